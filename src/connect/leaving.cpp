@@ -1,0 +1,54 @@
+#include "connect/leaving.h"
+
+#include "core/context.h"
+#include "core/waits.h"
+
+namespace quorral {
+
+// The lobby's requests (state queries, leave, connect again) are answered once leaving
+// the table is built; until then they are taken and dropped.
+void OnLobbyMessage(Context&, int) {}
+
+namespace {
+constexpr int kSocketCloseLimitMs = 3000;
+
+void StopPumpWork(SessionState& s) {
+  s.g_bSendPending = false;
+  s.g_iSendTicks = 0;
+  s.g_bLinkWatch = false;
+  s.g_iLinkTicks = 0;
+  s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
+}
+}  // namespace
+
+void TearDownSession(Context& ctx) {
+  SessionState& s = ctx.session;
+  s.g_bHandActive = false;
+  ctx.table.g_bButtonPressed[2] = true;
+  StopPumpWork(s);
+
+  ctx.timers.TimerBong.setEnabled(false);
+  ctx.timers.TimerKeepAlive.setEnabled(false);
+  ctx.MainForm.Sysmsg[0].clearRows();
+  ctx.MainForm.Sysmsg[1].clearRows();
+
+  ctx.platform.socketClose();
+  s.g_bAwaitingLogin = false;
+  WaitUntil(
+      ctx, [&] { return ctx.platform.socketState() != SocketState::Connected; },
+      kSocketCloseLimitMs);
+
+  for (PlayerRecord& player : ctx.rules.g_Players) {
+    player.Name.clear();
+    player.SeatMask = 0;
+  }
+  // The seat labels, score windows, hand records and speech bubbles are cleared here
+  // too once they exist.
+
+  s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;
+  s.g_iSeatedCount = 0;
+  ctx.MainForm.minimised = true;
+  s.g_iTimeouts = 0;
+}
+
+}  // namespace quorral

@@ -1,0 +1,6 @@
+#include "connect/reconnect.h"
+
+namespace quorral {
+// Reconnection arrives with its own window; until then a lost hand stays lost.
+void StartReconnection(Context&) {}
+}  // namespace quorral

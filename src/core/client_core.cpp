@@ -1,0 +1,69 @@
+#include "core/client_core.h"
+
+#include "connect/leaving.h"
+#include "core/errors.h"
+#include "session/launch.h"
+#include "session/lobby.h"
+#include "session/transport.h"
+
+namespace quorral {
+
+void ClientCore::enter(const std::function<void()>& handler) {
+  if (ended_) return;
+  ++depth_;
+  try {
+    handler();
+    --depth_;
+  } catch (const RunTimeError& error) {
+    --depth_;
+    if (depth_ > 0) throw;
+    endReason_ = std::string("run-time error: ") + error.what();
+    try {
+      ReturnToLobby(ctx_);
+    } catch (const ClientEnded&) {
+      // No lobby to return to: ending is all that is left.
+    }
+    ended_ = true;
+  } catch (const ClientEnded& end) {
+    --depth_;
+    if (depth_ > 0) throw;
+    endReason_ = end.what();
+    ended_ = true;
+  }
+}
+
+void ClientCore::onLoad() {
+  enter([this] { LaunchTable(ctx_); });
+}
+
+void ClientCore::onUnload() {
+  enter([this] { UnloadTable(ctx_); });
+}
+
+void ClientCore::onTimer(TimerId id) {
+  enter([this, id] {
+    // A timer switched off after its tick was queued does not fire.
+    if (!ctx_.timers[id].enabled()) return;
+    switch (id) {
+      case TimerId::TimerBong: TimerBong_Timer(ctx_); break;
+      case TimerId::TimerKeepAlive: TimerKeepAlive_Timer(ctx_); break;
+      default: break;  // the other timers belong to later parts of the table
+    }
+  });
+}
+
+void ClientCore::onSocketData(std::span<const std::uint8_t> bytes) {
+  enter([this, bytes] { OnDataArrival(ctx_, bytes); });
+}
+
+void ClientCore::onSocketClosed() {
+  enter([this] { OnSocketClose(ctx_); });
+}
+
+void ClientCore::onLobbyMessage(int message) {
+  enter([this, message] {
+    if (ctx_.session.g_bLobbyMessagesHooked) OnLobbyMessage(ctx_, message);
+  });
+}
+
+}  // namespace quorral

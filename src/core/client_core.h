@@ -1,0 +1,41 @@
+#pragma once
+// The one door through which every event enters the client. Each entry runs its
+// handler; an ending client (ClientEnded) or a run-time error (RunTimeError) unwinds to
+// the outermost entry, which restores the lobby for a run-time error and marks the
+// client ended. Entries reached from inside a wait (nested) let the exception pass on,
+// so that the wait that let them in unwinds too.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "core/context.h"
+
+namespace quorral {
+
+class ClientCore {
+ public:
+  explicit ClientCore(Platform& platform) : ctx_(platform) {}
+
+  Context& context() { return ctx_; }
+  bool ended() const { return ended_; }
+  const std::string& endReason() const { return endReason_; }
+
+  void onLoad();
+  void onUnload();
+  void onTimer(TimerId id);
+  void onSocketData(std::span<const std::uint8_t> bytes);
+  void onSocketClosed();
+  void onLobbyMessage(int message);
+
+  // Runs any handler as an event entry.
+  void enter(const std::function<void()>& handler);
+
+ private:
+  Context ctx_;
+  int depth_ = 0;
+  bool ended_ = false;
+  std::string endReason_;
+};
+
+}  // namespace quorral

@@ -1,0 +1,12 @@
+#pragma once
+#include <functional>
+
+namespace quorral {
+struct Context;
+
+// Waits the given milliseconds while the window's events go on being handled.
+void WaitMs(Context& ctx, int ms);
+
+// Lets events through until done() holds or limitMs have passed; true when done.
+bool WaitUntil(Context& ctx, const std::function<bool()>& done, int limitMs);
+}  // namespace quorral

@@ -1,0 +1,66 @@
+#pragma once
+// What the client needs of the machine it runs on. The core talks only to this
+// interface; the Qt layer implements it for real and the test support fakes it on a
+// virtual clock. Events travel the other way, into ClientCore.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "core/timer.h"
+
+namespace quorral {
+
+// Only Connected is ever told apart by the client; the rest is for messages and tests.
+enum class SocketState { Closed, Connecting, Connected, Closing, Error };
+
+enum class MessageBoxButtons { Ok, OkCancel, YesNo };
+enum class MessageBoxResult { Ok, Cancel, Yes, No };
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+// A top-level window of another program (the lobby), found by its title. 0 = none.
+using ForeignWindow = std::uint64_t;
+
+// Window-manager requests the lobby link sends to another program's window.
+enum class ForeignWindowCommand { Restore, Minimise };
+
+class Platform : public TimerHost {
+ public:
+  // --- clock and waiting
+  // Milliseconds of a monotonic clock (the only time source of the core).
+  virtual std::int64_t nowMs() = 0;
+  // Handle the events that are waiting (timers, socket, input); when none is waiting,
+  // wait for one at most maxWaitMs. Handlers may run re-entrantly from here.
+  virtual void processEvents(int maxWaitMs) = 0;
+  // Blocking wait: no event is handled meanwhile.
+  virtual void sleepMs(int ms) = 0;
+
+  // --- the socket of the table window
+  virtual void socketConnect(const std::string& host, std::uint16_t port) = 0;
+  virtual void socketClose() = 0;
+  virtual SocketState socketState() = 0;
+  virtual void socketSend(std::span<const std::uint8_t> bytes) = 0;
+
+  // --- the desktop
+  virtual ScreenSize screenSize() = 0;
+  virtual MessageBoxResult messageBox(const Text& text, const Text& title,
+                                      MessageBoxButtons buttons) = 0;
+  // True when this is the only running client; the lock is held until the process ends.
+  virtual bool acquireSingleInstance() = 0;
+  // The command line as the lobby gave it: all arguments joined by single spaces.
+  virtual Text commandLine() = 0;
+  // Folder of the client's executable; files beside the program live here.
+  virtual std::string programFolder() = 0;
+
+  // --- the lobby link
+  virtual ForeignWindow findWindow(const Text& title) = 0;
+  virtual void postMessage(ForeignWindow window, int message) = 0;
+  virtual void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) = 0;
+};
+
+}  // namespace quorral

@@ -1,0 +1,126 @@
+#include "session/clocks.h"
+
+#include <string>
+
+#include "core/context.h"
+#include "media/sound.h"
+#include "rules/play.h"
+#include "session/messages.h"
+#include "session/session_reset.h"
+#include "session/transport.h"
+#include "table/actions.h"
+#include "table/reset.h"
+
+namespace quorral {
+
+namespace {
+
+constexpr int kTicksPerSecond = 20;
+constexpr int kWarningSeconds = 6;
+constexpr int kCallButtons = 6;
+constexpr ui::Rgb kRed{255, 0, 0};
+constexpr ui::Rgb kGreen{0, 255, 0};
+
+// One second off the shared countdown; false when it was already at zero.
+bool CountDownOneSecond(Context& ctx) {
+  std::int16_t& countdown = ctx.session.g_iCountdown;
+  if (countdown <= 0) return false;
+  --countdown;
+  ui::Element& number = ctx.MainForm.Number;
+  number.text = fromUtf8(std::to_string(countdown));
+  number.foreColor = countdown < kWarningSeconds ? kRed : kGreen;
+  return true;
+}
+
+void HideClock(Context& ctx) {
+  ctx.MainForm.Time_Img.visible = false;
+  ctx.MainForm.Number.visible = false;
+}
+
+void CallClockExpired(Context& ctx) {
+  MainFormModel& form = ctx.MainForm;
+  for (int i = 0; i < kCallButtons; ++i) {
+    form.imgJiaoZhu[i].visible = false;
+    form.imgJiaoZhu[i].enabled = false;
+    ctx.table.g_bCallButtonShown[static_cast<std::size_t>(i)] = false;
+  }
+  form.ImageGuo.visible = false;
+  form.ImageGuo.enabled = false;
+  HideClock(ctx);
+  ctx.session.g_bCallClock = false;
+  PressPassButton(ctx);
+}
+
+void KittyClockExpired(Context& ctx) {
+  AutoBuryKitty(ctx);
+  HideClock(ctx);
+  ctx.session.g_bKittyClock = false;
+}
+
+// The play clock keeps stepping at zero and acts again each second until a deal, the
+// hand's end or a new turn of the user stops or restarts it.
+void PlayClockExpired(Context& ctx) {
+  SessionState& s = ctx.session;
+  MainFormModel& form = ctx.MainForm;
+  for (int i = 0; i < 2; ++i) {
+    form.Operation[i].enabled = false;
+    form.Operation[i].visible = false;
+  }
+  if (s.g_bMyTurn) {
+    if (!s.g_bAutoPlay) {
+      ++s.g_iTimeouts;
+      if (s.g_iAutoThreshold > 0 && s.g_iTimeouts >= s.g_iAutoThreshold) PressAutoPlayKey(ctx);
+    }
+    if (!s.g_bAutoMoveMade) {
+      PressHintButton(ctx);
+      s.g_bAutoMoveMade = true;
+      PlaySelected(ctx);
+    }
+  }
+  HideClock(ctx);
+}
+
+void ReadyClockExpired(Context& ctx) {
+  SessionState& s = ctx.session;
+  HideClock(ctx);
+  if (!s.g_bTableCleared) {
+    ctx.MainForm.AnNiu[2].pictureId = ctx.table.AnNiuPictures[6];
+    ctx.table.g_bButtonPressed[2] = true;
+    ResetTable(ctx);
+    ResetHand(ctx);
+    s.g_bTableCleared = true;
+  }
+  SendPacket(ctx, wire::ReadyLeaveOut{ctx.rules.g_Players[0].SeatMask, true}.encode());
+  s.g_bReadyClock = false;
+}
+
+}  // namespace
+
+void StepClocks(Context& ctx) {
+  SessionState& s = ctx.session;
+  if (!s.g_bLoggedIn) return;
+
+  if (s.g_bCallClock && s.g_iCallKittyTicks == kTicksPerSecond) {
+    if (!CountDownOneSecond(ctx)) CallClockExpired(ctx);
+  }
+  if (s.g_bKittyClock && s.g_iCallKittyTicks == kTicksPerSecond) {
+    if (!CountDownOneSecond(ctx)) KittyClockExpired(ctx);
+  }
+  if (s.g_bPlayClock && s.g_iPlayTicks == kTicksPerSecond) {
+    if (CountDownOneSecond(ctx)) {
+      if (s.g_iCountdown < kWarningSeconds) PlayWarningSound(ctx);
+    } else {
+      PlayClockExpired(ctx);
+    }
+  }
+  if (s.g_bReadyClock && s.g_iReadyTicks == kTicksPerSecond) {
+    if (!CountDownOneSecond(ctx)) ReadyClockExpired(ctx);
+  }
+}
+
+void StopClocks(Context& ctx) {
+  SessionState& s = ctx.session;
+  s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
+}
+
+}  // namespace quorral

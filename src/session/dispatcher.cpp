@@ -1,0 +1,28 @@
+#include "session/dispatcher.h"
+
+#include "core/context.h"
+#include "session/message_fields.h"
+
+namespace quorral {
+
+void DispatchPacket(Context& ctx, const Packet& packet) {
+  // The reconnect answer still carries the tag of the old session, which the client
+  // must keep for its next reconnect request.
+  if (packet.type() != static_cast<std::uint8_t>(wire::Received::ReconnectReply))
+    ctx.session.SessionTag = packet.u16(fields::SessionTag);
+
+  // A value a handler cannot use throws RunTimeError, which the event entry turns into
+  // the hand-back to the lobby and the client's end.
+  switch (packet.type()) {
+#define QUORRAL_DISPATCH_CASE(number, name)                    \
+  case number:                                                 \
+    ctx.handlers.name(ctx, wire::name::decode(packet));        \
+    break;
+    QUORRAL_RECEIVED_MESSAGES(QUORRAL_DISPATCH_CASE)
+#undef QUORRAL_DISPATCH_CASE
+    default:
+      break;
+  }
+}
+
+}  // namespace quorral

@@ -1,0 +1,17 @@
+#pragma once
+// The two ways the client reaches the lobby window, found by its title.
+namespace quorral {
+struct Context;
+
+// Lobby notifications the client posts.
+enum LobbyMessage : int {
+  kLobbyConnecting = 22,     // the client is about to wait for its connection
+  kLobbyConnected = 771,     // the connection (or the proxy tunnel) is open; login accepted
+  kLobbyHandDealt = 1127,
+};
+
+// Restores the lobby window and returns; without a lobby window the client ends.
+void ReturnToLobby(Context& ctx);
+// Posts a message with both parameters 0 to the lobby window, if there is one.
+void NotifyLobby(Context& ctx, int message);
+}  // namespace quorral

@@ -1,0 +1,92 @@
+#pragma once
+// The state of the session: launch settings, the two rings, the pump and its clocks.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/text.h"
+#include "session/packet.h"
+
+namespace quorral {
+
+inline constexpr int kRingSize = 34816;  // 128 packets: a packet never wraps round the end
+static_assert(kRingSize % kPacketSize == 0);
+
+// The settings the lobby passes on the command line, kept for the life of the process.
+// The verification string is not among them: it lives only inside LoginPacket.
+struct LaunchSettings {
+  Text userName;
+  std::string serverAddress;
+  std::uint16_t serverPort = 0;
+  Text roomName;
+  int proxyType = 0;  // 0 direct, 5 SOCKS5, anything else opens nothing
+  std::string proxyHost;
+  std::uint16_t proxyPort = 0;
+  std::string proxyUser;
+  std::string proxyPassword;
+  int customLobbyFlag = 0;
+  Text lobbyTitleField;
+  Text captionField;
+};
+
+struct SessionState {
+  LaunchSettings settings;
+  Text g_strLobbyTitle = u"Harrowmere";
+  bool g_bSpectator = false;
+  Packet LoginPacket;
+  std::uint16_t SessionTag = 0;
+
+  // Receive and send rings.
+  std::array<std::uint8_t, kRingSize> RecvRing{};
+  int RecvRead = 0;
+  int RecvWrite = 0;
+  std::array<std::uint8_t, kRingSize> SendRing{};
+  int SendRead = 0;
+  int SendWrite = 0;
+  Packet receivedPacket;  // the packet being dispatched
+  int droppedSends = 0;   // packets refused because the send ring was full
+
+  // The pump.
+  bool g_bSendPending = false;
+  int g_iSendTicks = 0;
+  bool g_bDataArrived = false;
+  int g_iQuietTicks = 0;
+  int g_iSilentTicks = 0;
+  bool g_bConnecting = false;
+  int g_iConnectTicks = 0;
+  bool g_bLinkWatch = false;
+  int g_iLinkTicks = 0;
+  bool g_bBlink = false;
+  int g_iBlinkSteps = 0;
+  int g_iBlinkTicks = 0;
+
+  // The four countdown clocks; call and kitty share one tick counter.
+  bool g_bCallClock = false;
+  bool g_bKittyClock = false;
+  bool g_bPlayClock = false;
+  bool g_bReadyClock = false;
+  int g_iCallKittyTicks = 0;
+  int g_iPlayTicks = 0;
+  int g_iReadyTicks = 0;
+  std::int16_t g_iCountdown = 0;
+
+  // Session flags.
+  bool g_bHandActive = false;
+  bool g_bLoggedIn = false;
+  bool g_bAwaitingLogin = false;
+  bool g_bTableCleared = false;
+  int g_iSeatedCount = 0;
+  bool HandshakeDone = true;  // false while the proxy handshake owns the socket's bytes
+  bool g_bReconnected = false;
+  // The lobby's window messages reach the client from the end of launch to unload.
+  bool g_bLobbyMessagesHooked = false;
+
+  // Auto-play, driven by the play clock.
+  std::int16_t g_iAutoThreshold = 0;
+  int g_iTimeouts = 0;
+  bool g_bAutoPlay = false;
+  bool g_bAutoMoveMade = false;
+  bool g_bMyTurn = false;
+};
+
+}  // namespace quorral

@@ -1,0 +1,206 @@
+#include "session/transport.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "chat/chat_state.h"
+#include "connect/leaving.h"
+#include "connect/proxy.h"
+#include "connect/reconnect.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "platform/gbk.h"
+#include "session/clocks.h"
+#include "session/dispatcher.h"
+#include "session/launch.h"
+#include "session/lobby.h"
+#include "session/message_fields.h"
+#include "session/session_reset.h"
+#include "table/reset.h"
+
+namespace quorral {
+
+namespace {
+
+constexpr int kChatCharacterLimit = 100;
+constexpr int kSilentTickLimit = 4999;
+// One packet less than the ring: equal indices mean empty, so 127 is all it can hold.
+constexpr int kSendRingCapacity = kRingSize - static_cast<int>(kPacketSize);
+
+void WriteChatText(Context& ctx, Packet& packet) {
+  Text& pending = ctx.chat.pendingText;
+  const Text text = pending.substr(0, kChatCharacterLimit);
+  const auto bytes = gbk::encode(text);
+  auto out = packet.bytes();
+  std::size_t offset = fields::chat_out::Text.offset;
+  for (const std::uint8_t byte : bytes) out[offset++] = byte;
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(offset), out.end(), 0);
+  pending.clear();
+}
+
+// The server went quiet during a hand for too long: the table is given up.
+void LoseSilentServer(Context& ctx) {
+  ctx.MainForm.Sysmsg[0].clearRows();
+  ctx.MainForm.Sysmsg[0].addRow(u"已经与服务器断开连接，请重新入座！");
+  ctx.MainForm.minimised = true;
+  ReturnToLobby(ctx);
+  ctx.session.g_bTableCleared = false;
+  TearDownSession(ctx);
+  ResetSession(ctx);
+  ResetTable(ctx);
+}
+
+void PumpSend(Context& ctx) {
+  SessionState& s = ctx.session;
+  if (!s.g_bSendPending) return;
+  if (RingFill(s.SendRead, s.SendWrite) < static_cast<int>(kPacketSize)) {
+    s.g_bSendPending = false;
+    return;
+  }
+  const auto first = s.SendRing.begin() + s.SendRead;
+  const std::span<const std::uint8_t> packet(first, kPacketSize);
+  s.SendRead = (s.SendRead + static_cast<int>(kPacketSize)) % kRingSize;
+  // Not connected: the packet is dropped, never kept for a later connection.
+  if (ctx.platform.socketState() == SocketState::Connected) ctx.platform.socketSend(packet);
+}
+
+void PumpReceive(Context& ctx) {
+  SessionState& s = ctx.session;
+  if (!s.g_bDataArrived || s.g_iQuietTicks < 2) return;
+
+  if (s.g_bHandActive) {
+    ++s.g_iSilentTicks;
+    if (s.g_iSilentTicks > kSilentTickLimit) {
+      LoseSilentServer(ctx);
+      s.g_iSilentTicks = 0;
+    }
+  }
+  if (RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize)) {
+    const auto first = s.RecvRing.begin() + s.RecvRead;
+    s.receivedPacket = Packet(std::span<const std::uint8_t>(first, kPacketSize));
+    s.RecvRead = (s.RecvRead + static_cast<int>(kPacketSize)) % kRingSize;
+    DispatchPacket(ctx, s.receivedPacket);
+    if (s.g_bHandActive) s.g_iSilentTicks = 0;
+  }
+  s.g_iQuietTicks = RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize) ? 1 : 0;
+}
+
+void PumpBlink(Context& ctx) {
+  SessionState& s = ctx.session;
+  if (!s.g_bBlink || s.g_iBlinkTicks < 8) return;
+  const int entry = (s.g_iBlinkSteps % 2 == 1) ? 2 : 3;
+  ctx.MainForm.AnNiu[1].pictureId = ctx.table.AnNiuPictures[static_cast<std::size_t>(entry)];
+  --s.g_iBlinkSteps;
+  if (s.g_iBlinkSteps <= 0) s.g_bBlink = false;
+  s.g_iBlinkTicks = 0;
+}
+
+void RunLinkWatch(Context& ctx) {
+  SessionState& s = ctx.session;
+  if (!s.g_bLinkWatch || s.g_iLinkTicks < 2) return;
+  if (ctx.platform.socketState() == SocketState::Connected) return;
+
+  if (ctx.platform.findWindow(s.g_strLobbyTitle) == 0) throw ClientEnded("connection and lobby gone");
+  if (!s.g_bHandActive) {
+    ctx.MainForm.minimised = true;
+    ReturnToLobby(ctx);
+    s.g_bTableCleared = false;
+    TearDownSession(ctx);
+    ResetSession(ctx);
+    ResetTable(ctx);
+  } else if (s.g_bLoggedIn) {
+    s.g_bLoggedIn = false;
+    s.g_bLinkWatch = false;
+    ctx.timers.TimerKeepAlive.setEnabled(true);
+    StartReconnection(ctx);
+  }
+}
+
+void WrapCounters(SessionState& s) {
+  for (int* counter : {&s.g_iCallKittyTicks, &s.g_iPlayTicks, &s.g_iReadyTicks})
+    if (*counter > 19) *counter = 0;
+  if (s.g_iBlinkTicks > 7) s.g_iBlinkTicks = 0;
+  if (s.g_iLinkTicks > 1) s.g_iLinkTicks = 0;
+  if (s.g_iConnectTicks > 3 && !s.g_bConnecting) s.g_iConnectTicks = 0;
+}
+
+}  // namespace
+
+int RingFill(int read, int write) { return (write - read + kRingSize) % kRingSize; }
+
+void OnDataArrival(Context& ctx, std::span<const std::uint8_t> bytes) {
+  SessionState& s = ctx.session;
+  if (!s.HandshakeDone) {
+    HandleProxyBytes(ctx, bytes);
+    return;
+  }
+  for (const std::uint8_t byte : bytes) {
+    s.RecvRing[static_cast<std::size_t>(s.RecvWrite)] = byte;
+    s.RecvWrite = (s.RecvWrite + 1) % kRingSize;
+    if (s.RecvWrite == s.RecvRead) {
+      ReturnToLobby(ctx);
+      throw ClientEnded("the receive ring overflowed");
+    }
+  }
+  s.g_bDataArrived = true;
+  s.g_iQuietTicks = 0;
+}
+
+void SendPacket(Context& ctx, Packet packet) {
+  SessionState& s = ctx.session;
+  if (packet.type() == static_cast<std::uint8_t>(wire::Sent::ChatLine)) {
+    if (ctx.chat.pendingText.empty()) return;
+    WriteChatText(ctx, packet);
+  }
+  packet.setU16(fields::SessionTag, s.SessionTag);
+
+  // A full ring keeps what it holds: the new packet is refused, and the user told once.
+  if (RingFill(s.SendRead, s.SendWrite) + static_cast<int>(kPacketSize) > kSendRingCapacity) {
+    if (s.droppedSends++ == 0) ctx.MainForm.Sysmsg[1].addRow(u"网络拥塞，有消息未能发出。");
+    return;
+  }
+  for (const std::uint8_t byte : packet.bytes()) {
+    s.SendRing[static_cast<std::size_t>(s.SendWrite)] = byte;
+    s.SendWrite = (s.SendWrite + 1) % kRingSize;
+  }
+  s.g_bSendPending = true;
+  s.g_iSendTicks = 0;
+}
+
+void TimerBong_Timer(Context& ctx) {
+  SessionState& s = ctx.session;
+  ctx.timers.TimerBong.setEnabled(false);
+  // The tick ends by enabling the pump again however the steps leave it, also when a
+  // handler stopped it; an ending client unwinds past this and never ticks again.
+  struct ReEnable {
+    Context& ctx;
+    ~ReEnable() {
+      if (std::uncaught_exceptions() == 0) ctx.timers.TimerBong.setEnabled(true);
+    }
+  } reEnable{ctx};
+
+  ++s.g_iSendTicks;
+  ++s.g_iQuietTicks;
+  ++s.g_iConnectTicks;
+  ++s.g_iBlinkTicks;
+  ++s.g_iLinkTicks;
+  ++s.g_iCallKittyTicks;
+  ++s.g_iPlayTicks;
+  ++s.g_iReadyTicks;
+
+  PumpSend(ctx);
+  PumpReceive(ctx);
+  if (s.g_bConnecting && s.g_iConnectTicks >= 4) SendLoginWhenConnected(ctx);
+  PumpBlink(ctx);
+  StepClocks(ctx);
+  RunLinkWatch(ctx);
+  WrapCounters(s);
+}
+
+void TimerKeepAlive_Timer(Context& ctx) {
+  SendPacket(ctx, wire::KeepAliveOut{ctx.rules.g_Players[0].SeatMask}.encode());
+}
+
+void OnSocketClose(Context& ctx) { ctx.platform.socketClose(); }
+
+}  // namespace quorral

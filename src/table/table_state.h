@@ -1,0 +1,20 @@
+#pragma once
+#include <array>
+
+namespace quorral {
+
+struct TableState {
+  float g_fScaleX = 1.0f;
+  float g_fScaleY = 1.0f;
+  std::array<bool, 9> g_bButtonPressed{};
+  std::array<bool, 9> g_bButtonHover{};
+  std::array<bool, 5> g_bOperationHover{};
+  bool ChromeIdle = true;
+  bool g_bReadyHover = false;  // the ready button lights up under the mouse
+  bool g_bChatAllowed = false;
+  // Picture ids of the table buttons by table entry (normal 2i, hover 2i + 1).
+  std::array<int, 20> AnNiuPictures{};
+  std::array<bool, 8> g_bCallButtonShown{};
+};
+
+}  // namespace quorral
