@@ -1,0 +1,68 @@
+#include "net/tcp_front_end.h"
+#include "server_options.h"
+#include "session/session_host.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace quorral::server;
+
+// Test harnesses read stdout line by line while the server runs, so every
+// line is flushed at once.
+void printLine(std::string_view line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string hostForDisplay(const std::string& host)
+{
+    return host.find(':') == std::string::npos ? host : '[' + host + ']';
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParsedOptions parsed = parseServerOptions(args);
+    switch (parsed.outcome) {
+    case ParsedOptions::Outcome::Help:
+        std::fputs(serverUsage().c_str(), stdout);
+        return 0;
+    case ParsedOptions::Outcome::Error:
+        std::fprintf(stderr, "quorral-server: %s\nTry 'quorral-server --help'.\n",
+                     parsed.error.c_str());
+        return 2;
+    case ParsedOptions::Outcome::Run:
+        break;
+    }
+    const ServerOptions& options = parsed.options;
+
+    // A harness that stops reading our stdout must not kill the server
+    // through SIGPIPE; a failed log write is harmless.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication app(argc, argv);
+    session::SessionHost host(options, printLine);
+    net::TcpFrontEnd frontEnd(host, printLine);
+
+    std::string error;
+    if (!frontEnd.listen(options.host, options.port, error)) {
+        std::fprintf(stderr, "quorral-server: cannot listen on %s:%u: %s\n",
+                     hostForDisplay(options.host).c_str(), static_cast<unsigned>(options.port),
+                     error.c_str());
+        return 1;
+    }
+    printLine("quorral-server listening on " + hostForDisplay(options.host) + ':'
+              + std::to_string(frontEnd.port()));
+    return app.exec();
+}

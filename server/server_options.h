@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorral::server {
+
+// Test modes that answer every login with one refusal and hang up, so the
+// client's refusal paths can be driven end to end.
+enum class RefuseMode { None, Verify, NoGame };
+
+inline constexpr std::uint16_t kDefaultPort = 24680;
+inline constexpr std::uint64_t kDefaultSeed = 1;
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    bool allowRemote = false;
+    // 0 asks the system for a free port; the start-up line names it.
+    std::uint16_t port = kDefaultPort;
+    std::uint8_t autoThreshold = 3;
+    std::string adUrl;
+    RefuseMode refuse = RefuseMode::None;
+    bool quiet = false;
+    std::uint64_t seed = kDefaultSeed;
+    bool dumpLoginHex = false;
+};
+
+struct ParsedOptions {
+    enum class Outcome { Run, Help, Error };
+
+    Outcome outcome = Outcome::Run;
+    ServerOptions options;
+    // For Outcome::Error: one line saying what is wrong, naming the option.
+    std::string error;
+};
+
+// The arguments without the program name. Accepts "--name value" and
+// "--name=value".
+ParsedOptions parseServerOptions(std::span<const std::string_view> args);
+
+std::string serverUsage();
+
+// Loopback only: 127.0.0.0/8, ::1 and ::ffff:127.x.y.z. The server holds no
+// real accounts, so it is not put on a network by accident.
+bool isLoopbackAddress(std::string_view host);
+
+} // namespace quorral::server

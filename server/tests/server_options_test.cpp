@@ -1,0 +1,121 @@
+#include "server_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorral::server {
+namespace {
+
+ParsedOptions parse(const std::vector<std::string_view>& args)
+{
+    return parseServerOptions(args);
+}
+
+std::string joined(const std::vector<std::string_view>& args)
+{
+    std::string out;
+    for (std::string_view a : args)
+        out += std::string(a) + ' ';
+    return out;
+}
+
+TEST(ServerOptions, DefaultsListenOnLoopback)
+{
+    const ParsedOptions parsed = parse({});
+    ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run);
+    EXPECT_EQ(parsed.options.host, "127.0.0.1");
+    EXPECT_EQ(parsed.options.port, 24680);
+    EXPECT_EQ(parsed.options.autoThreshold, 3);
+    EXPECT_EQ(parsed.options.adUrl, "");
+    EXPECT_EQ(parsed.options.refuse, RefuseMode::None);
+    EXPECT_FALSE(parsed.options.quiet);
+    EXPECT_FALSE(parsed.options.dumpLoginHex);
+}
+
+TEST(ServerOptions, ReadsEveryOption)
+{
+    const std::string longestUrl = "http://ads.example/" + std::string(80, 'a');
+    const ParsedOptions parsed =
+        parse({"--host", "::1", "--port=0", "--auto-threshold", "0", "--ad-url", longestUrl,
+               "--refuse", "nogame", "--quiet", "--seed", "18446744073709551615",
+               "--dump-login-hex"});
+    ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.host, "::1");
+    EXPECT_EQ(parsed.options.port, 0);
+    EXPECT_EQ(parsed.options.autoThreshold, 0);
+    EXPECT_EQ(parsed.options.adUrl, longestUrl);
+    EXPECT_EQ(parsed.options.refuse, RefuseMode::NoGame);
+    EXPECT_TRUE(parsed.options.quiet);
+    EXPECT_EQ(parsed.options.seed, 18446744073709551615ull);
+    EXPECT_TRUE(parsed.options.dumpLoginHex);
+}
+
+TEST(ServerOptions, HostChecks)
+{
+    struct Case {
+        std::vector<std::string_view> args;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {{"--host", "127.0.0.1"}, true},
+        {{"--host", "127.45.6.7"}, true},
+        {{"--host", "localhost"}, true},
+        {{"--host", "::ffff:127.0.0.1"}, true},
+        {{"--host", "10.0.0.1"}, false},
+        {{"--host", "0.0.0.0"}, false},
+        {{"--host", "::"}, false},
+        {{"--host", "128.0.0.1"}, false},
+        {{"--host", "example.com"}, false},
+        {{"--host", "0.0.0.0", "--allow-remote"}, true},
+        {{"--allow-remote", "--host", "192.168.1.4"}, true},
+        {{"--allow-remote", "--host", "example.com"}, false},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_EQ(parsed.outcome == ParsedOptions::Outcome::Run, c.accepted)
+            << joined(c.args) << "-> " << parsed.error;
+    }
+}
+
+TEST(ServerOptions, ErrorsNameTheProblem)
+{
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string errorPart;
+    };
+    const std::string longUrl(100, 'u');
+    const std::vector<Case> cases{
+        {{"--port", "abc"}, "--port"},
+        {{"--port", "65536"}, "--port"},
+        {{"--port", "-1"}, "--port"},
+        {{"--port", "+5"}, "--port"},
+        {{"--port", "80x"}, "--port"},
+        {{"--port="}, "--port"},
+        {{"--port"}, "--port needs a value"},
+        {{"--auto-threshold", "256"}, "--auto-threshold"},
+        {{"--host", "10.1.2.3"}, "--allow-remote"},
+        {{"--ad-url", longUrl}, "at most 99"},
+        {{"--ad-url", "http://x/\xe4\xb8\xad"}, "ASCII"},
+        {{"--refuse", "maybe"}, "verify or nogame"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--quiet=yes"}, "takes no value"},
+        {{"--verbose"}, "unknown option --verbose"},
+        {{"stray"}, "unknown option stray"},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_EQ(parsed.outcome, ParsedOptions::Outcome::Error) << joined(c.args);
+        EXPECT_NE(parsed.error.find(c.errorPart), std::string::npos)
+            << joined(c.args) << "-> " << parsed.error;
+    }
+}
+
+TEST(ServerOptions, HelpWinsOverLaterMistakes)
+{
+    EXPECT_EQ(parse({"--help", "--port", "x"}).outcome, ParsedOptions::Outcome::Help);
+}
+
+} // namespace
+} // namespace quorral::server

@@ -1,0 +1,170 @@
+// Starts the real quorral-server and talks to it over loopback TCP, the way
+// the client does. Every wait is bounded by one deadline per step.
+
+#include "table/session_tags.h"
+#include "wire/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorral::server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kStepLimit = std::chrono::seconds(5);
+
+// Waits for fd to become readable until the deadline; false on time-out.
+bool waitReadable(int fd, Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0)
+        return false;
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, static_cast<int>(left.count())) == 1;
+}
+
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> args)
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            std::vector<char*> argv{const_cast<char*>(QUORRAL_SERVER_BINARY)};
+            for (std::string& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        stdout_ = pipeFds[0];
+    }
+
+    ~ServerProcess()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (stdout_ >= 0)
+            close(stdout_);
+    }
+
+    // The next stdout line that starts with prefix, skipping the others.
+    std::optional<std::string> lineStartingWith(const std::string& prefix)
+    {
+        const auto deadline = Clock::now() + kStepLimit;
+        for (;;) {
+            for (auto end = buffer_.find('\n'); end != std::string::npos; end = buffer_.find('\n')) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                lines_.push_back(line);
+                if (line.starts_with(prefix))
+                    return line;
+            }
+            if (stdout_ < 0 || !waitReadable(stdout_, deadline))
+                return std::nullopt;
+            char chunk[512];
+            const ssize_t got = read(stdout_, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    const std::vector<std::string>& linesSeen() const { return lines_; }
+
+private:
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+    std::string buffer_;
+    std::vector<std::string> lines_;
+};
+
+struct Socket {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ~Socket() { close(fd); }
+};
+
+TEST(ServerProcess, AnswersALoginSentInThreeSegments)
+{
+    const std::string adUrl = "http://ads.example/quorral";
+    const std::string secret = "abc123-xyz";
+    ServerProcess server({"--port", "0", "--auto-threshold", "5", "--ad-url", adUrl, "--seed", "7"});
+
+    const std::string banner = "quorral-server listening on 127.0.0.1:";
+    const std::optional<std::string> listening = server.lineStartingWith(banner);
+    ASSERT_TRUE(listening) << "no start-up line from " << QUORRAL_SERVER_BINARY;
+    const int port = std::stoi(listening->substr(banner.size()));
+    ASSERT_GT(port, 0);
+
+    Socket client;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int noDelay = 1;
+    setsockopt(client.fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+
+    // Separate writes without Nagle usually arrive as separate reads; the
+    // assembler's unit tests cover every cut deterministically.
+    const wire::Packet login = wire::encodeLogin({"alice", secret});
+    const std::uint8_t* bytes = login.bytes().data();
+    for (const auto& [from, to] : {std::pair{0, 5}, std::pair{5, 200}, std::pair{200, 272}})
+        ASSERT_EQ(send(client.fd, bytes + from, static_cast<std::size_t>(to - from), 0), to - from);
+
+    std::vector<std::uint8_t> reply;
+    const auto deadline = Clock::now() + kStepLimit;
+    while (reply.size() < wire::kPacketSize) {
+        ASSERT_TRUE(waitReadable(client.fd, deadline)) << "no reply within the time limit";
+        std::uint8_t chunk[wire::kPacketSize];
+        const ssize_t got = recv(client.fd, chunk, wire::kPacketSize - reply.size(), 0);
+        ASSERT_GT(got, 0) << "server closed the connection";
+        reply.insert(reply.end(), chunk, chunk + got);
+    }
+
+    const std::uint16_t tag = table::SessionTagSource(7).next();
+    ASSERT_NE(tag, 0);
+    std::vector<std::uint8_t> expected(wire::kPacketSize, 0);
+    expected[3] = 18;
+    expected[6] = 1;
+    expected[9] = 5;
+    expected[15] = 1;
+    std::copy(adUrl.begin(), adUrl.end(), expected.begin() + 16);
+    expected[260] = static_cast<std::uint8_t>(tag & 0xff);
+    expected[261] = static_cast<std::uint8_t>(tag >> 8);
+    EXPECT_EQ(reply, expected);
+
+    const std::optional<std::string> sent = server.lineStartingWith("sent conn=1 LoginReply");
+    ASSERT_TRUE(sent);
+    EXPECT_NE(sent->find("result=1 seat=1 tag=" + wire::hexTag(tag)), std::string::npos) << *sent;
+    bool sawLogin = false;
+    for (const std::string& line : server.linesSeen()) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        sawLogin = sawLogin || line == "recv conn=1 Login user=\"alice\" verify=<10 bytes>";
+    }
+    EXPECT_TRUE(sawLogin);
+}
+
+} // namespace
+} // namespace quorral::server

@@ -1,0 +1,251 @@
+#include "session/session_host.h"
+
+#include "wire/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorral::server::session {
+namespace {
+
+using wire::Packet;
+
+const std::string kSecret = "s3cr3t-Verify";
+
+// A host whose log lines are kept for inspection. Byte offsets in the checks
+// are written out, so they test the wire as the client reads it.
+class SessionHostTest : public testing::Test {
+protected:
+    SessionHost& host(ServerOptions options = {})
+    {
+        host_.emplace(std::move(options), [this](std::string_view line) {
+            log_.emplace_back(line);
+        });
+        return *host_;
+    }
+
+    static std::vector<std::uint8_t> loginBytes(const std::string& user)
+    {
+        const Packet packet = wire::encodeLogin({user, kSecret});
+        return {packet.bytes().begin(), packet.bytes().end()};
+    }
+
+    static std::vector<std::uint8_t> packetBytes(std::uint8_t type, std::uint8_t seatMask)
+    {
+        std::vector<std::uint8_t> bytes(wire::kPacketSize, 0);
+        bytes[3] = type;
+        bytes[6] = seatMask;
+        return bytes;
+    }
+
+    Delivery login(ConnectionId id, const std::string& user = "alice")
+    {
+        return host_->receive(id, loginBytes(user));
+    }
+
+    bool logHas(std::string_view part) const
+    {
+        for (const std::string& line : log_)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::optional<SessionHost> host_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(SessionHostTest, SeatsFourLoginsAndTurnsTheFifthAway)
+{
+    ServerOptions options;
+    options.autoThreshold = 5;
+    options.adUrl = "http://ads.example/q";
+    SessionHost& server = host(options);
+
+    std::set<std::uint16_t> tags;
+    const std::uint8_t expectedMasks[] = {1, 2, 4, 8};
+    for (const std::uint8_t mask : expectedMasks) {
+        const ConnectionId id = server.open("peer");
+        const Delivery delivery = login(id);
+        ASSERT_EQ(delivery.packets.size(), 1u);
+        EXPECT_FALSE(delivery.close);
+        const auto& reply = delivery.packets[0].bytes();
+        EXPECT_EQ(reply[3], 18);
+        EXPECT_EQ(reply[6], mask);
+        EXPECT_EQ(reply[9], 5);
+        EXPECT_EQ(reply[15], 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&reply[16])), options.adUrl);
+        const std::uint16_t tag = static_cast<std::uint16_t>(reply[260] | reply[261] << 8);
+        EXPECT_NE(tag, 0);
+        EXPECT_EQ(server.tagOf(id), tag);
+        tags.insert(tag);
+    }
+
+    const ConnectionId fifth = server.open("peer");
+    const Delivery refused = login(fifth);
+    ASSERT_EQ(refused.packets.size(), 1u);
+    EXPECT_TRUE(refused.close);
+    const auto& reply = refused.packets[0].bytes();
+    EXPECT_EQ(reply[3], 18);
+    EXPECT_EQ(reply[15], 2);
+    EXPECT_EQ(reply[6], 0);
+    const std::uint16_t tag = static_cast<std::uint16_t>(reply[260] | reply[261] << 8);
+    EXPECT_EQ(server.tagOf(fifth), tag);
+    tags.insert(tag);
+    EXPECT_EQ(tags.size(), 5u) << "tags must differ per connection";
+    EXPECT_EQ(server.seatOf(fifth), std::nullopt);
+}
+
+TEST_F(SessionHostTest, LeavingPlayerFreesTheSeatForTheNextLogin)
+{
+    SessionHost& server = host();
+    std::vector<ConnectionId> ids;
+    for (int i = 0; i < 4; ++i) {
+        ids.push_back(server.open("peer"));
+        login(ids.back());
+    }
+    server.close(ids[1]);
+    EXPECT_TRUE(logHas("closed conn=2 freed-seat=2"));
+
+    const ConnectionId next = server.open("peer");
+    const Delivery delivery = login(next);
+    ASSERT_EQ(delivery.packets.size(), 1u);
+    EXPECT_EQ(delivery.packets[0].bytes()[15], 1);
+    EXPECT_EQ(delivery.packets[0].bytes()[6], 2);
+    EXPECT_EQ(server.seatOf(next), 1);
+}
+
+TEST_F(SessionHostTest, RefuseModesAnswerEveryLoginAndHangUp)
+{
+    const std::pair<RefuseMode, std::uint8_t> cases[] = {{RefuseMode::Verify, 3},
+                                                         {RefuseMode::NoGame, 2}};
+    for (const auto& [mode, result] : cases) {
+        ServerOptions options;
+        options.refuse = mode;
+        SessionHost& server = host(options);
+        for (int i = 0; i < 5; ++i) {
+            const ConnectionId id = server.open("peer");
+            const Delivery delivery = login(id);
+            ASSERT_EQ(delivery.packets.size(), 1u);
+            EXPECT_TRUE(delivery.close);
+            EXPECT_EQ(delivery.packets[0].bytes()[15], result);
+            EXPECT_EQ(delivery.packets[0].bytes()[6], 0);
+            EXPECT_EQ(server.seatOf(id), std::nullopt);
+            // The transport is closing: a second login gets no second answer.
+            EXPECT_TRUE(login(id).packets.empty());
+        }
+    }
+}
+
+TEST_F(SessionHostTest, LoginSplitAcrossReadsIsAnsweredOnceComplete)
+{
+    SessionHost& server = host();
+    const ConnectionId id = server.open("peer");
+    const std::vector<std::uint8_t> bytes = loginBytes("bob");
+    const auto stream = std::span(bytes);
+
+    EXPECT_TRUE(server.receive(id, stream.subspan(0, 3)).packets.empty());
+    EXPECT_TRUE(server.receive(id, stream.subspan(3, 200)).packets.empty());
+    EXPECT_EQ(server.receive(id, stream.subspan(203)).packets.size(), 1u);
+    EXPECT_EQ(server.seatOf(id), 0);
+}
+
+TEST_F(SessionHostTest, OtherPacketsAreLoggedAndNeedNoAnswer)
+{
+    SessionHost& server = host();
+    const ConnectionId id = server.open("peer");
+
+    // Login, KeepAlive, an undecoded game message and garbage in one read.
+    std::vector<std::uint8_t> stream = loginBytes("carol");
+    for (const auto& packet : {packetBytes(24, 1), packetBytes(16, 1), packetBytes(0xee, 0x5a)})
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    const Delivery delivery = server.receive(id, stream);
+
+    ASSERT_EQ(delivery.packets.size(), 1u);
+    EXPECT_EQ(delivery.packets[0].bytes()[3], 18);
+    EXPECT_FALSE(delivery.close);
+    EXPECT_TRUE(logHas("recv conn=1 KeepAlive seat=1"));
+    EXPECT_TRUE(logHas("recv conn=1 ReadyLeave type=16 (not handled yet)"));
+    EXPECT_TRUE(logHas("recv conn=1 type=238 (unknown) bytes=3:ee 6:5a"));
+}
+
+TEST_F(SessionHostTest, RepeatedLoginKeepsTheSeatAndGetsNoSecondAnswer)
+{
+    SessionHost& server = host();
+    const ConnectionId id = server.open("peer");
+    login(id);
+    EXPECT_TRUE(login(id, "mallory").packets.empty());
+    EXPECT_EQ(server.seatOf(id), 0);
+    EXPECT_TRUE(logHas("ignored conn=1 repeated login"));
+}
+
+TEST_F(SessionHostTest, VerificationStringNeverReachesTheLog)
+{
+    ServerOptions options;
+    options.dumpLoginHex = true;
+    SessionHost& server = host(options);
+    const ConnectionId id = server.open("peer");
+    login(id);
+    std::vector<std::uint8_t> reconnect = loginBytes("alice");
+    reconnect[3] = 28;
+    server.receive(id, reconnect);
+    server.close(id);
+
+    ASSERT_FALSE(log_.empty());
+    for (const std::string& line : log_)
+        EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    EXPECT_TRUE(logHas("recv conn=1 Login user=\"alice\" verify=<13 bytes>"));
+    EXPECT_TRUE(logHas("login-bytes conn=1 len=272 type=18 user-hex=616c696365"));
+    EXPECT_TRUE(logHas("verify-len=13 tail-zero=yes"));
+}
+
+TEST_F(SessionHostTest, QuietLogsOnlyTheRequestedLoginDump)
+{
+    ServerOptions options;
+    options.quiet = true;
+    options.dumpLoginHex = true;
+    SessionHost& server = host(options);
+    const ConnectionId id = server.open("peer");
+    login(id);
+    server.close(id);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_TRUE(log_[0].starts_with("login-bytes conn=1 "));
+}
+
+TEST_F(SessionHostTest, HangUpsAtAnyTimeAreHarmless)
+{
+    SessionHost& server = host();
+    const ConnectionId silent = server.open("peer");
+    const ConnectionId partial = server.open("peer");
+    const std::vector<std::uint8_t> bytes = loginBytes("dave");
+    server.receive(partial, std::span(bytes).first(100));
+
+    server.close(silent);
+    server.close(partial);
+    EXPECT_TRUE(logHas("closed conn=2 stray-bytes=100"));
+    // Late events for connections that are gone, as a transport may report them.
+    server.close(partial);
+    EXPECT_TRUE(server.receive(partial, bytes).packets.empty());
+    EXPECT_EQ(server.tagOf(partial), std::nullopt);
+
+    // The half-sent login took no seat.
+    const ConnectionId next = server.open("peer");
+    login(next);
+    EXPECT_EQ(server.seatOf(next), 0);
+}
+
+TEST_F(SessionHostTest, TagsFollowTheSeed)
+{
+    ServerOptions options;
+    options.seed = 99;
+    SessionHost& server = host(options);
+    table::SessionTagSource expected(99);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(server.tagOf(server.open("peer")), expected.next());
+}
+
+} // namespace
+} // namespace quorral::server::session

@@ -1,0 +1,137 @@
+#include "fake_platform.h"
+
+namespace quorral::testing {
+
+ForeignWindow FakePlatform::addWindow(const Text& title) {
+  const ForeignWindow window = nextWindow_++;
+  windows_[title] = window;
+  return window;
+}
+
+void FakePlatform::removeWindow(const Text& title) { windows_.erase(title); }
+
+void FakePlatform::schedule(std::int64_t time, std::function<void()> action) {
+  events_.push(Event{time, nextSequence_++, std::move(action)});
+}
+
+void FakePlatform::at(std::int64_t time, std::function<void()> action) {
+  schedule(time, std::move(action));
+}
+
+void FakePlatform::serverSends(std::int64_t time, std::vector<std::uint8_t> bytes) {
+  schedule(time, [this, bytes = std::move(bytes)] {
+    if (socketState_ == SocketState::Connected && core_ != nullptr) core_->onSocketData(bytes);
+  });
+}
+
+void FakePlatform::serverCloses(std::int64_t time) {
+  schedule(time, [this] {
+    if (socketState_ != SocketState::Connected) return;
+    socketState_ = SocketState::Closing;
+    if (core_ != nullptr) core_->onSocketClosed();
+  });
+}
+
+void FakePlatform::scheduleTimer(TimerId id, std::int64_t due) {
+  const std::uint64_t generation = timers_[id].generation;
+  schedule(due, [this, id, generation, due] {
+    TimerSlot& slot = timers_[id];
+    if (!slot.enabled || slot.generation != generation) return;
+    scheduleTimer(id, due + slot.interval);
+    ++timerFires[id];
+    if (core_ != nullptr) core_->onTimer(id);
+  });
+}
+
+void FakePlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
+  TimerSlot& slot = timers_[id];
+  slot.enabled = enabled;
+  slot.interval = intervalMs;
+  ++slot.generation;
+  if (enabled && intervalMs > 0) scheduleTimer(id, now_ + intervalMs);
+}
+
+bool FakePlatform::timerEnabled(TimerId id) const {
+  const auto it = timers_.find(id);
+  return it != timers_.end() && it->second.enabled;
+}
+
+bool FakePlatform::deliverNextBy(std::int64_t time) {
+  if (events_.empty() || events_.top().time > time) return false;
+  Event event = events_.top();
+  events_.pop();
+  if (event.time > now_) now_ = event.time;
+  event.action();
+  return true;
+}
+
+void FakePlatform::runUntil(std::int64_t time) {
+  while (deliverNextBy(time)) {
+    if (core_ != nullptr && core_->ended()) break;
+  }
+  if (now_ < time) now_ = time;
+}
+
+void FakePlatform::processEvents(int maxWaitMs) {
+  bool delivered = false;
+  while (deliverNextBy(now_)) delivered = true;
+  if (delivered) return;
+  // Nothing was waiting: sleep until the next event, but no longer than asked.
+  const std::int64_t until = now_ + maxWaitMs;
+  if (deliverNextBy(until)) {
+    while (deliverNextBy(now_)) {
+    }
+  } else {
+    now_ = until;
+  }
+}
+
+void FakePlatform::socketConnect(const std::string& host, std::uint16_t port) {
+  connectHost = host;
+  connectPort = port;
+  ++connectCount;
+  socketState_ = SocketState::Connecting;
+  const std::uint64_t attempt = ++connectAttempt_;
+  if (serverMode == ServerMode::NeverAnswers) return;
+  schedule(now_ + connectDelayMs, [this, attempt] {
+    if (attempt != connectAttempt_ || socketState_ != SocketState::Connecting) return;
+    socketState_ = serverMode == ServerMode::Accepts ? SocketState::Connected : SocketState::Error;
+  });
+}
+
+void FakePlatform::socketClose() {
+  ++closeCount;
+  ++connectAttempt_;
+  socketState_ = SocketState::Closed;
+}
+
+void FakePlatform::socketSend(std::span<const std::uint8_t> bytes) {
+  sent.push_back(Sent{now_, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+}
+
+MessageBoxResult FakePlatform::messageBox(const Text& text, const Text& title,
+                                          MessageBoxButtons buttons) {
+  messageBoxes.push_back(Box{text, title, buttons});
+  return messageBoxAnswer;
+}
+
+ForeignWindow FakePlatform::findWindow(const Text& title) {
+  const auto it = windows_.find(title);
+  return it == windows_.end() ? 0 : it->second;
+}
+
+void FakePlatform::postMessage(ForeignWindow window, int message) {
+  posted.push_back(Posted{now_, window, message});
+}
+
+void FakePlatform::sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) {
+  windowCommands.push_back(Command{window, command});
+}
+
+std::vector<int> FakePlatform::postedMessages() const {
+  std::vector<int> messages;
+  for (const Posted& p : posted) messages.push_back(p.message);
+  return messages;
+}
+
+}  // namespace quorral::testing

@@ -1,0 +1,132 @@
+#pragma once
+// A platform on a virtual clock. Timers, socket bytes and lobby messages are events
+// at virtual times, delivered one at a time in time order (ties in the order they
+// were scheduled); waits inside handlers (processEvents) deliver them re-entrantly,
+// as the real event loop does. Everything the client sends, posts and shows is kept
+// for the test to inspect. Nothing here sleeps.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "core/client_core.h"
+#include "platform/platform.h"
+
+namespace quorral::testing {
+
+class FakePlatform : public Platform {
+ public:
+  // --- how the world behaves (set by the test)
+  Text commandLineText;
+  ScreenSize screen{1280, 1024};
+  bool otherInstanceRunning = false;
+  MessageBoxResult messageBoxAnswer = MessageBoxResult::Ok;
+  enum class ServerMode { Accepts, Refuses, NeverAnswers };
+  ServerMode serverMode = ServerMode::Accepts;
+  int connectDelayMs = 30;
+
+  // --- what the client did
+  struct Sent {
+    std::int64_t at;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Sent> sent;  // every socketSend, as one entry each
+  struct Posted {
+    std::int64_t at;
+    ForeignWindow window;
+    int message;
+  };
+  std::vector<Posted> posted;
+  struct Command {
+    ForeignWindow window;
+    ForeignWindowCommand command;
+  };
+  std::vector<Command> windowCommands;
+  struct Box {
+    Text text, title;
+    MessageBoxButtons buttons;
+  };
+  std::vector<Box> messageBoxes;
+  std::string connectHost;
+  std::uint16_t connectPort = 0;
+  int connectCount = 0;
+  std::map<TimerId, int> timerFires;  // ticks delivered, by timer
+  int closeCount = 0;
+
+  // --- wiring and driving
+  void attach(ClientCore& core) { core_ = &core; }
+  // Registers a foreign top-level window, as the lobby would own one.
+  ForeignWindow addWindow(const Text& title);
+  void removeWindow(const Text& title);
+  // Schedules an action at an absolute virtual time.
+  void at(std::int64_t time, std::function<void()> action);
+  // Bytes from the server, delivered at a virtual time as one data-arrival event.
+  void serverSends(std::int64_t time, std::vector<std::uint8_t> bytes);
+  // The server closes the connection at a virtual time.
+  void serverCloses(std::int64_t time);
+  // Delivers every event up to and including the time, then sets the clock to it.
+  void runUntil(std::int64_t time);
+  void runFor(std::int64_t ms) { runUntil(now_ + ms); }
+  std::int64_t now() const { return now_; }
+  bool timerEnabled(TimerId id) const;
+  // Posted messages only, in order.
+  std::vector<int> postedMessages() const;
+
+  // --- Platform
+  std::int64_t nowMs() override { return now_; }
+  void processEvents(int maxWaitMs) override;
+  void sleepMs(int ms) override { now_ += ms; }
+  void timerChanged(TimerId id, bool enabled, int intervalMs) override;
+  void socketConnect(const std::string& host, std::uint16_t port) override;
+  void socketClose() override;
+  SocketState socketState() override { return socketState_; }
+  void socketSend(std::span<const std::uint8_t> bytes) override;
+  ScreenSize screenSize() override { return screen; }
+  MessageBoxResult messageBox(const Text& text, const Text& title,
+                              MessageBoxButtons buttons) override;
+  bool acquireSingleInstance() override { return !otherInstanceRunning; }
+  Text commandLine() override { return commandLineText; }
+  std::string programFolder() override { return "/tmp/quorral-test"; }
+  ForeignWindow findWindow(const Text& title) override;
+  void postMessage(ForeignWindow window, int message) override;
+  void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) override;
+
+  void setSocketState(SocketState state) { socketState_ = state; }
+
+ private:
+  struct Event {
+    std::int64_t time;
+    std::uint64_t sequence;
+    std::function<void()> action;
+  };
+  struct Later {
+    bool operator()(const Event& a, const Event& b) const {
+      return a.time != b.time ? a.time > b.time : a.sequence > b.sequence;
+    }
+  };
+  struct TimerSlot {
+    bool enabled = false;
+    int interval = 0;
+    std::uint64_t generation = 0;
+  };
+
+  void schedule(std::int64_t time, std::function<void()> action);
+  void scheduleTimer(TimerId id, std::int64_t due);
+  // Delivers the earliest event if it is due by the given time; false when none is.
+  bool deliverNextBy(std::int64_t time);
+
+  ClientCore* core_ = nullptr;
+  std::int64_t now_ = 0;
+  std::uint64_t nextSequence_ = 0;
+  std::priority_queue<Event, std::vector<Event>, Later> events_;
+  std::map<TimerId, TimerSlot> timers_;
+  SocketState socketState_ = SocketState::Closed;
+  std::uint64_t connectAttempt_ = 0;
+  std::map<Text, ForeignWindow> windows_;
+  ForeignWindow nextWindow_ = 100;
+};
+
+}  // namespace quorral::testing
