@@ -1,0 +1,108 @@
+// The four countdown clocks that the pump steps once a second.
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+
+namespace quorral::testing {
+namespace {
+
+class ClockTest : public ClientTest {
+ protected:
+  void SetUp() override {
+    LaunchAndLogIn();
+    ctx.session.g_bLoggedIn = true;
+    ctx.rules.g_Players[0].SeatMask = 2;
+    ctx.MainForm.Time_Img.visible = true;
+    ctx.MainForm.Number.visible = true;
+  }
+  void Start(bool SessionState::*clock, int seconds) {
+    ctx.session.*clock = true;
+    ctx.session.g_iCountdown = static_cast<std::int16_t>(seconds);
+    ctx.session.g_iCallKittyTicks = ctx.session.g_iPlayTicks = ctx.session.g_iReadyTicks = 0;
+  }
+};
+
+TEST_F(ClockTest, SecondsCountDownInGreenThenRed) {
+  Start(&SessionState::g_bCallClock, 7);
+  const std::pair<const char16_t*, ui::Rgb> expected[] = {
+      {u"6", {0, 255, 0}}, {u"5", {255, 0, 0}}, {u"4", {255, 0, 0}}};
+  for (const auto& [text, colour] : expected) {
+    platform.runFor(1000);
+    EXPECT_EQ(ctx.MainForm.Number.text, text);
+    EXPECT_EQ(ctx.MainForm.Number.foreColor, colour);
+  }
+}
+
+TEST_F(ClockTest, ClocksStandStillUntilLoggedIn) {
+  ctx.session.g_bLoggedIn = false;
+  Start(&SessionState::g_bPlayClock, 3);
+  platform.runFor(10000);
+  EXPECT_EQ(ctx.session.g_iCountdown, 3);
+}
+
+TEST_F(ClockTest, CallClockExpiryHidesTheCallButtonsAndStops) {
+  for (int i = 0; i < 6; ++i) {
+    ctx.MainForm.imgJiaoZhu[i].visible = true;
+    ctx.table.g_bCallButtonShown[static_cast<std::size_t>(i)] = true;
+  }
+  ctx.MainForm.ImageGuo.visible = true;
+  Start(&SessionState::g_bCallClock, 2);
+  platform.runFor(3000);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(ctx.MainForm.imgJiaoZhu[i].visible);
+    EXPECT_FALSE(ctx.MainForm.imgJiaoZhu[i].enabled);
+    EXPECT_FALSE(ctx.table.g_bCallButtonShown[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_FALSE(ctx.MainForm.ImageGuo.visible);
+  EXPECT_FALSE(ctx.MainForm.Time_Img.visible);
+  EXPECT_FALSE(ctx.MainForm.Number.visible);
+  EXPECT_FALSE(ctx.session.g_bCallClock);
+}
+
+TEST_F(ClockTest, PlayClockKeepsActingAtZeroAndCountsOneTimeOutPerTurn) {
+  ctx.session.g_bMyTurn = true;
+  ctx.session.g_iAutoThreshold = 0;
+  ctx.MainForm.Operation[0].visible = ctx.MainForm.Operation[1].visible = true;
+  Start(&SessionState::g_bPlayClock, 1);
+  platform.runFor(2000);  // 1 -> 0, then expiry
+  EXPECT_FALSE(ctx.MainForm.Operation[0].visible);
+  EXPECT_FALSE(ctx.MainForm.Operation[1].enabled);
+  EXPECT_TRUE(ctx.session.g_bAutoMoveMade);
+  EXPECT_EQ(ctx.session.g_iTimeouts, 1);
+  EXPECT_TRUE(ctx.session.g_bPlayClock);  // not stopped at expiry
+  platform.runFor(3000);  // every further second repeats the expiry
+  EXPECT_EQ(ctx.session.g_iTimeouts, 4);
+}
+
+TEST_F(ClockTest, ReadyClockClearsTheTableOnceAndDeclaresReady) {
+  ctx.table.AnNiuPictures[6] = 156;
+  Start(&SessionState::g_bReadyClock, 1);
+  platform.runFor(2100);
+  EXPECT_TRUE(ctx.session.g_bTableCleared);
+  EXPECT_TRUE(ctx.table.g_bButtonPressed[2]);
+  EXPECT_EQ(ctx.MainForm.AnNiu[2].pictureId, 156);
+  EXPECT_FALSE(ctx.session.g_bReadyClock);
+  Packet ready;
+  ready[3] = 16;
+  ready[6] = 2;
+  ready[15] = 1;
+  EXPECT_EQ(SentPackets().back(), ready);
+}
+
+TEST_F(ClockTest, ChatButtonBlinksBetweenItsTwoPictures) {
+  ctx.table.AnNiuPictures[2] = 152;
+  ctx.table.AnNiuPictures[3] = 153;
+  ctx.session.g_bBlink = true;
+  ctx.session.g_iBlinkSteps = 3;
+  ctx.session.g_iBlinkTicks = 0;
+  std::vector<int> shown;
+  for (int i = 0; i < 4; ++i) {
+    platform.runFor(400);
+    shown.push_back(ctx.MainForm.AnNiu[1].pictureId);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{152, 153, 152, 152}));
+  EXPECT_FALSE(ctx.session.g_bBlink);
+}
+
+}  // namespace
+}  // namespace quorral::testing
