@@ -1,0 +1,55 @@
+#pragma once
+// The lobby window: the fields of the client's command line, a start button, buttons
+// that send the lobby's requests to the table, and the list of messages received.
+#include <QFile>
+#include <QWidget>
+
+#include "client_command_line.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+
+namespace quorral::lobby {
+
+struct LobbyOptions {
+  QString title = QStringLiteral("Harrowmere");
+  LaunchFields fields;
+  QString clientPath;
+  QString logPath;
+};
+
+class LobbyWindow : public QWidget {
+ public:
+  explicit LobbyWindow(const LobbyOptions& options, QWidget* parent = nullptr);
+
+  // Starts the table client with the command line of the fields.
+  void startClient();
+  // A message the table posted to this window.
+  void received(int message);
+
+ private:
+  LaunchFields currentFields() const;
+  void sendToTable(int message);
+  void note(const QString& line);
+
+  QLineEdit* server_;
+  QLineEdit* port_;
+  QLineEdit* user_;
+  QLineEdit* verification_;
+  QLineEdit* room_;
+  QLineEdit* proxyType_;
+  QLineEdit* proxyHost_;
+  QLineEdit* proxyPort_;
+  QLineEdit* proxyUser_;
+  QLineEdit* proxyPassword_;
+  QCheckBox* customLobby_;
+  QLineEdit* lobbyTitle_;
+  QLineEdit* caption_;
+  QLineEdit* spectate_;
+  QLineEdit* client_;
+  QListWidget* messages_;
+  QFile log_;
+};
+
+}  // namespace quorral::lobby

@@ -1,0 +1,321 @@
+#include "qtplatform/qt_platform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QNetworkProxy>
+#include <QScreen>
+#include <QThread>
+#include <cstdio>
+
+#include "core/client_core.h"
+#include "lobbylink/lobby_link.h"
+
+namespace quorral {
+
+namespace {
+
+QString toQString(const Text& text) {
+  return QString::fromStdU16String(text);
+}
+
+std::string describe(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception of unknown type";
+  }
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform() {
+  clock_.start();
+  // Our own SOCKS5 code drives a proxy when the lobby asks for one; a system proxy
+  // picked up by Qt would wrap the connection a second time.
+  socket_.setProxy(QNetworkProxy::NoProxy);
+  QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] {
+    // The game sends one small packet at a time; waiting to fill a segment only adds lag.
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  });
+  QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { onReadyRead(); });
+  QObject::connect(&socket_, &QTcpSocket::disconnected, &socket_, [this] {
+    // Only a close by the other side is an event of the table; our own close is not.
+    if (closingLocally_) return;
+    // Qt may report it from inside a write of the core's; it is an event of its own,
+    // and it belongs to this connection only, not to one opened again meanwhile.
+    const int connection = connection_;
+    QMetaObject::invokeMethod(
+        &socket_,
+        [this, connection] {
+          if (connection != connection_) return;
+          deliver([this] {
+            if (core_ != nullptr) core_->onSocketClosed();
+          });
+        },
+        Qt::QueuedConnection);
+  });
+  QObject::connect(&socket_, &QTcpSocket::errorOccurred, &socket_,
+                   [this](QAbstractSocket::SocketError error) {
+                     socketFailed_ = error != QAbstractSocket::RemoteHostClosedError;
+                   });
+}
+
+QtPlatform::~QtPlatform() {
+  for (auto& [id, timer] : timers_) timer->stop();
+  abortSocketQuietly();
+}
+
+void QtPlatform::deliver(const std::function<void()>& entry) {
+  // Once an entry has thrown inside a wait, the rest of this round of events is dropped:
+  // the client is ending and the exception is on its way back to the waiting handler.
+  if (finished_ || pending_) return;
+  try {
+    entry();
+  } catch (...) {
+    if (waitDepth_ > 0) {
+      pending_ = std::current_exception();
+      if (openBox_) openBox_->done(0);
+      return;
+    }
+    // The core's entry catches its own two exceptions; anything reaching this far is a
+    // fault of the program. End cleanly rather than let it cross Qt's event loop.
+    std::fprintf(stderr, "quorral: internal error: %s\n",
+                 describe(std::current_exception()).c_str());
+    finish(1);
+    return;
+  }
+  sync();
+  if (core_ != nullptr && core_->ended()) finish(0);
+}
+
+void QtPlatform::rethrowPending() {
+  if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+}
+
+void QtPlatform::sync() {
+  if (sync_) sync_();
+}
+
+void QtPlatform::finish(int exitCode) {
+  if (finished_) return;
+  finished_ = true;
+  for (auto& [id, timer] : timers_) timer->stop();
+  abortSocketQuietly();
+  if (openBox_) openBox_->done(0);
+  if (core_ != nullptr && !core_->endReason().empty())
+    std::fprintf(stderr, "quorral: %s\n", core_->endReason().c_str());
+  if (onEnd_)
+    onEnd_(exitCode);
+  else
+    QCoreApplication::exit(exitCode);
+}
+
+// --- clock and waiting
+
+std::int64_t QtPlatform::nowMs() {
+  return clock_.elapsed();
+}
+
+void QtPlatform::processEvents(int maxWaitMs) {
+  sync();
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr || finished_) {
+    if (maxWaitMs > 0) QThread::msleep(static_cast<unsigned long>(maxWaitMs));
+    return;
+  }
+  ++waitDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{waitDepth_};
+
+  const bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
+  if (!handled && !pending_ && !finished_ && maxWaitMs > 0) {
+    // Nothing was waiting: sleep in the event loop until something arrives, and let a
+    // timer of our own bound the sleep.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(maxWaitMs);
+    dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  rethrowPending();
+}
+
+void QtPlatform::sleepMs(int ms) {
+  if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+QTimer& QtPlatform::timerFor(TimerId id) {
+  auto& slot = timers_[id];
+  if (!slot) {
+    slot = std::make_unique<QTimer>();
+    slot->setTimerType(Qt::PreciseTimer);
+    QObject::connect(slot.get(), &QTimer::timeout, slot.get(), [this, id] {
+      deliver([this, id] {
+        if (core_ != nullptr) core_->onTimer(id);
+      });
+    });
+  }
+  return *slot;
+}
+
+void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
+  QTimer& timer = timerFor(id);
+  timer.stop();
+  // A timer control with interval 0 never ticks.
+  if (enabled && intervalMs > 0 && !finished_) timer.start(intervalMs);
+}
+
+// --- socket
+
+void QtPlatform::abortSocketQuietly() {
+  closingLocally_ = true;
+  socket_.abort();
+  closingLocally_ = false;
+}
+
+void QtPlatform::socketConnect(const std::string& host, std::uint16_t port) {
+  if (socket_.state() != QAbstractSocket::UnconnectedState) abortSocketQuietly();
+  socketFailed_ = false;
+  ++connection_;
+  socket_.connectToHost(QString::fromStdString(host), port);
+}
+
+void QtPlatform::socketClose() {
+  if (socket_.state() == QAbstractSocket::UnconnectedState) return;
+  // Whatever the core sent just before closing still leaves: hand it to the system first.
+  if (socket_.state() == QAbstractSocket::ConnectedState) socket_.flush();
+  abortSocketQuietly();
+}
+
+SocketState QtPlatform::socketState() {
+  switch (socket_.state()) {
+    case QAbstractSocket::ConnectedState: return SocketState::Connected;
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+    case QAbstractSocket::BoundState: return SocketState::Connecting;
+    case QAbstractSocket::ClosingState: return SocketState::Closing;
+    case QAbstractSocket::ListeningState:
+    case QAbstractSocket::UnconnectedState: break;
+  }
+  return socketFailed_ ? SocketState::Error : SocketState::Closed;
+}
+
+void QtPlatform::socketSend(std::span<const std::uint8_t> bytes) {
+  if (socket_.state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
+  socket_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  socket_.flush();
+}
+
+void QtPlatform::onReadyRead() {
+  // Qt does not signal readyRead again while a handler of it runs, and the core may wait
+  // inside one: whatever arrived meanwhile is picked up here before returning.
+  while (!finished_ && !pending_ && socket_.bytesAvailable() > 0) {
+    const QByteArray data = socket_.readAll();
+    deliver([this, &data] {
+      if (core_ == nullptr) return;
+      core_->onSocketData(
+          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                        static_cast<std::size_t>(data.size())));
+    });
+  }
+}
+
+// --- desktop
+
+ScreenSize QtPlatform::screenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const QRect geometry = screen->geometry();
+  return {geometry.width(), geometry.height()};
+}
+
+MessageBoxResult QtPlatform::messageBox(const Text& text, const Text& title,
+                                        MessageBoxButtons buttons) {
+  sync();
+  QMessageBox box(dialogParent_);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(toQString(text));
+  box.setWindowTitle(toQString(title));
+  box.setWindowModality(Qt::ApplicationModal);
+  switch (buttons) {
+    case MessageBoxButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageBoxButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MessageBoxButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+  }
+  // The box is one of the core's waits: the table's timers and socket keep running.
+  openBox_ = &box;
+  ++waitDepth_;
+  box.exec();
+  --waitDepth_;
+  openBox_ = nullptr;
+  rethrowPending();
+
+  const auto clicked = box.standardButton(box.clickedButton());
+  switch (buttons) {
+    case MessageBoxButtons::Ok: return MessageBoxResult::Ok;
+    case MessageBoxButtons::OkCancel:
+      return clicked == QMessageBox::Ok ? MessageBoxResult::Ok : MessageBoxResult::Cancel;
+    case MessageBoxButtons::YesNo:
+      return clicked == QMessageBox::Yes ? MessageBoxResult::Yes : MessageBoxResult::No;
+  }
+  return MessageBoxResult::Cancel;
+}
+
+bool QtPlatform::acquireSingleInstance() {
+  if (instanceLock_) return true;
+  QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
+  auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/quorral-table.lock"));
+  // A lock is stale only when its process is gone, however long a live client has run.
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) return false;
+  instanceLock_ = std::move(lock);
+  return true;
+}
+
+Text QtPlatform::commandLine() {
+  QStringList arguments = QCoreApplication::arguments();
+  if (!arguments.isEmpty()) arguments.removeFirst();
+  return arguments.join(QLatin1Char(' ')).toStdU16String();
+}
+
+std::string QtPlatform::programFolder() {
+  return QCoreApplication::applicationDirPath().toStdString();
+}
+
+// --- lobby link
+
+bool QtPlatform::hasX11() {
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+ForeignWindow QtPlatform::findWindow(const Text& title) {
+  if (!hasX11()) return 0;
+  return lobbylink::findWindow(toUtf8(title));
+}
+
+void QtPlatform::postMessage(ForeignWindow window, int message) {
+  if (hasX11()) lobbylink::postMessage(window, message);
+}
+
+void QtPlatform::sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) {
+  if (!hasX11()) return;
+  switch (command) {
+    case ForeignWindowCommand::Restore: lobbylink::restoreWindow(window); break;
+    case ForeignWindowCommand::Minimise: lobbylink::minimiseWindow(window); break;
+  }
+}
+
+}  // namespace quorral

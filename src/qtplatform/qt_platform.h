@@ -1,0 +1,98 @@
+#pragma once
+// The platform interface on Qt: clock, waits, timers, the table socket, the desktop and
+// the lobby link. Events from Qt reach the core through deliver(), which keeps every
+// exception on this side of Qt's event loop: an entry reached from inside one of the
+// core's waits that ends the client leaves its exception here, and processEvents()
+// throws it again once Qt has returned, so the wait unwinds to the outermost entry.
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/platform.h"
+
+class QMessageBox;
+
+namespace quorral {
+
+class ClientCore;
+
+class QtPlatform final : public Platform {
+ public:
+  QtPlatform();
+  ~QtPlatform() override;
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
+
+  // The core that receives the timer and socket events. Until attached they are dropped.
+  void attach(ClientCore& core) { core_ = &core; }
+  // Copies the window models to the widgets; run after every event and before every wait.
+  void setSync(std::function<void()> sync) { sync_ = std::move(sync); }
+  // The window message boxes are centred on and modal to.
+  void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+  // What to do once the client has ended; the default quits the application's event
+  // loop with the code (0: the client ended; 1: an error the core did not expect).
+  void setEndHandler(std::function<void(int exitCode)> handler) { onEnd_ = std::move(handler); }
+
+  // Runs one entry into the core (a call of a ClientCore handler) from a Qt slot.
+  void deliver(const std::function<void()>& entry);
+  // True once the client has ended: no call reaches the core any more.
+  bool finished() const { return finished_; }
+
+  // --- Platform
+  std::int64_t nowMs() override;
+  void processEvents(int maxWaitMs) override;
+  void sleepMs(int ms) override;
+  void timerChanged(TimerId id, bool enabled, int intervalMs) override;
+
+  void socketConnect(const std::string& host, std::uint16_t port) override;
+  void socketClose() override;
+  SocketState socketState() override;
+  void socketSend(std::span<const std::uint8_t> bytes) override;
+
+  ScreenSize screenSize() override;
+  MessageBoxResult messageBox(const Text& text, const Text& title,
+                              MessageBoxButtons buttons) override;
+  bool acquireSingleInstance() override;
+  Text commandLine() override;
+  std::string programFolder() override;
+
+  ForeignWindow findWindow(const Text& title) override;
+  void postMessage(ForeignWindow window, int message) override;
+  void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) override;
+
+ private:
+  QTimer& timerFor(TimerId id);
+  void onReadyRead();
+  void sync();
+  void rethrowPending();
+  void finish(int exitCode);
+  void abortSocketQuietly();
+  static bool hasX11();
+
+  ClientCore* core_ = nullptr;
+  std::function<void()> sync_;
+  std::function<void(int)> onEnd_;
+  QPointer<QWidget> dialogParent_;
+  QPointer<QMessageBox> openBox_;
+
+  QElapsedTimer clock_;
+  std::map<TimerId, std::unique_ptr<QTimer>> timers_;
+  QTcpSocket socket_;
+  bool socketFailed_ = false;
+  bool closingLocally_ = false;
+  int connection_ = 0;  // counts the connections opened
+  std::unique_ptr<QLockFile> instanceLock_;
+
+  int waitDepth_ = 0;  // > 0 while the core waits in processEvents or a message box
+  std::exception_ptr pending_;
+  bool finished_ = false;
+};
+
+}  // namespace quorral

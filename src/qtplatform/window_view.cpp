@@ -1,0 +1,475 @@
+#include "qtplatform/window_view.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRegion>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace quorral {
+
+namespace {
+
+// The layout is in pixels of a 96-dpi screen, so point sizes are turned into pixels at
+// that density whatever the screen reports: the texts keep fitting their elements.
+int pixelsOfPoints(double points) {
+  return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
+}
+
+QColor toQColor(const ui::Rgb& rgb) {
+  return QColor(rgb.r, rgb.g, rgb.b);
+}
+QString toQString(const Text& text) {
+  return QString::fromStdU16String(text);
+}
+
+// Rounds the edges, not the sizes, so that elements placed edge to edge at fractional
+// positions neither overlap nor leave a gap.
+QRect pixelRect(const QRectF& r) {
+  const int left = static_cast<int>(std::lround(r.left()));
+  const int top = static_cast<int>(std::lround(r.top()));
+  const int right = static_cast<int>(std::lround(r.right()));
+  const int bottom = static_cast<int>(std::lround(r.bottom()));
+  return QRect(left, top, right - left, bottom - top);
+}
+
+int buttonNumber(Qt::MouseButtons buttons) {
+  int number = 0;
+  if (buttons & Qt::LeftButton) number |= 1;
+  if (buttons & Qt::RightButton) number |= 2;
+  if (buttons & Qt::MiddleButton) number |= 4;
+  return number;
+}
+
+// A cheap digest of everything that is drawn, so a sync that changed nothing paints
+// nothing: the core syncs before each slice of every wait.
+class Digest {
+ public:
+  template <typename T>
+  void add(const T& value) {
+    static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+    bytes(&value, sizeof value);
+  }
+  void add(const Text& text) {
+    add(text.size());
+    bytes(text.data(), text.size() * sizeof(char16_t));
+  }
+  void add(const ui::Rgb& rgb) {
+    add(rgb.r);
+    add(rgb.g);
+    add(rgb.b);
+  }
+  std::size_t value() const { return hash_; }
+
+ private:
+  void bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash_ ^= p[i];
+      hash_ *= 1099511628211ULL;
+    }
+  }
+  std::size_t hash_ = 14695981039346656037ULL;
+};
+
+std::size_t drawnDigest(const ui::WindowModel& model) {
+  Digest d;
+  d.add(model.width);
+  d.add(model.height);
+  for (const ui::Element& e : model.elements()) {
+    d.add(e.visible);
+    if (!e.visible) continue;
+    d.add(e.kind);
+    d.add(e.onWindow);
+    d.add(e.left);
+    d.add(e.top);
+    d.add(e.width);
+    d.add(e.height);
+    d.add(e.z);
+    d.add(e.pictureId);
+    d.add(e.stretch);
+    d.add(e.text);
+    d.add(e.fontSize);
+    d.add(e.bold);
+    d.add(e.foreColor);
+    d.add(e.backColor);
+    d.add(e.transparentBack);
+    d.add(e.rows.size());
+    for (const Text& row : e.rows) d.add(row);
+    d.add(e.selected);
+    d.add(e.topRow);
+    d.add(e.caret);
+  }
+  return d.value();
+}
+
+std::size_t shapeDigest(const ui::WindowModel& model) {
+  Digest d;
+  d.add(model.shape.size());
+  for (const auto& r : model.shape) {
+    d.add(r.left);
+    d.add(r.top);
+    d.add(r.width);
+    d.add(r.height);
+  }
+  return d.value();
+}
+
+std::vector<const ui::Element*> byZ(const ui::WindowModel& model,
+                                    bool (*take)(const ui::Element&)) {
+  std::vector<const ui::Element*> out;
+  for (const ui::Element& e : model.elements())
+    if (e.visible && take(e)) out.push_back(&e);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ui::Element* a, const ui::Element* b) { return a->z < b->z; });
+  return out;
+}
+
+QPixmap makeFelt(QSize size) {
+  QPixmap felt(size);
+  QPainter p(&felt);
+  const QPointF centre(size.width() / 2.0, size.height() * 0.45);
+  QRadialGradient light(centre, std::max(size.width(), size.height()) * 0.7);
+  light.setColorAt(0.0, QColor(52, 132, 78));
+  light.setColorAt(0.55, QColor(33, 104, 60));
+  light.setColorAt(1.0, QColor(14, 60, 34));
+  p.fillRect(felt.rect(), light);
+  // A fixed scatter of faint specks gives the cloth its grain, the same at every start.
+  std::minstd_rand speck(20240611);
+  const int specks = size.width() * size.height() / 30;
+  for (int i = 0; i < specks; ++i) {
+    const int x = static_cast<int>(speck() % static_cast<unsigned>(std::max(1, size.width())));
+    const int y = static_cast<int>(speck() % static_cast<unsigned>(std::max(1, size.height())));
+    p.setPen(speck() % 2 == 0 ? QColor(255, 255, 255, 9) : QColor(0, 0, 0, 16));
+    p.drawPoint(x, y);
+  }
+  p.setPen(QPen(QColor(0, 0, 0, 70), 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(felt.rect()).adjusted(2, 2, -2, -2));
+  return felt;
+}
+
+}  // namespace
+
+QFont cjkFont(double pointSize, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelsOfPoints(pointSize));
+  font.setBold(bold);
+  return font;
+}
+
+WindowView::WindowView(ui::WindowModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(model), table_(model.find("Pic1", 0)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  sync();
+  // The lobby looks for this window by its title from the moment the client runs,
+  // before the window is ever shown.
+  winId();
+}
+
+const ui::Element* WindowView::tableArea() const {
+  return table_;
+}
+
+QRectF WindowView::windowRect(const ui::Element& element) const {
+  QRectF r(element.left, element.top, element.width, element.height);
+  const ui::Element* table = tableArea();
+  if (!element.onWindow && table != nullptr) r.translate(table->left, table->top);
+  return r;
+}
+
+void WindowView::sync() {
+  // Qt reads "[*]" in a title as a marker; doubled, it stands for itself. The lobby finds
+  // this window by the caption, character for character.
+  QString title = toQString(model_.caption);
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  if (windowTitle() != title) setWindowTitle(title);
+  applyWindowState();
+  const std::size_t digest = drawnDigest(model_);
+  if (digest != drawn_) {
+    drawn_ = digest;
+    update();
+  }
+}
+
+void WindowView::applyWindowState() {
+  const bool first = !applied_.valid;
+  applied_.valid = true;
+
+  const QRect geometry(
+      static_cast<int>(std::lround(model_.left)), static_cast<int>(std::lround(model_.top)),
+      static_cast<int>(std::lround(model_.width)), static_cast<int>(std::lround(model_.height)));
+  if (first || geometry != applied_.geometry) {
+    applied_.geometry = geometry;
+    setGeometry(geometry);
+  }
+
+  const int opacity = std::clamp(model_.opacity, 0, 255);
+  if (first || opacity != applied_.opacity) {
+    applied_.opacity = opacity;
+    setWindowOpacity(opacity / 255.0);
+  }
+
+  const std::size_t shape = shapeDigest(model_);
+  if (first || shape != applied_.shape) {
+    applied_.shape = shape;
+    if (model_.shape.empty()) {
+      clearMask();
+    } else {
+      QRegion region;
+      for (const auto& r : model_.shape)
+        region += pixelRect(QRectF(r.left, r.top, r.width, r.height));
+      setMask(region);
+    }
+  }
+
+  // Changing the window flags hides the window; it is shown again below.
+  bool reshow = false;
+  if (first || model_.topMost != applied_.topMost) {
+    applied_.topMost = model_.topMost;
+    if (model_.topMost != windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      setWindowFlag(Qt::WindowStaysOnTopHint, model_.topMost);
+      reshow = applied_.visible;
+    }
+  }
+
+  if (model_.visible) {
+    if (!applied_.visible || reshow) {
+      if (model_.minimised)
+        showMinimized();
+      else
+        show();
+    } else if (model_.minimised != applied_.minimised) {
+      if (model_.minimised) {
+        showMinimized();
+      } else {
+        showNormal();
+        raise();
+        activateWindow();
+      }
+    }
+  } else if (applied_.visible) {
+    hide();
+  }
+  applied_.visible = model_.visible;
+  applied_.minimised = model_.minimised;
+}
+
+void WindowView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    // The user or the window manager may minimise or restore the window too; the model
+    // follows, so that the core reads the state the window really has.
+    model_.minimised = isMinimized();
+    applied_.minimised = model_.minimised;
+  }
+  QWidget::changeEvent(event);
+}
+
+// The caret shows only while the window has the keyboard.
+void WindowView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (focused_ != nullptr) update();
+}
+
+void WindowView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (focused_ != nullptr) update();
+}
+
+// --- painting
+
+void WindowView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(22, 30, 26));
+  const ui::Element* table = tableArea();
+  if (table == nullptr) {
+    for (const ui::Element* e : byZ(model_, [](const ui::Element&) { return true; }))
+      drawElement(painter, *e);
+    return;
+  }
+  for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return x.onWindow; })) {
+    if (e == table)
+      drawTable(painter, *e);
+    else
+      drawElement(painter, *e);
+  }
+}
+
+void WindowView::drawTable(QPainter& painter, const ui::Element& table) {
+  const QRect area = pixelRect(windowRect(table));
+  if (area.isEmpty()) return;
+  if (felt_.size() != area.size()) felt_ = makeFelt(area.size());
+  painter.drawPixmap(area.topLeft(), felt_);
+  // The table's elements lie inside it, and are cut off at its edges.
+  painter.save();
+  painter.setClipRect(area);
+  for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return !x.onWindow; }))
+    drawElement(painter, *e);
+  painter.restore();
+}
+
+void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
+  const QRect r = pixelRect(windowRect(e));
+  if (r.isEmpty()) return;
+  painter.save();
+  painter.setClipRect(r, Qt::IntersectClip);
+  const QFont font = cjkFont(e.fontSize, e.bold);
+  painter.setFont(font);
+
+  switch (e.kind) {
+    case ui::ElementKind::Picture: {
+      if (e.pictureId == 0) break;  // an empty picture shows what lies below
+      // Stands in for the artwork: a card-like tile with the picture's number.
+      painter.setRenderHint(QPainter::Antialiasing);
+      const QRectF tile = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+      const double radius = std::min(6.0, std::min(tile.width(), tile.height()) / 4.0);
+      painter.setPen(QPen(QColor(32, 44, 36, 220), 1));
+      painter.setBrush(QColor(246, 242, 226, 225));
+      painter.drawRoundedRect(tile, radius, radius);
+      if (r.width() >= 14 && r.height() >= 10) {
+        painter.setFont(cjkFont(6.5));
+        painter.setPen(QColor(96, 92, 78));
+        painter.drawText(r.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
+                         QString::number(e.pictureId));
+      }
+      break;
+    }
+    case ui::ElementKind::Label: {
+      if (!e.transparentBack) painter.fillRect(r, toQColor(e.backColor));
+      painter.setPen(toQColor(e.foreColor));
+      QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      painter.drawText(QRectF(r), toQString(e.text), option);
+      break;
+    }
+    case ui::ElementKind::ListBox: {
+      if (!e.transparentBack) painter.fillRect(r, toQColor(e.backColor));
+      const int rowHeight = std::max(1, QFontMetrics(font).height());
+      const int rows = static_cast<int>(e.rows.size());
+      int y = r.top();
+      for (int i = std::clamp(e.topRow, 0, rows); i < rows && y <= r.bottom();
+           ++i, y += rowHeight) {
+        const QRect row(r.left(), y, r.width(), rowHeight);
+        const bool selected = i == e.selected;
+        if (selected) painter.fillRect(row, QColor(38, 92, 168));
+        painter.setPen(selected ? QColor(255, 255, 255) : toQColor(e.foreColor));
+        painter.drawText(row.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         toQString(e.rows[static_cast<std::size_t>(i)]));
+      }
+      break;
+    }
+    case ui::ElementKind::TextBox: {
+      if (!e.transparentBack) painter.fillRect(r, toQColor(e.backColor));
+      painter.setPen(QColor(90, 100, 94));
+      painter.drawRect(r.adjusted(0, 0, -1, -1));
+      const QString text = toQString(e.text);
+      const QRect inner = r.adjusted(3, 1, -3, -1);
+      painter.setPen(toQColor(e.foreColor));
+      painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
+      if (&e == focused_ && hasFocus()) {
+        const int caret = std::clamp(e.caret, 0, static_cast<int>(text.size()));
+        const int x = inner.left() + QFontMetrics(font).horizontalAdvance(text.left(caret));
+        const int height = QFontMetrics(font).height();
+        const int top = inner.center().y() - height / 2;
+        painter.drawLine(x, top, x, top + height - 1);
+      }
+      break;
+    }
+    case ui::ElementKind::WebView: {
+      // The page pane, until pages are shown in it.
+      painter.fillRect(r, QColor(238, 240, 236));
+      painter.setPen(QColor(120, 128, 122));
+      painter.drawRect(r.adjusted(0, 0, -1, -1));
+      break;
+    }
+  }
+  painter.restore();
+}
+
+// --- mouse
+
+ui::Element* WindowView::elementAt(QPointF point) {
+  ui::Element* onWindow = model_.hitTest(point.x(), point.y(), true);
+  const ui::Element* table = tableArea();
+  if (table == nullptr) {
+    // Without a table area both kinds of element are placed on the window.
+    ui::Element* other = model_.hitTest(point.x(), point.y(), false);
+    if (onWindow == nullptr || (other != nullptr && other->z > onWindow->z)) return other;
+    return onWindow;
+  }
+  // The table's elements take the mouse only inside the table area, and only when the
+  // area itself is the window element under the mouse: whatever lies above it wins.
+  if (onWindow != table) return onWindow;
+  ui::Element* onTable = model_.hitTest(point.x() - table->left, point.y() - table->top, false);
+  return onTable != nullptr ? onTable : onWindow;
+}
+
+void WindowView::mouse(QMouseEvent* event, MouseKind kind) {
+  const QPointF point = event->position();
+  ui::Element* target = nullptr;
+  if (kind == MouseKind::Down) {
+    target = elementAt(point);
+    if (target != nullptr && capturedFamily_.empty()) {
+      capturedFamily_ = target->family;
+      capturedIndex_ = target->index;
+    }
+    const ui::Element* newFocus =
+        target != nullptr && target->kind == ui::ElementKind::TextBox ? target : nullptr;
+    if (newFocus != focused_) {
+      focused_ = newFocus;
+      update();
+    }
+  } else if (!capturedFamily_.empty()) {
+    target = model_.find(capturedFamily_, capturedIndex_);
+  } else {
+    target = elementAt(point);
+  }
+
+  // Up reports the button that went up; Down the one that went down; Move those held.
+  const int button =
+      kind == MouseKind::Move ? buttonNumber(event->buttons()) : buttonNumber(event->button());
+  if (kind == MouseKind::Up && event->buttons() == Qt::NoButton) {
+    capturedFamily_.clear();
+    capturedIndex_ = -1;
+  }
+  if (target != nullptr && onElementMouse) {
+    const QRectF r = windowRect(*target);
+    const std::string family = target->family;
+    onElementMouse(family, target->index, button, kind, point.x() - r.left(), point.y() - r.top());
+  }
+}
+
+void WindowView::mousePressEvent(QMouseEvent* event) {
+  mouse(event, MouseKind::Down);
+}
+void WindowView::mouseReleaseEvent(QMouseEvent* event) {
+  mouse(event, MouseKind::Up);
+}
+void WindowView::mouseMoveEvent(QMouseEvent* event) {
+  mouse(event, MouseKind::Move);
+}
+
+void WindowView::closeEvent(QCloseEvent* event) {
+  if (!onClose) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  // The core decides: closing the table ends the client, which then closes the window.
+  event->ignore();
+  onClose();
+}
+
+}  // namespace quorral

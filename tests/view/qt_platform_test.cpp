@@ -1,0 +1,169 @@
+#include "qtplatform/qt_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "core/client_core.h"
+#include "core/errors.h"
+#include "core/waits.h"
+
+namespace quorral {
+namespace {
+
+// Lets the real event loop run until done() or the limit; true when done.
+bool runUntil(QtPlatform& platform, const std::function<bool()>& done, int limitMs = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limitMs) return false;
+    platform.processEvents(10);
+  }
+  return true;
+}
+
+class QtPlatformTest : public ::testing::Test {
+ protected:
+  QtPlatformTest() {
+    platform.attach(core);
+    platform.setEndHandler([this](int code) { endCodes.push_back(code); });
+  }
+  Context& ctx() { return core.context(); }
+
+  QtPlatform platform;
+  ClientCore core{platform};
+  std::vector<int> endCodes;
+};
+
+TEST_F(QtPlatformTest, TimerSwitchedOffBeforeItsIntervalNeverFires) {
+  Timer& keepAlive = ctx().timers.TimerKeepAlive;  // a tick queues a keep-alive packet
+  keepAlive.setInterval(30);
+  keepAlive.setEnabled(true);
+  keepAlive.setEnabled(false);
+  EXPECT_FALSE(runUntil(
+      platform, [&] { return ctx().session.g_bSendPending; }, 300));
+
+  keepAlive.setEnabled(true);
+  EXPECT_TRUE(runUntil(platform, [&] { return ctx().session.g_bSendPending; }));
+}
+
+TEST_F(QtPlatformTest, IdleWaitSleepsInsteadOfSpinningAndEnds) {
+  QElapsedTimer clock;
+  clock.start();
+  platform.processEvents(50);
+  EXPECT_LT(clock.elapsed(), 3000);
+
+  // A busy loop would come back thousands of times in this span.
+  int rounds = 0;
+  clock.restart();
+  while (clock.elapsed() < 200) {
+    platform.processEvents(20);
+    ++rounds;
+  }
+  EXPECT_LT(rounds, 100);
+}
+
+TEST_F(QtPlatformTest, EndingInsideAWaitUnwindsTheWaitAndEndsTheClient) {
+  // The window is closed while a handler waits: the wait stops at once, and the client
+  // ends cleanly through the outermost entry.
+  QTimer::singleShot(30, [this] { platform.deliver([this] { core.onUnload(); }); });
+  QElapsedTimer clock;
+  clock.start();
+  platform.deliver([this] { core.enter([this] { WaitMs(ctx(), 5000); }); });
+  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_TRUE(core.ended());
+  EXPECT_EQ(core.endReason(), "the table window was closed");
+  EXPECT_EQ(endCodes, std::vector<int>{0});
+  EXPECT_TRUE(platform.finished());
+
+  // Nothing reaches the core after the end.
+  bool reached = false;
+  platform.deliver([&] { reached = true; });
+  EXPECT_FALSE(reached);
+}
+
+TEST_F(QtPlatformTest, ExceptionFromANestedEntryComesOutOfProcessEvents) {
+  bool laterEntryRan = false;
+  QTimer::singleShot(0, [this] { platform.deliver([] { throw ClientEnded("gone"); }); });
+  QTimer::singleShot(0, [&] { platform.deliver([&] { laterEntryRan = true; }); });
+  EXPECT_THROW(runUntil(
+                   platform, [] { return false; }, 500),
+               ClientEnded);
+  EXPECT_FALSE(laterEntryRan);
+  EXPECT_TRUE(endCodes.empty());
+}
+
+TEST_F(QtPlatformTest, UnexpectedExceptionAtTheTopEndsWithAnErrorCode) {
+  platform.deliver([] { throw std::logic_error("a fault"); });
+  EXPECT_EQ(endCodes, std::vector<int>{1});
+  EXPECT_TRUE(platform.finished());
+}
+
+TEST_F(QtPlatformTest, SocketCarriesBytesBothWaysAndReportsTheRemoteClose) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  ctx().session.HandshakeDone = true;  // bytes go straight into the receive ring
+
+  platform.socketConnect("127.0.0.1", server.serverPort());
+  ASSERT_TRUE(runUntil(platform, [&] {
+    return server.hasPendingConnections() && platform.socketState() == SocketState::Connected;
+  }));
+  QTcpSocket* peer = server.nextPendingConnection();
+
+  const std::vector<std::uint8_t> out{1, 2, 3, 250};
+  platform.socketSend(out);
+  ASSERT_TRUE(runUntil(platform, [&] { return peer->bytesAvailable() >= 4; }));
+  EXPECT_EQ(peer->readAll(), QByteArray("\x01\x02\x03\xfa", 4));
+
+  peer->write(QByteArray("\x07\x08\x09", 3));
+  ASSERT_TRUE(runUntil(platform, [&] { return ctx().session.RecvWrite == 3; }));
+  EXPECT_EQ(ctx().session.RecvRing[0], 7);
+  EXPECT_EQ(ctx().session.RecvRing[2], 9);
+
+  peer->disconnectFromHost();
+  ASSERT_TRUE(runUntil(platform, [&] { return platform.socketState() == SocketState::Closed; }));
+}
+
+TEST_F(QtPlatformTest, RefusedConnectionLeavesConnectingState) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  const quint16 port = server.serverPort();
+  server.close();
+
+  platform.socketConnect("127.0.0.1", port);
+  EXPECT_TRUE(runUntil(platform, [&] {
+    const SocketState state = platform.socketState();
+    return state == SocketState::Closed || state == SocketState::Error;
+  }));
+}
+
+TEST(QtPlatformInstance, OneClientAtATimeButStaleLocksDoNotCount) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+
+  // Left behind by a client that died: a process id that is not running.
+  QFile stale(runtime.filePath(QStringLiteral("quorral-table.lock")));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("2147483600\nquorral\n");
+  stale.close();
+  {
+    QtPlatform first;
+    QtPlatform second;
+    EXPECT_TRUE(first.acquireSingleInstance());
+    EXPECT_FALSE(second.acquireSingleInstance());
+  }
+  // Released with its holder.
+  QtPlatform third;
+  EXPECT_TRUE(third.acquireSingleInstance());
+  qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+}  // namespace
+}  // namespace quorral

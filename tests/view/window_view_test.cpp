@@ -1,0 +1,241 @@
+#include "qtplatform/window_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWindow>
+#include <vector>
+
+#include "table/main_form.h"
+
+namespace quorral {
+namespace {
+
+// The table as the layout leaves it on a large screen: a frame around the table area,
+// so table coordinates and window coordinates differ.
+class WindowViewTest : public ::testing::Test {
+ protected:
+  WindowViewTest() {
+    model.width = 1040;
+    model.height = 796;
+    model.Pic1.place(8, 20, 1024, 768);
+    model.visible = false;
+  }
+
+  QImage render() {
+    view.sync();
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  // The window rectangle of a table element.
+  QRect onWindow(const ui::Element& e) { return view.windowRect(e).toRect(); }
+
+  static bool sameIn(const QImage& a, const QImage& b, const QRect& area) {
+    return a.copy(area) == b.copy(area);
+  }
+
+  MainFormModel model;
+  WindowView view{model};
+};
+
+TEST_F(WindowViewTest, WindowTakesCaptionGeometryAndStateFromTheModel) {
+  model.caption = u"Quorral 自定义桌";
+  model.left = 10.4;
+  model.top = 20.6;
+  model.width = 1040.5;
+  model.height = 795.4;
+  view.sync();
+  ASSERT_NE(view.windowHandle(), nullptr);  // native from the start: the lobby can find it
+  EXPECT_EQ(view.windowHandle()->title(), QStringLiteral("Quorral 自定义桌"));
+  EXPECT_EQ(view.geometry(), QRect(10, 21, 1041, 795));
+  EXPECT_FALSE(view.isVisible());
+
+  model.visible = true;
+  model.opacity = 128;
+  model.left = 30;
+  view.sync();
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(view.geometry().left(), 30);
+  EXPECT_NEAR(view.windowOpacity(), 128 / 255.0, 0.01);
+
+  model.minimised = true;
+  view.sync();
+  EXPECT_TRUE(view.isMinimized());
+  model.minimised = false;
+  view.sync();
+  EXPECT_FALSE(view.isMinimized());
+
+  // Qt gives "[*]" in a title a meaning of its own; the caption must reach the window as it is.
+  model.caption = u"牌桌[*]";
+  view.sync();
+  EXPECT_EQ(view.windowHandle()->title(), QStringLiteral("牌桌[*]"));
+
+  // Minimised from outside, the model follows, so the core can restore it again.
+  view.showMinimized();
+  EXPECT_TRUE(model.minimised);
+  model.minimised = false;
+  view.sync();
+  EXPECT_FALSE(view.isMinimized());
+}
+
+TEST_F(WindowViewTest, DrawsVisibleElementsAndNothingOfHiddenOnes) {
+  ui::Element& below = model.imgBaopai;  // a picture, in table coordinates
+  ui::Element& above = model.ImageGaiPai;
+  below.place(100, 100, 90, 120);
+  below.pictureId = 5;
+  below.visible = false;
+  above.place(120, 110, 60, 40);
+  above.pictureId = 9;
+  above.visible = false;
+  model.bringToFront(above);
+  const QImage bare = render();
+
+  below.visible = true;
+  const QImage withBelow = render();
+  const QRect belowRect = onWindow(below);
+  EXPECT_EQ(belowRect.topLeft(), QPoint(108, 120));  // offset by the table area
+  EXPECT_FALSE(sameIn(bare, withBelow, belowRect));
+  // Placed in table coordinates: where the same numbers would put it on the window, above
+  // the table area's offset, nothing is drawn.
+  EXPECT_TRUE(sameIn(bare, withBelow, QRect(100, 100, 90, 19)));
+
+  // A hidden picture above changes nothing; shown, it does.
+  EXPECT_EQ(render(), withBelow);
+  above.visible = true;
+  EXPECT_FALSE(sameIn(render(), withBelow, onWindow(above)));
+}
+
+TEST_F(WindowViewTest, ChineseTextIsDrawnWithRealGlyphs) {
+  ui::Element& label = model.Location;
+  label.place(300, 300, 200, 30);
+  label.fontSize = 12;
+  label.text.clear();
+  const QImage empty = render();
+  label.text = u"正在连接";
+  const QImage first = render();
+  label.text = u"服务器房";
+  const QImage second = render();
+  const QRect area = onWindow(label);
+  EXPECT_FALSE(sameIn(empty, first, area));
+  // Missing glyphs are drawn as the same empty box for every character.
+  EXPECT_FALSE(sameIn(first, second, area));
+}
+
+TEST_F(WindowViewTest, ListBoxShowsRowsFromItsTopRowAndMarksTheSelection) {
+  ui::Element& list = model.Sysmsg[0];
+  list.place(312, 400, 281, 60);
+  list.rows = {u"第一行", u"第二行", u"第三行"};
+  list.topRow = 1;
+  list.selected = -1;
+  const QImage scrolled = render();
+  list.rows = {u"第二行", u"第三行"};
+  list.topRow = 0;
+  const QImage fromTop = render();
+  const QRect area = onWindow(list);
+  EXPECT_TRUE(sameIn(scrolled, fromTop, area));
+
+  // The selected row is marked across its whole width, also where it has no text.
+  list.selected = 1;
+  const QImage selected = render();
+  const QRect rightEnd(area.right() - 20, area.top(), 20, area.height());
+  EXPECT_FALSE(sameIn(fromTop, selected, rightEnd));
+}
+
+struct HitCase {
+  const char* what;
+  QPointF point;       // window coordinates
+  const char* family;  // nullptr: nothing
+  int index;
+};
+
+TEST_F(WindowViewTest, MouseGoesToTheTopmostVisibleEnabledElement) {
+  model.imgBaopai.place(100, 100, 90, 120);  // table coordinates
+  model.imgBaopai.pictureId = 5;
+  model.imgBaopai.visible = true;
+  model.ImageGaiPai.place(100, 100, 90, 60);  // above it, hidden
+  model.ImageGaiPai.visible = false;
+  model.bringToFront(model.ImageGaiPai);
+  model.lab_JiShu.place(100, 160, 90, 60);  // above it, disabled
+  model.lab_JiShu.visible = true;
+  model.lab_JiShu.enabled = false;
+  model.bringToFront(model.lab_JiShu);
+  model.lcaption.place(0, 0, 1040, 20);  // the caption strip, window coordinates
+  model.lcaption.visible = true;
+  model.Time_Img.place(500, 760, 81, 38);  // reaches below the table area
+  model.Time_Img.visible = true;
+  model.bringToFront(model.Time_Img);
+
+  const std::vector<HitCase> cases = {
+      {"under a hidden picture", {150, 140}, "imgBaopai", 0},
+      {"under a disabled label", {150, 200}, "imgBaopai", 0},
+      {"bare table", {600, 300}, "Pic1", 0},
+      {"caption strip", {600, 10}, "lcaption", 0},
+      {"frame edge", {3, 300}, nullptr, 0},
+      {"table element inside the table", {520, 785}, "Time_Img", 0},
+      {"table element beyond the table", {520, 790}, nullptr, 0},
+  };
+  for (const HitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ui::Element* hit = view.elementAt(c.point);
+    if (c.family == nullptr) {
+      EXPECT_EQ(hit, nullptr);
+      continue;
+    }
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->family, c.family);
+    EXPECT_EQ(hit->index, c.index);
+  }
+}
+
+TEST_F(WindowViewTest, MouseEventsReachTheHookAndStayWithThePressedElement) {
+  model.imgBaopai.place(100, 100, 90, 120);
+  model.imgBaopai.visible = true;
+  struct Seen {
+    std::string family;
+    int index, button;
+    WindowView::MouseKind kind;
+    double x, y;
+  };
+  std::vector<Seen> seen;
+  view.onElementMouse = [&](const std::string& family, int index, int button,
+                            WindowView::MouseKind kind, double x, double y) {
+    seen.push_back({family, index, button, kind, x, y});
+  };
+  view.sync();
+
+  const QPointF press(118, 130);  // table (110, 110): 10, 10 into the picture
+  QMouseEvent down(QEvent::MouseButtonPress, press, view.mapToGlobal(press), Qt::RightButton,
+                   Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&view, &down);
+  const QPointF away(600, 400);
+  QMouseEvent up(QEvent::MouseButtonRelease, away, view.mapToGlobal(away), Qt::RightButton,
+                 Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&view, &up);
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].family, "imgBaopai");
+  EXPECT_EQ(seen[0].button, 2);
+  EXPECT_EQ(seen[0].kind, WindowView::MouseKind::Down);
+  EXPECT_DOUBLE_EQ(seen[0].x, 10);
+  EXPECT_DOUBLE_EQ(seen[0].y, 10);
+  // Released over the bare table, the release still belongs to the pressed picture.
+  EXPECT_EQ(seen[1].family, "imgBaopai");
+  EXPECT_EQ(seen[1].kind, WindowView::MouseKind::Up);
+}
+
+TEST_F(WindowViewTest, ClosingTheWindowAsksTheCoreInstead) {
+  int asked = 0;
+  view.onClose = [&] { ++asked; };
+  model.visible = true;
+  view.sync();
+  QCloseEvent close;
+  QCoreApplication::sendEvent(&view, &close);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(close.isAccepted());
+}
+
+}  // namespace
+}  // namespace quorral
