@@ -60,6 +60,8 @@ struct RunTimeErrorCase {
   const char16_t* line;
 };
 
+void PrintTo(const RunTimeErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class BadCommandLine : public ClientTest, public ::testing::WithParamInterface<RunTimeErrorCase> {};
 
 TEST_P(BadCommandLine, RestoresTheLobbyAndEnds) {
