@@ -6,6 +6,7 @@
 
 #include "chat/chat_state.h"
 #include "core/timer.h"
+#include "media/media_state.h"
 #include "platform/platform.h"
 #include "rules/rules_state.h"
 #include "session/handlers.h"
@@ -40,6 +41,7 @@ struct Context {
   RulesState rules;
   TableState table;
   ChatState chat;
+  MediaState media;
   Handlers handlers;  // the dispatcher's table: one handler per received type
 };
 

@@ -84,7 +84,7 @@ void ReadyClockExpired(Context& ctx) {
   SessionState& s = ctx.session;
   HideClock(ctx);
   if (!s.g_bTableCleared) {
-    ctx.MainForm.AnNiu[2].pictureId = ctx.table.AnNiuPictures[6];
+    ctx.MainForm.AnNiu[2].pictureId = ctx.media.pictures.buttons[6];
     ctx.table.g_bButtonPressed[2] = true;
     ResetTable(ctx);
     ResetHand(ctx);

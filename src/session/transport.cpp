@@ -89,7 +89,7 @@ void PumpBlink(Context& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bBlink || s.g_iBlinkTicks < 8) return;
   const int entry = (s.g_iBlinkSteps % 2 == 1) ? 2 : 3;
-  ctx.MainForm.AnNiu[1].pictureId = ctx.table.AnNiuPictures[static_cast<std::size_t>(entry)];
+  ctx.MainForm.AnNiu[1].pictureId = ctx.media.pictures.buttons[static_cast<std::size_t>(entry)];
   --s.g_iBlinkSteps;
   if (s.g_iBlinkSteps <= 0) s.g_bBlink = false;
   s.g_iBlinkTicks = 0;

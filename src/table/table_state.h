@@ -12,8 +12,6 @@ struct TableState {
   bool ChromeIdle = true;
   bool g_bReadyHover = false;  // the ready button lights up under the mouse
   bool g_bChatAllowed = false;
-  // Picture ids of the table buttons by table entry (normal 2i, hover 2i + 1).
-  std::array<int, 20> AnNiuPictures{};
   std::array<bool, 8> g_bCallButtonShown{};
 };
 

@@ -75,7 +75,7 @@ TEST_F(ClockTest, PlayClockKeepsActingAtZeroAndCountsOneTimeOutPerTurn) {
 }
 
 TEST_F(ClockTest, ReadyClockClearsTheTableOnceAndDeclaresReady) {
-  ctx.table.AnNiuPictures[6] = 156;
+  ctx.media.pictures.buttons[6] = 156;
   Start(&SessionState::g_bReadyClock, 1);
   platform.runFor(2100);
   EXPECT_TRUE(ctx.session.g_bTableCleared);
@@ -90,8 +90,8 @@ TEST_F(ClockTest, ReadyClockClearsTheTableOnceAndDeclaresReady) {
 }
 
 TEST_F(ClockTest, ChatButtonBlinksBetweenItsTwoPictures) {
-  ctx.table.AnNiuPictures[2] = 152;
-  ctx.table.AnNiuPictures[3] = 153;
+  ctx.media.pictures.buttons[2] = 152;
+  ctx.media.pictures.buttons[3] = 153;
   ctx.session.g_bBlink = true;
   ctx.session.g_iBlinkSteps = 3;
   ctx.session.g_iBlinkTicks = 0;
