@@ -7,6 +7,7 @@
 #include "chat/chat_state.h"
 #include "core/timer.h"
 #include "media/media_state.h"
+#include "media/notices.h"
 #include "platform/platform.h"
 #include "rules/rules_state.h"
 #include "session/handlers.h"
@@ -36,6 +37,7 @@ struct Context {
   Platform& platform;
   Timers timers;
   MainFormModel MainForm;
+  ChuPaiModel ChuPai;
 
   SessionState session;
   RulesState rules;

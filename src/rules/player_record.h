@@ -1,17 +1,27 @@
 #pragma once
 // A player at the table as the card code sees it, by screen position.
+#include <array>
 #include <cstdint>
 
 #include "core/text.h"
+#include "rules/card.h"
 
 namespace quorral {
+
+inline constexpr int kMaxHand = 18;
+
+struct HandEntry {
+  CardValue Value = 0;
+  std::int16_t Slot = 0;  // the card picture element that shows this entry
+};
 
 struct PlayerRecord {
   Text Name;                  // account name; the user's own comes from the command line
   std::uint8_t SeatMask = 0;  // 1, 2, 4 or 8; the user's is 0 until the server names it
-  double PlayX = 0;           // where this player's played cards are shown
-  double PlayY = 0;
-  int CardCount = 0;
+  std::int16_t PlayX = 0;     // where this player's played cards are shown
+  std::int16_t PlayY = 0;
+  std::array<HandEntry, kMaxHand> Cards{};
+  std::int16_t CardCount = 0;
 };
 
 }  // namespace quorral

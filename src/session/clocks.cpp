@@ -42,7 +42,7 @@ void CallClockExpired(Context& ctx) {
   for (int i = 0; i < kCallButtons; ++i) {
     form.imgJiaoZhu[i].visible = false;
     form.imgJiaoZhu[i].enabled = false;
-    ctx.table.g_bCallButtonShown[static_cast<std::size_t>(i)] = false;
+    ctx.rules.g_bCallOffered[static_cast<std::size_t>(i)] = false;
   }
   form.ImageGuo.visible = false;
   form.ImageGuo.enabled = false;
@@ -71,9 +71,9 @@ void PlayClockExpired(Context& ctx) {
       ++s.g_iTimeouts;
       if (s.g_iAutoThreshold > 0 && s.g_iTimeouts >= s.g_iAutoThreshold) PressAutoPlayKey(ctx);
     }
-    if (!s.g_bAutoMoveMade) {
+    if (!s.g_bAutoMoveDone) {
       PressHintButton(ctx);
-      s.g_bAutoMoveMade = true;
+      s.g_bAutoMoveDone = true;
       PlaySelected(ctx);
     }
   }

@@ -85,7 +85,7 @@ struct SessionState {
   std::int16_t g_iAutoThreshold = 0;
   int g_iTimeouts = 0;
   bool g_bAutoPlay = false;
-  bool g_bAutoMoveMade = false;
+  bool g_bAutoMoveDone = false;
   bool g_bMyTurn = false;
 };
 

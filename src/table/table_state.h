@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 namespace quorral {
 
@@ -12,7 +13,13 @@ struct TableState {
   bool ChromeIdle = true;
   bool g_bReadyHover = false;  // the ready button lights up under the mouse
   bool g_bChatAllowed = false;
-  std::array<bool, 8> g_bCallButtonShown{};
+
+  // Anchors of the hand row and the call buttons, scaled; set with every table reset.
+  std::int16_t g_iHandTop = 565;  // top edge of an unselected hand card
+  std::int16_t g_iHandLeft = 346;
+  std::int16_t g_iDealFromX = 800;
+  std::int16_t g_iCallRowLeft = 275;
+  std::int16_t g_iCallRowTop = 475;
 };
 
 }  // namespace quorral

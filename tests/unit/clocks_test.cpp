@@ -1,6 +1,8 @@
 // The four countdown clocks that the pump steps once a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client_fixture.h"
 
 namespace quorral::testing {
@@ -43,7 +45,7 @@ TEST_F(ClockTest, ClocksStandStillUntilLoggedIn) {
 TEST_F(ClockTest, CallClockExpiryHidesTheCallButtonsAndStops) {
   for (int i = 0; i < 6; ++i) {
     ctx.MainForm.imgJiaoZhu[i].visible = true;
-    ctx.table.g_bCallButtonShown[static_cast<std::size_t>(i)] = true;
+    ctx.rules.g_bCallOffered[static_cast<std::size_t>(i)] = true;
   }
   ctx.MainForm.ImageGuo.visible = true;
   Start(&SessionState::g_bCallClock, 2);
@@ -51,7 +53,7 @@ TEST_F(ClockTest, CallClockExpiryHidesTheCallButtonsAndStops) {
   for (int i = 0; i < 6; ++i) {
     EXPECT_FALSE(ctx.MainForm.imgJiaoZhu[i].visible);
     EXPECT_FALSE(ctx.MainForm.imgJiaoZhu[i].enabled);
-    EXPECT_FALSE(ctx.table.g_bCallButtonShown[static_cast<std::size_t>(i)]);
+    EXPECT_FALSE(ctx.rules.g_bCallOffered[static_cast<std::size_t>(i)]);
   }
   EXPECT_FALSE(ctx.MainForm.ImageGuo.visible);
   EXPECT_FALSE(ctx.MainForm.Time_Img.visible);
@@ -59,19 +61,28 @@ TEST_F(ClockTest, CallClockExpiryHidesTheCallButtonsAndStops) {
   EXPECT_FALSE(ctx.session.g_bCallClock);
 }
 
-TEST_F(ClockTest, PlayClockKeepsActingAtZeroAndCountsOneTimeOutPerTurn) {
+TEST_F(ClockTest, PlayClockPlaysOnceAndKeepsCountingTimeOutsAtZero) {
   ctx.session.g_bMyTurn = true;
   ctx.session.g_iAutoThreshold = 0;
   ctx.MainForm.Operation[0].visible = ctx.MainForm.Operation[1].visible = true;
+  // One card standing raised, as the hint leaves it, on a lead.
+  ctx.rules.g_bLeadTurn = true;
+  PlayerRecord& me = ctx.rules.g_Players[0];
+  me.CardCount = 1;
+  me.Cards[0] = {MakeCard(4, 9, 17), 0};
+  ctx.MainForm.cardImage0[0].top = ctx.table.g_iHandTop - 24;
   Start(&SessionState::g_bPlayClock, 1);
   platform.runFor(2000);  // 1 -> 0, then expiry
   EXPECT_FALSE(ctx.MainForm.Operation[0].visible);
   EXPECT_FALSE(ctx.MainForm.Operation[1].enabled);
-  EXPECT_TRUE(ctx.session.g_bAutoMoveMade);
+  EXPECT_TRUE(ctx.session.g_bAutoMoveDone);
   EXPECT_EQ(ctx.session.g_iTimeouts, 1);
+  EXPECT_EQ(me.CardCount, 0);
   EXPECT_TRUE(ctx.session.g_bPlayClock);  // not stopped at expiry
-  platform.runFor(3000);  // every further second repeats the expiry
+  platform.runFor(3000);  // every further second repeats the expiry, without a second play
   EXPECT_EQ(ctx.session.g_iTimeouts, 4);
+  const auto sent = SentPackets();
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const Packet& p) { return p[3] == 7; }), 1);
 }
 
 TEST_F(ClockTest, ReadyClockClearsTheTableOnceAndDeclaresReady) {

@@ -1,0 +1,39 @@
+#include "media/notices.h"
+
+#include "core/context.h"
+
+namespace quorral {
+
+using ui::ElementKind;
+
+ChuPaiModel::ChuPaiModel()
+    : WindowModel("ChuPai"),
+      Label2(add("Label2", 0, ElementKind::Label)),
+      Label1(add("Label1", 0, ElementKind::Label)) {
+  caption = u"出牌非法";
+  width = 220;
+  height = 110;
+  Label2.place(20, 24, 180, 24);
+  Label2.text = u"不符合规则！";
+  Label2.fontSize = 12;
+  Label1.place(80, 70, 60, 22);
+  Label1.text = u"关闭";
+}
+
+void CentreOverTable(Context& ctx, ui::WindowModel& window) {
+  const MainFormModel& form = ctx.MainForm;
+  window.left = form.left + form.Pic1.left + (form.Pic1.width - window.width) / 2;
+  window.top = form.top + form.Pic1.top + (form.Pic1.height - window.height) / 2;
+}
+
+void ShowIllegalPlayNotice(Context& ctx) {
+  ChuPaiModel& notice = ctx.ChuPai;
+  notice.topMost = true;
+  CentreOverTable(ctx, notice);
+  notice.Label2.text = u"不符合规则！";
+  notice.bringToFront(notice.Label2);
+  notice.bringToFront(notice.Label1);
+  notice.visible = true;
+}
+
+}  // namespace quorral

@@ -1,0 +1,21 @@
+#pragma once
+// The small notice windows shown over the table.
+#include "core/window_model.h"
+
+namespace quorral {
+
+// "出牌非法": the play just tried breaks the rules.
+class ChuPaiModel : public ui::WindowModel {
+ public:
+  ChuPaiModel();
+  ui::Element& Label2;  // the reason
+  ui::Element& Label1;  // click to close
+};
+
+struct Context;
+// Centres a window over the table area of the table window.
+void CentreOverTable(Context& ctx, ui::WindowModel& window);
+// Shows the illegal-play notice, top-most and centred over the table.
+void ShowIllegalPlayNotice(Context& ctx);
+
+}  // namespace quorral
