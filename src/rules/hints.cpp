@@ -66,9 +66,11 @@ void BuildHints(Context& ctx) {
     std::vector<int> chosen(static_cast<std::size_t>(size));
     for (int k = 0; k < size; ++k) chosen[static_cast<std::size_t>(k)] = k;
     while (r.g_iHintCount < kMaxHints) {
-      std::vector<int> entries;
-      for (const int position : chosen) entries.push_back(candidates[static_cast<std::size_t>(position)]);
-      AddSuggestion(r, entries);
+      const auto k0 = static_cast<std::size_t>(r.g_iHintCount);
+      for (std::size_t m = 0; m < chosen.size(); ++m)
+        r.g_iHintList[m][k0] =
+            static_cast<std::int16_t>(candidates[static_cast<std::size_t>(chosen[m])]);
+      ++r.g_iHintCount;
       int k = 0;
       while (k < size && chosen[static_cast<std::size_t>(k)] + 1 ==
                              (k + 1 < size ? chosen[static_cast<std::size_t>(k + 1)] : c))
