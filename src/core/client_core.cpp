@@ -5,6 +5,8 @@
 #include "session/launch.h"
 #include "session/lobby.h"
 #include "session/transport.h"
+#include "table/layout.h"
+#include "table/markers.h"
 
 namespace quorral {
 
@@ -63,6 +65,38 @@ void ClientCore::onSocketClosed() {
 void ClientCore::onLobbyMessage(int message) {
   enter([this, message] {
     if (ctx_.session.g_bLobbyMessagesHooked) OnLobbyMessage(ctx_, message);
+  });
+}
+
+void ClientCore::onMouse(const MouseEvent& event) {
+  enter([this, &event] {
+    if (event.window != "MainForm") return;
+    const char* family = event.family.c_str();
+    const auto button = static_cast<MouseButton>(event.button);
+    switch (event.kind) {
+      case MouseEvent::Kind::Move: OnChromeMouseMove(ctx_, family, event.index); break;
+      case MouseEvent::Kind::Down: OnChromeMouseDown(ctx_, family, event.index, button); break;
+      case MouseEvent::Kind::Up: OnChromeMouseUp(ctx_, family, event.index, button); break;
+      case MouseEvent::Kind::Click: OnChromeClick(ctx_, family, event.index); break;
+    }
+  });
+}
+
+void ClientCore::onTableResized() {
+  enter([this] { OnTableResize(ctx_); });
+}
+
+void ClientCore::onTableActivated() {
+  enter([this] { OnTableActivate(ctx_); });
+}
+
+void ClientCore::onPageLoaded(bool ok) {
+  enter([this, ok] {
+    if (ok) {
+      OnAdvertisementLoaded(ctx_);
+    } else {
+      OnAdvertisementFailed(ctx_);
+    }
   });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "core/input.h"
 
 namespace quorral {
 
@@ -27,6 +28,12 @@ class ClientCore {
   void onSocketData(std::span<const std::uint8_t> bytes);
   void onSocketClosed();
   void onLobbyMessage(int message);
+  void onMouse(const MouseEvent& event);
+  // The table window was minimised, restored or resized by the user or the desktop.
+  void onTableResized();
+  void onTableActivated();
+  // The advertisement pane finished loading its page, or failed to.
+  void onPageLoaded(bool ok);
 
   // Runs any handler as an event entry.
   void enter(const std::function<void()>& handler);

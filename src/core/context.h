@@ -10,6 +10,7 @@
 #include "media/notices.h"
 #include "platform/platform.h"
 #include "rules/rules_state.h"
+#include "session/hand_state.h"
 #include "session/handlers.h"
 #include "session/session_state.h"
 #include "table/main_form.h"
@@ -40,6 +41,7 @@ struct Context {
   ChuPaiModel ChuPai;
 
   SessionState session;
+  HandState hand;
   RulesState rules;
   TableState table;
   ChatState chat;

@@ -14,6 +14,14 @@ namespace quorral::ui {
 
 enum class ElementKind { Picture, Label, ListBox, TextBox, WebView };
 
+enum class Cursor { Default, Arrow, SizeAll };
+
+// A piece of a frame picture copied onto the window: source rectangle to destination.
+struct SkinPiece {
+  double left, top, width, height;              // on the window
+  double sourceLeft, sourceTop, sourceWidth, sourceHeight;  // in the frame picture
+};
+
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -48,6 +56,8 @@ struct Element {
   int topRow = 0;
   // Text boxes: caret position in UTF-16 units.
   int caret = 0;
+  // Web views: the page address to show.
+  std::string address;
 
   void addRow(const Text& row) { rows.push_back(row); }
   void clearRows() {
@@ -102,6 +112,16 @@ class WindowModel {
     double left, top, width, height;
   };
   std::vector<Rect> shape;
+  double fontSize = 9;  // the window's own font, for elements that do not set one
+  Cursor cursor = Cursor::Default;
+  Element* focus = nullptr;  // the element that takes the keys
+  // A painted frame (empty: none), cut from the picture skinPictureId.
+  std::vector<SkinPiece> skin;
+  int skinPictureId = 0;
+  // One-shot requests the platform carries out at its next sync and then clears: a
+  // window-manager move that follows the mouse, and a raise above other windows.
+  bool moveRequested = false;
+  bool raiseRequested = false;
 
   // All elements in creation order; the renderer sorts by z.
   const std::deque<Element>& elements() const { return elements_; }

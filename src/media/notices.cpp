@@ -1,6 +1,7 @@
 #include "media/notices.h"
 
 #include "core/context.h"
+#include "media/window_conventions.h"
 
 namespace quorral {
 
@@ -20,15 +21,9 @@ ChuPaiModel::ChuPaiModel()
   Label1.text = u"关闭";
 }
 
-void CentreOverTable(Context& ctx, ui::WindowModel& window) {
-  const MainFormModel& form = ctx.MainForm;
-  window.left = form.left + form.Pic1.left + (form.Pic1.width - window.width) / 2;
-  window.top = form.top + form.Pic1.top + (form.Pic1.height - window.height) / 2;
-}
-
 void ShowIllegalPlayNotice(Context& ctx) {
   ChuPaiModel& notice = ctx.ChuPai;
-  notice.topMost = true;
+  MakeTopMost(notice);
   CentreOverTable(ctx, notice);
   notice.Label2.text = u"不符合规则！";
   notice.bringToFront(notice.Label2);

@@ -13,8 +13,6 @@ class ChuPaiModel : public ui::WindowModel {
 };
 
 struct Context;
-// Centres a window over the table area of the table window.
-void CentreOverTable(Context& ctx, ui::WindowModel& window);
 // Shows the illegal-play notice, top-most and centred over the table.
 void ShowIllegalPlayNotice(Context& ctx);
 

@@ -34,6 +34,13 @@ struct RulesState {
   std::array<std::int16_t, kMaxHand> g_iPlayedSlots{};
   TrickSlots g_iTrickSlots{};
   TrickSlots g_iLastTrickSlots{};
+  TrickSlots g_iPrevTrickSlots{};   // the trick before, for the last-trick view
+  TrickSlots g_iOlderTrickSlots{};  // the trick before that
+  TrickSlots g_iPlayedRank{};       // every card played this hand, by position
+  TrickSlots g_iPlayedSuit{};
+  std::array<std::int16_t, 3> g_iOppPlayBase{};  // positions 1..3: entries used for plays
+  std::int16_t g_iPointsWon = 0;
+  std::int16_t g_iPointCardCount = 0;
 
   // Calls: who called last (screen position) and the user's own call suit.
   std::int16_t g_iCallerPos = 0;

@@ -149,6 +149,7 @@ void LaunchTable(Context& ctx) {
   }
 
   SizeWindowToScreen(ctx);
+  ResetTable(ctx);
   s.g_bSendPending = s.g_bDataArrived = s.g_bConnecting = s.g_bLinkWatch = false;
   s.g_bAwaitingLogin = false;
   s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;

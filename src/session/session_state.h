@@ -78,6 +78,8 @@ struct SessionState {
   int g_iSeatedCount = 0;
   bool HandshakeDone = true;  // false while the proxy handshake owns the socket's bytes
   bool g_bReconnected = false;
+  std::int16_t g_iReconnectTries = 0;
+  std::int16_t g_iReconnectSeconds = 0;  // the reconnection window's seconds counter
   // The lobby's window messages reach the client from the end of launch to unload.
   bool g_bLobbyMessagesHooked = false;
 

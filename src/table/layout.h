@@ -12,4 +12,14 @@ void BuildSeatControls(Context& ctx);
 void BuildPlayControls(Context& ctx);
 // Minimises the lobby window; without a lobby the client ends.
 void MinimizeLobby(Context& ctx);
+
+// Mouse and window events of the table window's own frame.
+enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
+void OnChromeMouseMove(Context& ctx, const char* family, int index);
+void OnChromeMouseDown(Context& ctx, const char* family, int index, MouseButton button);
+void OnChromeMouseUp(Context& ctx, const char* family, int index, MouseButton button);
+void OnChromeClick(Context& ctx, const char* family, int index);
+// The window was minimised or restored (resize event) and became active.
+void OnTableResize(Context& ctx);
+void OnTableActivate(Context& ctx);
 }  // namespace quorral

@@ -94,6 +94,14 @@ MainFormModel::MainFormModel()
                                &Time_Img, &Number, &WebBrowser1})
     element->visible = false;
 
+  // Design sizes of the families whose first element the layout measures others by.
+  for (ui::Element* button : imgJiaoZhu) button->place(0, 0, 54, 72);
+  for (ui::Element* point : imgDeFen) point->place(0, 0, 45, 60);
+  for (ui::Element* card : cardImage0) card->place(0, 0, 90, 120);
+  for (ui::Family* others : {&cardImage1, &cardImage2, &cardImage3})
+    for (ui::Element* card : *others) card->place(0, 0, 80, 108);
+  for (int i = 0; i < 5; ++i) Operation[i].place(0, 0, i <= 1 ? 60 : 62, i <= 1 ? 40 : 25);
+  imgKanDiPai.place(0, 0, 64, 26);
   Tou[0].place(10, 668, 85, 90);
   Nid[0].place(181, 700, 120, 18);
   Cash[0].place(181, 724, 120, 18);

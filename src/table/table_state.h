@@ -13,6 +13,7 @@ struct TableState {
   bool ChromeIdle = true;
   bool g_bReadyHover = false;  // the ready button lights up under the mouse
   bool g_bChatAllowed = false;
+  bool g_bPageError = false;  // a page failed to load: the pane stays hidden for the run
 
   // Anchors of the hand row and the call buttons, scaled; set with every table reset.
   std::int16_t g_iHandTop = 565;  // top edge of an unselected hand card

@@ -1,0 +1,139 @@
+#include "table/markers.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+
+namespace quorral {
+
+namespace {
+
+void CheckPosition(int position, int first) {
+  if (position < first || position > 3)
+    throw RunTimeError("no table position " + std::to_string(position));
+}
+
+// The seconds stand in the clock's window.
+void PlaceNumber(Context& ctx) {
+  MainFormModel& form = ctx.MainForm;
+  form.Number.moveTo(form.Time_Img.left + 48 * ctx.table.g_fScaleX,
+                     form.Time_Img.top + 5 * ctx.table.g_fScaleY);
+}
+
+bool IsWebAddress(const std::string& address) {
+  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+void PlaceClock(Context& ctx, ClockPhase phase, int position) {
+  CheckPosition(position, 0);
+  MainFormModel& form = ctx.MainForm;
+  ui::Element& clock = form.Time_Img;
+  const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
+  const double W = clock.width;
+  const bool reduced = sx < 1.0f;
+  double left = 0, top = 0;  // left in scaled pixels, top as a base value
+  switch (phase) {
+    case ClockPhase::Calling:
+      left = 800 * sx;
+      top = 550;
+      break;
+    case ClockPhase::Kitty: {
+      const double lefts[] = {850 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
+      const double tops[] = {550, 200, 90, 200};
+      left = lefts[position];
+      top = tops[position];
+      break;
+    }
+    case ClockPhase::Play:
+      if (!reduced) {
+        const double lefts[] = {750 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
+        const double tops[] = {600, 200, 90, 225};
+        left = lefts[position];
+        top = tops[position];
+      } else {
+        const double lefts[] = {750 * sx, 0.2 * W, 425 * sx, 824 * sx};
+        const double tops[] = {600, 150, 90, 192};
+        left = lefts[position];
+        top = tops[position];
+      }
+      break;
+  }
+  clock.moveTo(left, top * sy);
+  PlaceNumber(ctx);
+  if (phase == ClockPhase::Play && position == 0) form.bringToFront(clock);
+}
+
+void ShowClock(Context& ctx) {
+  MainFormModel& form = ctx.MainForm;
+  form.Number.visible = true;
+  form.Time_Img.visible = true;
+  form.bringToFront(form.Time_Img);
+  form.bringToFront(form.Number);
+}
+
+void PlaceDealerMarker(Context& ctx, int position, bool firstKitty) {
+  CheckPosition(position, 0);
+  const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
+  // The rows differ for the top player only: the first kitty sits the marker higher.
+  const double atDeal[4][2] = {{250, 565}, {70, 400}, {350, 100}, {900, 400}};
+  const double atFirstKitty[4][2] = {{250, 565}, {70, 400}, {330, 80}, {900, 400}};
+  const auto& place = firstKitty ? atFirstKitty[position] : atDeal[position];
+  ui::Element& marker = ctx.MainForm.ImageZhuangJia;
+  marker.moveTo(place[0] * sx, place[1] * sy);
+  marker.visible = true;
+}
+
+void PlaceCalledCard(Context& ctx, int position, bool pair) {
+  CheckPosition(position, 0);
+  const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
+  const double places[4][2] = {{170, 565}, {125, 400}, {280, 100}, {820, 400}};
+  MainFormModel& form = ctx.MainForm;
+  form.imgJiaoZhu[6].moveTo(places[position][0] * sx, places[position][1] * sy);
+  if (pair) form.imgJiaoZhu[7].moveTo((places[position][0] + 19.8) * sx, places[position][1] * sy);
+}
+
+void PlaceSpeech(Context& ctx, int position) {
+  CheckPosition(position, 1);
+  const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
+  const double places[3][2] = {{104, 256}, {400, 150}, {850, 300}};
+  MainFormModel& form = ctx.MainForm;
+  ui::Element& speech = form.Speak[position - 1];
+  speech.pictureId = 450 + position;
+  speech.moveTo(places[position - 1][0] * sx, places[position - 1][1] * sy);
+  speech.visible = true;
+  form.bringToFront(speech);
+  ui::Element& text = form.TxtJiaoPai;
+  text.moveTo(speech.left + 15, speech.top + 15);
+  text.foreColor = {0xC0, 0, 0};
+  text.backColor = {255, 255, 255};
+  text.transparentBack = false;
+  form.bringToFront(text);
+}
+
+void NavigateAdvertisement(Context& ctx, const std::string& address) {
+  if (address.empty()) return;
+  ui::Element& pane = ctx.MainForm.WebBrowser1;
+  if (!IsWebAddress(address)) {
+    // Only web pages belong in the pane; any other scheme is refused as a failed load.
+    OnAdvertisementFailed(ctx);
+    return;
+  }
+  pane.address = address;
+  pane.visible = true;
+}
+
+void OnAdvertisementLoaded(Context& ctx) {
+  if (ctx.table.g_bPageError) return;
+  MainFormModel& form = ctx.MainForm;
+  form.WebBrowser1.moveTo(form.Bird.left + 2, form.Bird.top + 2);
+  form.WebBrowser1.visible = true;
+  form.bringToFront(form.WebBrowser1);
+}
+
+void OnAdvertisementFailed(Context& ctx) {
+  ctx.MainForm.WebBrowser1.visible = false;
+  ctx.table.g_bPageError = true;
+}
+
+}  // namespace quorral
