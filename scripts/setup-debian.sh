@@ -7,9 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libx11-dev libxcb1-dev libxcb-ewmh-dev
+  libx11-dev libxcb1-dev libxcb-ewmh-dev libgif-dev
   xvfb xauth openbox x11-utils xdotool imagemagick
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-dejavu-core
 )
 
 missing=()

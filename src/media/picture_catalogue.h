@@ -46,7 +46,7 @@ inline constexpr int kDialog = 1034;        // background of frmExit and frmOthe
 inline constexpr int kNotice = 1035;        // background of ChuPai and frmTishi
 inline constexpr int kHandDetails = 1036;   // background of frmMingXi, captions included
 inline constexpr int kChatBubble = 1040;    // imgSpeakBox 0..3: tail down-left, left, up, right
-inline constexpr int kSettingLabel = 1044;  // VosSet Image1 0..3: 背景音乐 系统声音 功能声音 牌桌颜色
+inline constexpr int kSettingLabel = 1044;  // VosSet Image1 0..3, the option labels
 }  // namespace design
 
 // Ranges of one size each. The catalogue's unused ranges (130..149, 212..238, 360..362)

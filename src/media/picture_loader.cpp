@@ -5,9 +5,11 @@
 
 namespace quorral {
 
-bool LoadPicture(Context&, ui::Element& element, int id) {
+bool LoadPicture(Context& ctx, ui::Element& element, int id) {
+  // The catalogue gives the size; whether the picture is really in this build is the
+  // platform's to say (and to report when it is not).
   const PictureRange* range = FindPictureRange(id);
-  if (range == nullptr) return false;
+  if (!ctx.platform.hasPicture(id) || range == nullptr) return false;
   element.pictureId = id;
   if (!element.stretch) {
     element.width = range->width;

@@ -57,6 +57,12 @@ class Platform : public TimerHost {
   // Folder of the client's executable; files beside the program live here.
   virtual std::string programFolder() = 0;
 
+  // --- pictures
+  // True when the program holds the picture with this resource id. Lacking one is a
+  // defect of the build: the platform reports it (once per id) and the caller keeps the
+  // picture it had.
+  virtual bool hasPicture(int id) = 0;
+
   // --- the lobby link
   virtual ForeignWindow findWindow(const Text& title) = 0;
   virtual void postMessage(ForeignWindow window, int message) = 0;

@@ -13,6 +13,7 @@
 
 #include "core/client_core.h"
 #include "lobbylink/lobby_link.h"
+#include "qtplatform/picture_store.h"
 
 namespace quorral {
 
@@ -299,6 +300,10 @@ std::string QtPlatform::programFolder() {
 
 bool QtPlatform::hasX11() {
   return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool QtPlatform::hasPicture(int id) {
+  return SharedPictures().contains(id);
 }
 
 ForeignWindow QtPlatform::findWindow(const Text& title) {

@@ -63,6 +63,8 @@ class QtPlatform final : public Platform {
   Text commandLine() override;
   std::string programFolder() override;
 
+  bool hasPicture(int id) override;
+
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;
   void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) override;

@@ -5,14 +5,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <QRegion>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
+
+#include "qtplatform/picture_store.h"
 
 namespace quorral {
 
@@ -84,6 +84,13 @@ std::size_t drawnDigest(const ui::WindowModel& model) {
   Digest d;
   d.add(model.width);
   d.add(model.height);
+  d.add(model.skinPictureId);
+  d.add(model.skin.size());
+  for (const ui::SkinPiece& piece : model.skin) {
+    for (double v : {piece.left, piece.top, piece.width, piece.height, piece.sourceLeft,
+                     piece.sourceTop, piece.sourceWidth, piece.sourceHeight})
+      d.add(v);
+  }
   for (const ui::Element& e : model.elements()) {
     d.add(e.visible);
     if (!e.visible) continue;
@@ -133,28 +140,16 @@ std::vector<const ui::Element*> byZ(const ui::WindowModel& model,
   return out;
 }
 
-QPixmap makeFelt(QSize size) {
-  QPixmap felt(size);
-  QPainter p(&felt);
-  const QPointF centre(size.width() / 2.0, size.height() * 0.45);
-  QRadialGradient light(centre, std::max(size.width(), size.height()) * 0.7);
-  light.setColorAt(0.0, QColor(52, 132, 78));
-  light.setColorAt(0.55, QColor(33, 104, 60));
-  light.setColorAt(1.0, QColor(14, 60, 34));
-  p.fillRect(felt.rect(), light);
-  // A fixed scatter of faint specks gives the cloth its grain, the same at every start.
-  std::minstd_rand speck(20240611);
-  const int specks = size.width() * size.height() / 30;
-  for (int i = 0; i < specks; ++i) {
-    const int x = static_cast<int>(speck() % static_cast<unsigned>(std::max(1, size.width())));
-    const int y = static_cast<int>(speck() % static_cast<unsigned>(std::max(1, size.height())));
-    p.setPen(speck() % 2 == 0 ? QColor(255, 255, 255, 9) : QColor(0, 0, 0, 16));
-    p.drawPoint(x, y);
+// Draws a picture into an element's rectangle: stretched to it, or at its own size from
+// the element's top-left corner (the element's clip cuts off what does not fit).
+void drawPicture(QPainter& painter, const QRect& r, const QImage& image, bool stretch) {
+  if (image.isNull()) return;
+  if (stretch && image.size() != r.size()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(r), image);
+  } else {
+    painter.drawImage(r.topLeft(), image);
   }
-  p.setPen(QPen(QColor(0, 0, 0, 70), 4));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(QRectF(felt.rect()).adjusted(2, 2, -2, -2));
-  return felt;
 }
 
 }  // namespace
@@ -294,6 +289,7 @@ void WindowView::focusOutEvent(QFocusEvent* event) {
 void WindowView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(22, 30, 26));
+  drawSkin(painter);
   const ui::Element* table = tableArea();
   if (table == nullptr) {
     for (const ui::Element* e : byZ(model_, [](const ui::Element&) { return true; }))
@@ -308,14 +304,32 @@ void WindowView::paintEvent(QPaintEvent*) {
   }
 }
 
+// The frame of a window larger than its table: pieces of the frame picture, corners as
+// they are and edges stretched from their slices.
+void WindowView::drawSkin(QPainter& painter) {
+  if (model_.skin.empty() || model_.skinPictureId == 0) return;
+  const QImage frame = SharedPictures().image(model_.skinPictureId);
+  if (frame.isNull()) return;
+  for (const ui::SkinPiece& piece : model_.skin) {
+    const QRect target = pixelRect(QRectF(piece.left, piece.top, piece.width, piece.height));
+    if (target.isEmpty()) continue;
+    painter.drawImage(
+        target, frame,
+        QRectF(piece.sourceLeft, piece.sourceTop, piece.sourceWidth, piece.sourceHeight));
+  }
+}
+
 void WindowView::drawTable(QPainter& painter, const ui::Element& table) {
   const QRect area = pixelRect(windowRect(table));
   if (area.isEmpty()) return;
-  if (felt_.size() != area.size()) felt_ = makeFelt(area.size());
-  painter.drawPixmap(area.topLeft(), felt_);
-  // The table's elements lie inside it, and are cut off at its edges.
+  // Without a picture the table shows its cloth colour; the reduced background is
+  // smaller than a table that fills a wide screen, and the rest stays that colour.
+  painter.fillRect(area, QColor(22, 78, 44));
+  // The table's picture and elements lie inside it, and are cut off at its edges.
   painter.save();
   painter.setClipRect(area);
+  if (table.pictureId != 0)
+    drawPicture(painter, area, SharedPictures().image(table.pictureId), table.stretch);
   for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return !x.onWindow; }))
     drawElement(painter, *e);
   painter.restore();
@@ -331,20 +345,10 @@ void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
 
   switch (e.kind) {
     case ui::ElementKind::Picture: {
-      if (e.pictureId == 0) break;  // an empty picture shows what lies below
-      // Stands in for the artwork: a card-like tile with the picture's number.
-      painter.setRenderHint(QPainter::Antialiasing);
-      const QRectF tile = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
-      const double radius = std::min(6.0, std::min(tile.width(), tile.height()) / 4.0);
-      painter.setPen(QPen(QColor(32, 44, 36, 220), 1));
-      painter.setBrush(QColor(246, 242, 226, 225));
-      painter.drawRoundedRect(tile, radius, radius);
-      if (r.width() >= 14 && r.height() >= 10) {
-        painter.setFont(cjkFont(6.5));
-        painter.setPen(QColor(96, 92, 78));
-        painter.drawText(r.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
-                         QString::number(e.pictureId));
-      }
+      // No picture, or one the program lacks (reported by the store): the element
+      // shows what lies below it.
+      if (e.pictureId == 0) break;
+      drawPicture(painter, r, SharedPictures().image(e.pictureId), e.stretch);
       break;
     }
     case ui::ElementKind::Label: {

@@ -3,7 +3,6 @@
 // back into (family, index) events. Everything is painted into this one widget; the
 // model stays the only truth, and sync() brings the widget up to date with it.
 #include <QFont>
-#include <QPixmap>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -57,6 +56,7 @@ class WindowView : public QWidget {
   void applyWindowState();
   void drawElement(QPainter& painter, const ui::Element& element) const;
   void drawTable(QPainter& painter, const ui::Element& table);
+  void drawSkin(QPainter& painter);
   void mouse(QMouseEvent* event, MouseKind kind);
 
   ui::WindowModel& model_;
@@ -74,7 +74,6 @@ class WindowView : public QWidget {
   } applied_;
   std::size_t drawn_ = 0;  // fingerprint of the model as last painted
 
-  QPixmap felt_;
   // A button held down keeps the mouse on the element it went down on.
   std::string capturedFamily_;
   int capturedIndex_ = -1;

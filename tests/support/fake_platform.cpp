@@ -1,11 +1,19 @@
 #include "fake_platform.h"
 
+#include "media/picture_catalogue.h"
+
 namespace quorral::testing {
 
 ForeignWindow FakePlatform::addWindow(const Text& title) {
   const ForeignWindow window = nextWindow_++;
   windows_[title] = window;
   return window;
+}
+
+bool FakePlatform::hasPicture(int id) {
+  if (FindPictureRange(id) != nullptr && !missingPictures.contains(id)) return true;
+  pictureMisses.push_back(id);
+  return false;
 }
 
 void FakePlatform::removeWindow(const Text& title) { windows_.erase(title); }

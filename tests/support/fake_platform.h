@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class FakePlatform : public Platform {
   enum class ServerMode { Accepts, Refuses, NeverAnswers };
   ServerMode serverMode = ServerMode::Accepts;
   int connectDelayMs = 30;
+  // The program holds every catalogued picture but these.
+  std::set<int> missingPictures;
 
   // --- what the client did
   struct Sent {
@@ -55,6 +58,7 @@ class FakePlatform : public Platform {
   int connectCount = 0;
   std::map<TimerId, int> timerFires;  // ticks delivered, by timer
   int closeCount = 0;
+  std::vector<int> pictureMisses;  // every hasPicture that answered no, in order
 
   // --- wiring and driving
   void attach(ClientCore& core) { core_ = &core; }
@@ -90,6 +94,7 @@ class FakePlatform : public Platform {
   bool acquireSingleInstance() override { return !otherInstanceRunning; }
   Text commandLine() override { return commandLineText; }
   std::string programFolder() override { return "/tmp/quorral-test"; }
+  bool hasPicture(int id) override;
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;
   void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) override;

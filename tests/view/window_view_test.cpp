@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <vector>
 
+#include "media/picture_catalogue.h"
+#include "qtplatform/picture_store.h"
 #include "table/main_form.h"
 
 namespace quorral {
@@ -224,6 +226,79 @@ TEST_F(WindowViewTest, MouseEventsReachTheHookAndStayWithThePressedElement) {
   // Released over the bare table, the release still belongs to the pressed picture.
   EXPECT_EQ(seen[1].family, "imgBaopai");
   EXPECT_EQ(seen[1].kind, WindowView::MouseKind::Up);
+}
+
+// The ace of spades: a card with a wide plain margin and transparent corners.
+constexpr int kCard = 62;
+
+TEST_F(WindowViewTest, PictureIsStretchedToItsElementOrDrawnAtItsOwnSize) {
+  const QImage card = SharedPictures().image(kCard).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(card.size(), QSize(90, 120));
+  ui::Element& e = model.imgBaopai;
+  e.visible = true;
+  e.pictureId = 0;
+  e.place(100, 100, 200, 200);
+  const QImage bare = render();
+
+  // At its own size, from the top-left corner; the rest of the element shows the table.
+  e.pictureId = kCard;
+  e.stretch = false;
+  const QImage natural = render();
+  const QRect at = onWindow(e);
+  const QRect inside(10, 10, 70, 100);  // clear of the transparent corners
+  EXPECT_EQ(natural.copy(inside.translated(at.topLeft())), card.copy(inside));
+  EXPECT_TRUE(sameIn(bare, natural, QRect(at.left() + 90, at.top(), 110, 200)));
+  EXPECT_TRUE(sameIn(bare, natural, QRect(at.left(), at.top() + 120, 200, 80)));
+
+  // Stretched, it fills the element: its lower right corner is card, not table, and the
+  // pip in the card's middle moves to the element's middle.
+  e.stretch = true;
+  const QImage stretched = render();
+  EXPECT_FALSE(sameIn(bare, stretched, QRect(at.left() + 150, at.top() + 150, 40, 40)));
+  EXPECT_EQ(stretched.pixel(at.left() + 100, at.top() + 100), card.pixel(45, 60));
+  EXPECT_NE(natural.pixel(at.left() + 100, at.top() + 100), card.pixel(45, 60));
+
+  // Smaller than its picture and not stretched, the element shows the picture's corner.
+  e.place(100, 100, 45, 60);
+  e.stretch = false;
+  const QImage cut = render();
+  EXPECT_EQ(cut.copy(QRect(at.left() + 5, at.top() + 5, 40, 55)), card.copy(5, 5, 40, 55));
+}
+
+TEST_F(WindowViewTest, PictureTheProgramLacksDrawsNothing) {
+  ui::Element& e = model.imgBaopai;
+  e.visible = true;
+  e.place(100, 100, 90, 120);
+  e.pictureId = 0;
+  const QImage bare = render();
+  e.pictureId = 9999;  // reported once on standard error by the store
+  EXPECT_EQ(render(), bare);
+  EXPECT_EQ(render(), bare);
+}
+
+TEST_F(WindowViewTest, TableAreaShowsItsPicture) {
+  const QPoint middle(8 + 512, 20 + 384);
+  model.Pic1.pictureId = design::kGreenTable;
+  const QColor green = QColor(render().pixel(middle));
+  model.Pic1.pictureId = design::kBlueTable;
+  const QColor blue = QColor(render().pixel(middle));
+  EXPECT_GT(green.green(), green.blue());
+  EXPECT_GT(blue.blue(), blue.green());
+}
+
+TEST_F(WindowViewTest, FrameIsCutFromTheFramePicture) {
+  const QImage frame = SharedPictures().image(design::kFrame).convertToFormat(QImage::Format_RGB32);
+  const QImage bare = render();
+  const double W = model.width, H = model.height;
+  model.skinPictureId = design::kFrame;
+  model.skin = {{0, 20, 8, H - 28, 0, 20, 8, 192}, {8, H - 8, W - 16, 8, 8, 212, 8, 8}};
+  const QImage framed = render();
+  // The left edge is stretched from its slice: every row of it is the slice's row.
+  for (int y : {30, 400, 780})
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(framed.pixel(x, y), frame.pixel(x, 100)) << x << "," << y;
+  EXPECT_EQ(framed.pixel(500, 792), frame.pixel(12, 216));
+  // Where no piece goes, nothing of the frame is drawn.
+  EXPECT_TRUE(sameIn(bare, framed, QRect(1032, 20, 8, 700)));
 }
 
 TEST_F(WindowViewTest, ClosingTheWindowAsksTheCoreInstead) {

@@ -1,0 +1,40 @@
+#pragma once
+// The pictures compiled into the client (resources /pictures/<id>, made at build time by
+// quorral-artgen), decoded in memory on first use and kept. A picture the program does
+// not hold is reported once per id and drawn as nothing; nothing crashes.
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <functional>
+#include <vector>
+
+namespace quorral {
+
+class PictureStore {
+ public:
+  // What to do about an id the program has no picture of (or cannot decode). The
+  // default writes "quorral: no picture N" to standard error.
+  using Report = std::function<void(int id)>;
+  explicit PictureStore(Report report = {});
+
+  bool contains(int id);
+  // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32.
+  // Null when the program lacks it. Images share their data: the copy is cheap.
+  QImage image(int id);
+
+  // Every id compiled in, in increasing order.
+  static std::vector<int> ids();
+
+ private:
+  void missing(int id);
+
+  Report report_;
+  QSet<int> reported_;
+  QHash<int, QImage> decoded_;
+};
+
+// The store of the running program: its resources are the program's, so one store
+// serves the platform and every window view.
+PictureStore& SharedPictures();
+
+}  // namespace quorral

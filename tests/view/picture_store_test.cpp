@@ -1,0 +1,113 @@
+// The pictures compiled into the client: the same set as the catalogue, at its sizes,
+// covering every id the tables and the layout can ask for; and a missing id is reported
+// once and never breaks anything.
+#include "qtplatform/picture_store.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "client_fixture.h"
+#include "media/picture_catalogue.h"
+#include "qtplatform/qt_platform.h"
+
+namespace quorral {
+namespace {
+
+std::vector<int> CataloguedIds() {
+  std::vector<int> ids;
+  for (const PictureRange& range : kPictureRanges)
+    for (int id = range.first; id <= range.last; ++id) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+TEST(PictureStore, HoldsExactlyTheCataloguedPicturesAtTheirSizes) {
+  EXPECT_EQ(PictureStore::ids(), CataloguedIds());
+  PictureStore store([](int id) { ADD_FAILURE() << "reported " << id; });
+  for (const PictureRange& range : kPictureRanges)
+    for (int id = range.first; id <= range.last; ++id) {
+      const QImage image = store.image(id);
+      ASSERT_FALSE(image.isNull()) << id;
+      EXPECT_EQ(image.size(), QSize(range.width, range.height)) << id;
+    }
+}
+
+// Cards and bubbles stand on the table with see-through corners; the cloth has none.
+TEST(PictureStore, TransparencySurvivesTheGifRoundTrip) {
+  PictureStore store;
+  const QImage card = store.image(62);
+  EXPECT_EQ(qAlpha(card.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(card.pixel(45, 10)), 255);
+  const QImage bubble = store.image(451);
+  EXPECT_EQ(qAlpha(bubble.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(bubble.pixel(50, 30)), 255);
+  EXPECT_FALSE(store.image(design::kGreenTable).hasAlphaChannel());
+}
+
+// The ids a launched table can show: its picture tables, every picture the layout put on
+// the window, and the ids the game names literally (the call buttons load a face code as
+// the id; the markers, bubbles, bury and phrase buttons use fixed ids).
+std::set<int> IdsAfterLaunchOn(int width, int height) {
+  testing::FakePlatform platform;
+  ClientCore core(platform);
+  platform.attach(core);
+  platform.addWindow(u"Harrowmere");
+  platform.screen = {width, height};
+  platform.commandLineText = testing::kPlayerLine;
+  core.onLoad();
+  EXPECT_FALSE(core.ended()) << core.endReason();
+  const Context& ctx = core.context();
+  const PictureTables& t = ctx.media.pictures;
+  std::set<int> ids(t.cardFaces.begin(), t.cardFaces.end());
+  for (const auto* table : {&t.leftFans, &t.topFans, &t.rightFans})
+    ids.insert(table->begin(), table->end());
+  ids.insert(t.buttons.begin(), t.buttons.end());
+  ids.insert(t.dialogButtons.begin(), t.dialogButtons.end());
+  ids.insert(t.actionButtons.begin(), t.actionButtons.end());
+  ids.insert(t.portraits.begin(), t.portraits.end());
+  ids.insert(t.readyMarks.begin(), t.readyMarks.end());
+  for (const ui::Element& e : ctx.MainForm.elements()) ids.insert(e.pictureId);
+  ids.insert(ctx.MainForm.skinPictureId);
+  for (int code = 3; code <= 63; ++code)
+    if (code % 16 >= 3 || code == 16 || code == 17 || code == 18) ids.insert(code);
+  for (int id : {400, 410, 420, 451, 452, 453, 461, 462, 463, 500, 501, 516, 517, 518, 519})
+    ids.insert(id);
+  ids.erase(0);
+  EXPECT_TRUE(platform.pictureMisses.empty());
+  return ids;
+}
+
+TEST(PictureStore, EveryPictureATableCanShowIsCompiledIn) {
+  PictureStore store([](int id) { ADD_FAILURE() << "no picture " << id; });
+  for (const auto& [width, height] :
+       {std::pair{1280, 1024}, std::pair{1024, 768}, std::pair{800, 600}}) {
+    const std::set<int> ids = IdsAfterLaunchOn(width, height);
+    EXPECT_GT(ids.size(), 100u);
+    for (int id : ids)
+      EXPECT_FALSE(store.image(id).isNull()) << id << " on " << width << "x" << height;
+  }
+}
+
+TEST(PictureStore, UnknownIdIsReportedOnceAndGivesNoPicture) {
+  std::vector<int> reports;
+  PictureStore store([&](int id) { reports.push_back(id); });
+  for (int id : {9999, 130, -1, 9999, 130}) {
+    EXPECT_FALSE(store.contains(id)) << id;
+    EXPECT_TRUE(store.image(id).isNull()) << id;
+  }
+  EXPECT_EQ(reports, (std::vector<int>{9999, 130, -1}));
+  EXPECT_TRUE(store.contains(62));
+  EXPECT_EQ(reports.size(), 3u);
+}
+
+TEST(PictureStore, PlatformAnswersFromTheCompiledPictures) {
+  QtPlatform platform;
+  EXPECT_TRUE(platform.hasPicture(18));
+  EXPECT_TRUE(platform.hasPicture(design::kGreenTable));
+  EXPECT_FALSE(platform.hasPicture(361));  // an unused range, left out of the build
+}
+
+}  // namespace
+}  // namespace quorral

@@ -1,0 +1,204 @@
+// quorral-artgen: draws every picture of the client and writes one GIF per resource id,
+// with the resource list that compiles them into the client. The build runs it; nothing
+// it makes is kept in the repository.
+//
+//   quorral-artgen --out DIR          DIR/gif/<id>.gif and DIR/pictures.qrc
+//   quorral-artgen --sheet FILE.png   a contact sheet: every picture as its GIF will
+//                                     look, on a grid with its id
+//   --ids 3-63,301-354                only these ids (either mode)
+//   --zoom N                          the sheet at N times the size
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "art.h"
+#include "media/picture_catalogue.h"
+
+namespace artgen {
+
+Picture drawPicture(int id, int width, int height) {
+  if (id >= 3 && id <= 63) {
+    if (id == 16 || id == 17) return drawJoker(id == 17, width, height);
+    if (id == 18) return drawCardBack(width, height);
+    return drawCardFace(id / 16, id % 16, width, height);  // the face code is the id
+  }
+  if (id >= 301 && id <= 352) {
+    // Per suit: A, 2, then 3..K; the faces are counted as the face codes count them.
+    const int n = id - 301;
+    const int rank = n % 13;
+    const int face = rank == 0 ? 14 : rank == 1 ? 15 : rank + 1;
+    return drawCardFace(n / 13, face, width, height);
+  }
+  if (id == 353 || id == 354) return drawJoker(id == 354, width, height);
+  if (id >= 240 && id <= 259) return drawPortrait(id - 240, width, height);
+  if (id >= 260 && id <= 279) return drawFan(id - 259, width, height);
+  if (id >= 400 && id <= 423)
+    return drawEdgeOnHand((id - 400) / 10, (id - 400) % 10, width, height);
+  if (id >= 1000) return drawDesign(id, width, height);
+  return drawButtonPicture(id, width, height);
+}
+
+}  // namespace artgen
+
+namespace {
+
+struct Job {
+  int id;
+  int width, height;
+};
+
+std::vector<Job> allJobs() {
+  std::vector<Job> jobs;
+  for (const quorral::PictureRange& range : quorral::kPictureRanges)
+    for (int id = range.first; id <= range.last; ++id)
+      jobs.push_back({id, range.width, range.height});
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+  return jobs;
+}
+
+// "3-63,301,400-423"
+bool parseIds(const QString& text, std::vector<std::pair<int, int>>& out) {
+  for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+    const QStringList ends = part.split('-');
+    bool ok1 = false, ok2 = true;
+    const int first = ends[0].toInt(&ok1);
+    const int last = ends.size() > 1 ? ends[1].toInt(&ok2) : first;
+    if (!ok1 || !ok2 || ends.size() > 2) return false;
+    out.push_back({first, last});
+  }
+  return true;
+}
+
+int fail(const QString& what) {
+  std::fprintf(stderr, "quorral-artgen: %s\n", qPrintable(what));
+  return 1;
+}
+
+int writeAll(const std::vector<Job>& jobs, const QString& dir) {
+  if (!QDir().mkpath(dir + "/gif")) return fail("cannot create " + dir + "/gif");
+  QString list;
+  QTextStream qrc(&list);
+  qrc << "<RCC>\n  <qresource prefix=\"/pictures\">\n";
+  for (const Job& job : jobs) {
+    const artgen::Picture picture = artgen::drawPicture(job.id, job.width, job.height);
+    if (picture.image.isNull())
+      return fail(QStringLiteral("nothing drawn for picture %1").arg(job.id));
+    const QString name = QStringLiteral("gif/%1.gif").arg(job.id);
+    const QString error = artgen::writeGif(picture.image, dir + "/" + name, picture.gif);
+    if (!error.isEmpty()) return fail(error);
+    qrc << "    <file alias=\"" << job.id << "\">" << name << "</file>\n";
+  }
+  qrc << "  </qresource>\n</RCC>\n";
+  // Written last and whole: the build takes its presence as "all pictures are there".
+  QSaveFile file(dir + "/pictures.qrc");
+  if (!file.open(QIODevice::WriteOnly)) return fail("cannot write " + file.fileName());
+  file.write(list.toUtf8());
+  if (!file.commit()) return fail("cannot write " + file.fileName());
+  return 0;
+}
+
+// Every picture as its GIF will look, on a grid, each with its id, over a checkered
+// ground so that transparent corners show.
+int writeSheet(const std::vector<Job>& jobs, const QString& path, int zoom) {
+  constexpr int kSheetWidth = 1500;
+  constexpr int kMaxCell = 360;  // the large designs are shown reduced
+  constexpr int kLabel = 14;
+  struct Placed {
+    QImage image;
+    int id;
+    QRect at;
+    bool reduced;
+  };
+  std::vector<Placed> placed;
+  int x = 8, y = 8, rowHeight = 0;
+  for (const Job& job : jobs) {
+    const artgen::Picture picture = artgen::drawPicture(job.id, job.width, job.height);
+    QImage shown = artgen::quantize(picture.image, picture.gif);
+    bool reduced = false;
+    if (shown.width() > kMaxCell || shown.height() > kMaxCell) {
+      shown = shown.scaled(kMaxCell, kMaxCell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      reduced = true;
+    }
+    const int w = std::max(shown.width(), 34), h = shown.height() + kLabel;
+    if (x + w > kSheetWidth) {
+      x = 8;
+      y += rowHeight + 8;
+      rowHeight = 0;
+    }
+    placed.push_back({shown, job.id, QRect(x, y, shown.width(), shown.height()), reduced});
+    x += w + 8;
+    rowHeight = std::max(rowHeight, h);
+  }
+  QImage sheet(kSheetWidth, y + rowHeight + 8, QImage::Format_RGB32);
+  sheet.fill(QColor(52, 56, 60));
+  QPainter p(&sheet);
+  for (const Placed& item : placed) {
+    for (int cy = 0; cy < item.at.height(); cy += 8)
+      for (int cx = 0; cx < item.at.width(); cx += 8)
+        p.fillRect(QRect(item.at.left() + cx, item.at.top() + cy, std::min(8, item.at.width() - cx),
+                         std::min(8, item.at.height() - cy)),
+                   ((cx + cy) / 8) % 2 ? QColor(120, 124, 128) : QColor(150, 154, 158));
+    p.drawImage(item.at.topLeft(), item.image);
+    p.setPen(item.reduced ? QColor(255, 210, 140) : QColor(230, 230, 230));
+    p.setFont(artgen::sansFont(11, false));
+    p.drawText(QRect(item.at.left(), item.at.bottom() + 1, std::max(item.at.width(), 34), kLabel),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::number(item.id));
+  }
+  p.end();
+  if (zoom > 1) sheet = sheet.scaled(sheet.size() * zoom);
+  if (!sheet.save(path)) return fail("cannot write " + path);
+  return 0;
+}
+
+}  // namespace
+
+// The build runs the generator where no session has a runtime folder; Qt's note about
+// that says nothing about the pictures.
+void quietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (message.startsWith(QStringLiteral("QStandardPaths:"))) return;
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+int main(int argc, char** argv) {
+  // Drawing needs fonts but no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quietAboutRuntimeFolder);
+  QGuiApplication app(argc, argv);
+  QString outDir, sheetPath;
+  std::vector<std::pair<int, int>> only;
+  int zoom = 1;
+  const QStringList args = QGuiApplication::arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--out" && hasValue) {
+      outDir = args[++i];
+    } else if (a == "--sheet" && hasValue) {
+      sheetPath = args[++i];
+    } else if (a == "--ids" && hasValue) {
+      if (!parseIds(args[++i], only)) return fail("--ids takes ranges such as 3-63,301");
+    } else if (a == "--zoom" && hasValue) {
+      zoom = std::clamp(args[++i].toInt(), 1, 8);
+    } else {
+      return fail("usage: quorral-artgen (--out DIR | --sheet FILE.png) [--ids RANGES] [--zoom N]");
+    }
+  }
+  if (outDir.isEmpty() == sheetPath.isEmpty())
+    return fail("give either --out DIR or --sheet FILE.png");
+
+  std::vector<Job> jobs = allJobs();
+  if (!only.empty())
+    std::erase_if(jobs, [&](const Job& job) {
+      return std::none_of(only.begin(), only.end(),
+                          [&](const auto& r) { return job.id >= r.first && job.id <= r.second; });
+    });
+  return outDir.isEmpty() ? writeSheet(jobs, sheetPath, zoom) : writeAll(jobs, outDir);
+}
