@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "media/picture_loader.h"
 #include "rules/card.h"
 
 namespace quorral {
@@ -18,7 +19,7 @@ int ButtonForSuitIndex(int suitIndex) { return 3 - suitIndex; }
 void Offer(Context& ctx, int button, int faceCode) {
   ui::Element& picture = ctx.MainForm.imgJiaoZhu[button];
   // The call buttons always show the large card, whatever the table's scale.
-  picture.pictureId = faceCode;
+  LoadPicture(ctx, picture, faceCode);
   picture.visible = true;
   picture.enabled = true;
   ctx.rules.g_bCallOffered[static_cast<std::size_t>(button)] = true;

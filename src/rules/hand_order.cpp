@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "media/picture_loader.h"
 #include "session/lobby.h"
 
 namespace quorral {
@@ -148,8 +149,8 @@ void ShowCardFace(Context& ctx, int position, int slot, int faceCode) {
     ReturnToLobby(ctx);
     throw ClientEnded("a card without a picture: face " + std::to_string(faceCode));
   }
-  CardFamily(ctx, position)[slot].pictureId =
-      ctx.media.pictures.cardFaces[static_cast<std::size_t>(faceCode)];
+  LoadPicture(ctx, CardFamily(ctx, position)[slot],
+              ctx.media.pictures.cardFaces[static_cast<std::size_t>(faceCode)]);
 }
 
 }  // namespace quorral

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "media/picture_loader.h"
 #include "media/sound.h"
 #include "rules/play.h"
 #include "session/messages.h"
@@ -84,7 +85,7 @@ void ReadyClockExpired(Context& ctx) {
   SessionState& s = ctx.session;
   HideClock(ctx);
   if (!s.g_bTableCleared) {
-    ctx.MainForm.AnNiu[2].pictureId = ctx.media.pictures.buttons[6];
+    LoadPicture(ctx, ctx.MainForm.AnNiu[2], ctx.media.pictures.buttons[6]);
     ctx.table.g_bButtonPressed[2] = true;
     ResetTable(ctx);
     ResetHand(ctx);

@@ -9,6 +9,7 @@
 #include "connect/reconnect.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "media/picture_loader.h"
 #include "platform/gbk.h"
 #include "session/clocks.h"
 #include "session/dispatcher.h"
@@ -89,7 +90,7 @@ void PumpBlink(Context& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bBlink || s.g_iBlinkTicks < 8) return;
   const int entry = (s.g_iBlinkSteps % 2 == 1) ? 2 : 3;
-  ctx.MainForm.AnNiu[1].pictureId = ctx.media.pictures.buttons[static_cast<std::size_t>(entry)];
+  LoadPicture(ctx, ctx.MainForm.AnNiu[1], ctx.media.pictures.buttons[static_cast<std::size_t>(entry)]);
   --s.g_iBlinkSteps;
   if (s.g_iBlinkSteps <= 0) s.g_bBlink = false;
   s.g_iBlinkTicks = 0;

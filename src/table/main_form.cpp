@@ -62,6 +62,9 @@ MainFormModel::MainFormModel()
 
   Pic1.onWindow = true;
   Pic1.place(0, 0, 1024, 768);
+  // The decoration bars lie on the cloth, under everything else on the table.
+  sendToBack(imgDilan);
+  sendToBack(imgDinglan);
   sendToBack(Pic1);
   for (ui::Element* holder : {&Pic2, &pic3, &pic4, &Skin}) holder->visible = false;
   Skin.place(0, 0, 46, 220);

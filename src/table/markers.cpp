@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "media/picture_loader.h"
 
 namespace quorral {
 
@@ -99,7 +100,7 @@ void PlaceSpeech(Context& ctx, int position) {
   const double places[3][2] = {{104, 256}, {400, 150}, {850, 300}};
   MainFormModel& form = ctx.MainForm;
   ui::Element& speech = form.Speak[position - 1];
-  speech.pictureId = 450 + position;
+  LoadPicture(ctx, speech, 450 + position);
   speech.moveTo(places[position - 1][0] * sx, places[position - 1][1] * sy);
   speech.visible = true;
   form.bringToFront(speech);
