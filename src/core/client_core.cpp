@@ -2,6 +2,7 @@
 
 #include "connect/leaving.h"
 #include "core/errors.h"
+#include "media/notices.h"
 #include "session/launch.h"
 #include "session/lobby.h"
 #include "session/transport.h"
@@ -70,6 +71,10 @@ void ClientCore::onLobbyMessage(int message) {
 
 void ClientCore::onMouse(const MouseEvent& event) {
   enter([this, &event] {
+    if (event.window == "ChuPai") {
+      if (event.kind == MouseEvent::Kind::Click) OnNoticeClick(ctx_, event.family);
+      return;
+    }
     if (event.window != "MainForm") return;
     const char* family = event.family.c_str();
     const auto button = static_cast<MouseButton>(event.button);

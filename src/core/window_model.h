@@ -113,6 +113,7 @@ class WindowModel {
   };
   std::vector<Rect> shape;
   double fontSize = 9;  // the window's own font, for elements that do not set one
+  int background = 0;   // the window's own picture, drawn under its elements
   Cursor cursor = Cursor::Default;
   Element* focus = nullptr;  // the element that takes the keys
   // A painted frame (empty: none), cut from the picture skinPictureId.

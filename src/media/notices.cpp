@@ -1,6 +1,7 @@
 #include "media/notices.h"
 
 #include "core/context.h"
+#include "media/picture_catalogue.h"
 #include "media/window_conventions.h"
 
 namespace quorral {
@@ -12,12 +13,13 @@ ChuPaiModel::ChuPaiModel()
       Label2(add("Label2", 0, ElementKind::Label)),
       Label1(add("Label1", 0, ElementKind::Label)) {
   caption = u"出牌非法";
-  width = 220;
-  height = 110;
-  Label2.place(20, 24, 180, 24);
+  width = 260;
+  height = 100;
+  background = design::kNotice;
+  Label2.place(40, 24, 180, 24);
   Label2.text = u"不符合规则！";
   Label2.fontSize = 12;
-  Label1.place(80, 70, 60, 22);
+  Label1.place(100, 62, 60, 22);
   Label1.text = u"关闭";
 }
 
@@ -29,6 +31,11 @@ void ShowIllegalPlayNotice(Context& ctx) {
   notice.bringToFront(notice.Label2);
   notice.bringToFront(notice.Label1);
   notice.visible = true;
+}
+
+void OnNoticeClick(Context& ctx, const std::string& family) {
+  // The close label puts the notice away; the rest of it is only to be read.
+  if (family == "Label1") ctx.ChuPai.visible = false;
 }
 
 }  // namespace quorral

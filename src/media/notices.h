@@ -1,5 +1,7 @@
 #pragma once
 // The small notice windows shown over the table.
+#include <string>
+
 #include "core/window_model.h"
 
 namespace quorral {
@@ -15,5 +17,7 @@ class ChuPaiModel : public ui::WindowModel {
 struct Context;
 // Shows the illegal-play notice, top-most and centred over the table.
 void ShowIllegalPlayNotice(Context& ctx);
+// A click on the illegal-play notice.
+void OnNoticeClick(Context& ctx, const std::string& family);
 
 }  // namespace quorral

@@ -240,6 +240,11 @@ TEST_F(PlaySelectedTest, IllegalPlayShowsTheNoticeAndChangesNothing) {
   EXPECT_EQ(ctx.ChuPai.Label2.text, u"不符合规则！");
   EXPECT_DOUBLE_EQ(ctx.ChuPai.left, 8 + (1024 - ctx.ChuPai.width) / 2);
   EXPECT_DOUBLE_EQ(ctx.ChuPai.top, 20 + (768 - ctx.ChuPai.height) / 2);
+  // Reading the reason does nothing; the close label puts the notice away.
+  core.onMouse({MouseEvent::Kind::Click, "ChuPai", "Label2", 0, 1, 0, 0});
+  EXPECT_TRUE(ctx.ChuPai.visible);
+  core.onMouse({MouseEvent::Kind::Click, "ChuPai", "Label1", 0, 1, 0, 0});
+  EXPECT_FALSE(ctx.ChuPai.visible);
 }
 
 TEST_F(PlaySelectedTest, NothingRaisedDoesNothing) {
