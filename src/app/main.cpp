@@ -1,6 +1,7 @@
 // quorral: the table client. The lobby starts it with its `$`-separated command line;
 // the core runs the game, the Qt layer below it draws the table and carries the events.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -8,10 +9,13 @@
 
 #include "core/client_core.h"
 #include "lobbylink/lobby_link.h"
+#include "qtplatform/client_windows.h"
 #include "qtplatform/qt_platform.h"
 #include "qtplatform/window_view.h"
 
 int main(int argc, char** argv) {
+  QElapsedTimer sinceMain;
+  sinceMain.start();
   // A lobby that goes away must not take the client with it through SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
   try {
@@ -24,18 +28,25 @@ int main(int argc, char** argv) {
 
     quorral::QtPlatform platform;
     quorral::ClientCore core(platform);
-    quorral::WindowView table(core.context().MainForm);
+    quorral::ClientWindows windows(platform, core);
     platform.attach(core);
-    platform.setDialogParent(&table);
-    platform.setSync([&table] { table.sync(); });
-    table.onClose = [&] { platform.deliver([&] { core.onUnload(); }); };
+
+    // For measuring start-up from outside: the client ends once its first frame is on
+    // the screen, and says after how long in main().
+    if (qEnvironmentVariableIntValue("QUORRAL_EXIT_AFTER_FIRST_FRAME") == 1) {
+      windows.table().onFirstFrame = [&sinceMain] {
+        std::fprintf(stderr, "quorral: first frame %.1f ms after main()\n",
+                     static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+        QCoreApplication::exit(0);
+      };
+    }
 
     quorral::lobbylink::MessageFilter lobbyMessages(
         [&](int message) { platform.deliver([&, message] { core.onLobbyMessage(message); }); });
     app.installNativeEventFilter(&lobbyMessages);
 
     // The load runs inside the event loop, as every later event does.
-    QTimer::singleShot(0, &table, [&] { platform.deliver([&] { core.onLoad(); }); });
+    QTimer::singleShot(0, &windows.table(), [&] { platform.deliver([&] { core.onLoad(); }); });
     const int code = QApplication::exec();
     app.removeNativeEventFilter(&lobbyMessages);
     return code;

@@ -232,6 +232,7 @@ void QtPlatform::onReadyRead() {
 // --- desktop
 
 ScreenSize QtPlatform::screenSize() {
+  if (forcedScreen_) return *forcedScreen_;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {};
   const QRect geometry = screen->geometry();
@@ -287,6 +288,7 @@ bool QtPlatform::acquireSingleInstance() {
 }
 
 Text QtPlatform::commandLine() {
+  if (forcedCommandLine_) return *forcedCommandLine_;
   QStringList arguments = QCoreApplication::arguments();
   if (!arguments.isEmpty()) arguments.removeFirst();
   return arguments.join(QLatin1Char(' ')).toStdU16String();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -39,6 +40,11 @@ class QtPlatform final : public Platform {
   // What to do once the client has ended; the default quits the application's event
   // loop with the code (0: the client ended; 1: an error the core did not expect).
   void setEndHandler(std::function<void(int exitCode)> handler) { onEnd_ = std::move(handler); }
+
+  // A fixed screen size and command line in place of the real ones, for programs that
+  // draw the table without a desktop or a lobby (the snapshot tool, the view tests).
+  void setScreenSize(ScreenSize size) { forcedScreen_ = size; }
+  void setCommandLine(const Text& line) { forcedCommandLine_ = line; }
 
   // Runs one entry into the core (a call of a ClientCore handler) from a Qt slot.
   void deliver(const std::function<void()>& entry);
@@ -83,6 +89,9 @@ class QtPlatform final : public Platform {
   std::function<void(int)> onEnd_;
   QPointer<QWidget> dialogParent_;
   QPointer<QMessageBox> openBox_;
+
+  std::optional<ScreenSize> forcedScreen_;
+  std::optional<Text> forcedCommandLine_;
 
   QElapsedTimer clock_;
   std::map<TimerId, std::unique_ptr<QTimer>> timers_;

@@ -2,16 +2,20 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextOption>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "qtplatform/page_view.h"
 #include "qtplatform/picture_store.h"
 
 namespace quorral {
@@ -84,6 +88,7 @@ std::size_t drawnDigest(const ui::WindowModel& model) {
   Digest d;
   d.add(model.width);
   d.add(model.height);
+  d.add(model.background);
   d.add(model.skinPictureId);
   d.add(model.skin.size());
   for (const ui::SkinPiece& piece : model.skin) {
@@ -164,15 +169,38 @@ QFont cjkFont(double pointSize, bool bold) {
   return font;
 }
 
-WindowView::WindowView(ui::WindowModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model), table_(model.find("Pic1", 0)) {
+WindowView::WindowView(ui::WindowModel& model, Role role, QWidget* parent)
+    // The frame is the model's to draw: the window manager adds none.
+    : QWidget(parent, (role == Role::Table ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint),
+      model_(model),
+      table_(model.find("Pic1", 0)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Every move reaches the core: the caption buttons light up under the mouse.
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   sync();
   // The lobby looks for this window by its title from the moment the client runs,
   // before the window is ever shown.
   winId();
+}
+
+WindowView::~WindowView() {
+  // The page views are children: they go with this widget, and report nothing meanwhile.
+  for (auto& [element, page] : pages_) page->onFinished = nullptr;
+}
+
+PageView* WindowView::pageView(const ui::Element& element) const {
+  const auto it = pages_.find(&element);
+  return it == pages_.end() ? nullptr : it->second;
+}
+
+void WindowView::later(std::function<void()> WindowView::*hook) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, hook] {
+        if (this->*hook) (this->*hook)();
+      },
+      Qt::QueuedConnection);
 }
 
 const ui::Element* WindowView::tableArea() const {
@@ -193,10 +221,69 @@ void WindowView::sync() {
   title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   if (windowTitle() != title) setWindowTitle(title);
   applyWindowState();
+  applyRequests();
+  syncPages();
+  if (model_.focus != keyFocus_) {
+    keyFocus_ = model_.focus;
+    if (keyFocus_ != nullptr && keyFocus_->kind == ui::ElementKind::TextBox &&
+        keyFocus_ != focused_) {
+      focused_ = keyFocus_;
+      update();
+    }
+  }
   const std::size_t digest = drawnDigest(model_);
   if (digest != drawn_) {
     drawn_ = digest;
     update();
+  }
+}
+
+void WindowView::applyRequests() {
+  if (!applied_.valid || model_.cursor != applied_.cursor) {
+    applied_.cursor = model_.cursor;
+    switch (model_.cursor) {
+      case ui::Cursor::Default: unsetCursor(); break;
+      case ui::Cursor::Arrow: setCursor(Qt::ArrowCursor); break;
+      case ui::Cursor::SizeAll: setCursor(Qt::SizeAllCursor); break;
+    }
+  }
+  if (model_.moveRequested) {
+    model_.moveRequested = false;
+    // The window manager moves the window with the mouse from here until the button
+    // goes up; that release is the window manager's, so nothing stays captured here.
+    QWindow* window = windowHandle();
+    if (window != nullptr && isVisible() && window->startSystemMove()) capture_ = {};
+  }
+  if (model_.raiseRequested) {
+    model_.raiseRequested = false;
+    if (isVisible() && !isMinimized()) {
+      raise();
+      activateWindow();
+    }
+  }
+}
+
+// Each web-view element gets a page view over its rectangle, created the first time the
+// element is shown or given an address; it loads every new address the model names.
+void WindowView::syncPages() {
+  for (const ui::Element& e : model_.elements()) {
+    if (e.kind != ui::ElementKind::WebView) continue;
+    auto it = pages_.find(&e);
+    if (it == pages_.end()) {
+      if (e.address.empty() && !e.visible) continue;
+      auto* page = new PageView(this);
+      page->hide();
+      page->onFinished = [this, &e](bool ok) {
+        if (onPageLoaded) onPageLoaded(e, ok);
+      };
+      it = pages_.emplace(&e, page).first;
+    }
+    PageView& page = *it->second;
+    const QString address = QString::fromStdString(e.address);
+    if (!address.isEmpty() && address != page.address()) page.load(address);
+    const QRect r = pixelRect(windowRect(e));
+    if (page.geometry() != r) page.setGeometry(r);
+    if (page.isVisibleTo(this) != e.visible) page.setVisible(e.visible);
   }
 }
 
@@ -267,10 +354,27 @@ void WindowView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
     // The user or the window manager may minimise or restore the window too; the model
     // follows, so that the core reads the state the window really has.
+    const bool wasMinimised =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
     model_.minimised = isMinimized();
     applied_.minimised = model_.minimised;
+    if (wasMinimised != model_.minimised) later(&WindowView::onStateChanged);
+  } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    later(&WindowView::onActivated);
   }
   QWidget::changeEvent(event);
+}
+
+void WindowView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!isWindow() || !applied_.valid || !isVisible() || isMinimized()) return;
+  const QPoint at = geometry().topLeft();
+  if (at == applied_.geometry.topLeft()) return;
+  // Dragged by the user or placed by the window manager: the model follows, so that the
+  // windows centred over the table find it where it is.
+  model_.left = at.x();
+  model_.top = at.y();
+  applied_.geometry.moveTopLeft(at);
 }
 
 // The caret shows only while the window has the keyboard.
@@ -287,20 +391,30 @@ void WindowView::focusOutEvent(QFocusEvent* event) {
 // --- painting
 
 void WindowView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(22, 30, 26));
-  drawSkin(painter);
-  const ui::Element* table = tableArea();
-  if (table == nullptr) {
-    for (const ui::Element* e : byZ(model_, [](const ui::Element&) { return true; }))
-      drawElement(painter, *e);
-    return;
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(22, 30, 26));
+    drawSkin(painter);
+    // The window's own picture, at its own size from the corner, as a form shows it.
+    if (model_.background != 0)
+      drawPicture(painter, rect(), SharedPictures().image(model_.background), false);
+    const ui::Element* table = tableArea();
+    if (table == nullptr) {
+      for (const ui::Element* e : byZ(model_, [](const ui::Element&) { return true; }))
+        drawElement(painter, *e);
+    } else {
+      for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return x.onWindow; })) {
+        if (e == table)
+          drawTable(painter, *e);
+        else
+          drawElement(painter, *e);
+      }
+    }
   }
-  for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return x.onWindow; })) {
-    if (e == table)
-      drawTable(painter, *e);
-    else
-      drawElement(painter, *e);
+  // Reported once the frame has gone to the display, which happens right after this.
+  if (!firstFrameDrawn_) {
+    firstFrameDrawn_ = true;
+    later(&WindowView::onFirstFrame);
   }
 }
 
@@ -361,7 +475,13 @@ void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
     }
     case ui::ElementKind::ListBox: {
       if (!e.transparentBack) painter.fillRect(r, toQColor(e.backColor));
-      const int rowHeight = std::max(1, QFontMetrics(font).height());
+      const QFontMetrics metrics(font);
+      // A one-line box lower than a line of its font (the message lines of the reduced
+      // table) centres the glyphs themselves, not the line with its leading, so that
+      // nothing of the characters is cut off.
+      const bool low = r.height() < metrics.height();
+      const int rowHeight = low ? r.height() : std::max(1, metrics.height());
+      const QRect ink = metrics.tightBoundingRect(QStringLiteral("国g"));
       const int rows = static_cast<int>(e.rows.size());
       int y = r.top();
       for (int i = std::clamp(e.topRow, 0, rows); i < rows && y <= r.bottom();
@@ -370,8 +490,13 @@ void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
         const bool selected = i == e.selected;
         if (selected) painter.fillRect(row, QColor(38, 92, 168));
         painter.setPen(selected ? QColor(255, 255, 255) : toQColor(e.foreColor));
-        painter.drawText(row.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         toQString(e.rows[static_cast<std::size_t>(i)]));
+        const QString text = toQString(e.rows[static_cast<std::size_t>(i)]);
+        if (low) {
+          const double baseline = row.top() + (row.height() - ink.height()) / 2.0 - ink.top();
+          painter.drawText(QPointF(row.left() + 2, baseline), text);
+        } else {
+          painter.drawText(row.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
       }
       break;
     }
@@ -393,7 +518,7 @@ void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
       break;
     }
     case ui::ElementKind::WebView: {
-      // The page pane, until pages are shown in it.
+      // Its page view covers it; this shows until the view is first placed.
       painter.fillRect(r, QColor(238, 240, 236));
       painter.setPen(QColor(120, 128, 122));
       painter.drawRect(r.adjusted(0, 0, -1, -1));
@@ -423,37 +548,52 @@ ui::Element* WindowView::elementAt(QPointF point) {
 
 void WindowView::mouse(QMouseEvent* event, MouseKind kind) {
   const QPointF point = event->position();
-  ui::Element* target = nullptr;
+  ui::Element* under = elementAt(point);
+  // Up reports the button that went up; Down the one that went down; Move those held.
+  const int button =
+      kind == MouseKind::Move ? buttonNumber(event->buttons()) : buttonNumber(event->button());
+
   if (kind == MouseKind::Down) {
-    target = elementAt(point);
-    if (target != nullptr && capturedFamily_.empty()) {
-      capturedFamily_ = target->family;
-      capturedIndex_ = target->index;
-    }
+    if (!capture_.active)
+      capture_ = {true, under != nullptr ? under->family : std::string("window"),
+                  under != nullptr ? under->index : 0, button};
     const ui::Element* newFocus =
-        target != nullptr && target->kind == ui::ElementKind::TextBox ? target : nullptr;
+        under != nullptr && under->kind == ui::ElementKind::TextBox ? under : nullptr;
     if (newFocus != focused_) {
       focused_ = newFocus;
       update();
     }
-  } else if (!capturedFamily_.empty()) {
-    target = model_.find(capturedFamily_, capturedIndex_);
-  } else {
-    target = elementAt(point);
+    report(MouseKind::Down, under, button, point);
+    return;
+  }
+  if (!capture_.active) {
+    report(kind, under, button, point);
+    return;
   }
 
-  // Up reports the button that went up; Down the one that went down; Move those held.
-  const int button =
-      kind == MouseKind::Move ? buttonNumber(event->buttons()) : buttonNumber(event->button());
-  if (kind == MouseKind::Up && event->buttons() == Qt::NoButton) {
-    capturedFamily_.clear();
-    capturedIndex_ = -1;
+  const Capture pressed = capture_;
+  const ui::Element* target = model_.find(pressed.family, pressed.index);  // null: "window"
+  if (kind == MouseKind::Move) {
+    report(MouseKind::Move, target, button, point);
+    return;
   }
-  if (target != nullptr && onElementMouse) {
-    const QRectF r = windowRect(*target);
-    const std::string family = target->family;
-    onElementMouse(family, target->index, button, kind, point.x() - r.left(), point.y() - r.top());
+  if (event->buttons() == Qt::NoButton) capture_ = {};
+  // A click is a press and a release of the left button on the same element; as with
+  // the controls the game was made for, the other buttons have no click.
+  const bool click = button == 1 && pressed.button == 1 && under == target;
+  report(MouseKind::Up, target, button, point);
+  if (click) report(MouseKind::Click, target, button, point);
+}
+
+void WindowView::report(MouseKind kind, const ui::Element* target, int button, QPointF point) {
+  if (!onElementMouse) return;
+  if (target == nullptr) {
+    onElementMouse("window", 0, button, kind, point.x(), point.y());
+    return;
   }
+  const QRectF r = windowRect(*target);
+  onElementMouse(target->family, target->index, button, kind, point.x() - r.left(),
+                 point.y() - r.top());
 }
 
 void WindowView::mousePressEvent(QMouseEvent* event) {
@@ -468,7 +608,10 @@ void WindowView::mouseMoveEvent(QMouseEvent* event) {
 
 void WindowView::closeEvent(QCloseEvent* event) {
   if (!onClose) {
+    // Closed from outside (a window-manager close): the model follows, as it does for a
+    // minimise, and the window stays closed until the model shows it again.
     QWidget::closeEvent(event);
+    if (event->isAccepted()) model_.visible = applied_.visible = false;
     return;
   }
   // The core decides: closing the table ends the client, which then closes the window.

@@ -1,32 +1,47 @@
 #pragma once
 // Draws a window model (MainForm and the windows after it) and turns the mouse over it
-// back into (family, index) events. Everything is painted into this one widget; the
-// model stays the only truth, and sync() brings the widget up to date with it.
+// back into (family, index) events. Everything is painted into this one frameless
+// widget, the frame and caption included; only a web-view element gets a child widget
+// of its own (a PageView). The model stays the only truth, and sync() brings the widget
+// up to date with it.
 #include <QFont>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "core/window_model.h"
 
 namespace quorral {
 
+class PageView;
+
 // The font every text of the client is drawn with: a CJK-capable face first.
 QFont cjkFont(double pointSize = 9, bool bold = false);
 
 class WindowView : public QWidget {
  public:
-  enum class MouseKind { Down, Up, Move };
+  enum class MouseKind { Down, Up, Move, Click };
   // Buttons are numbered as the game's handlers expect them: 1 left, 2 right, 4 middle.
-  // x and y are relative to the element.
+  // The family is "window" where no element but the window itself is under the mouse;
+  // x and y are relative to the element (to the window for "window"). A left-button
+  // press and release on the same element is a Click, reported right after the Up.
   using MouseHook = std::function<void(const std::string& family, int index, int button,
                                        MouseKind kind, double x, double y)>;
 
-  explicit WindowView(ui::WindowModel& model, QWidget* parent = nullptr);
+  // The table window is an ordinary top-level window; an auxiliary one (a notice, a
+  // dialog) is a tool window that belongs to its parent and stays out of the task list.
+  enum class Role { Table, Auxiliary };
+
+  explicit WindowView(ui::WindowModel& model, Role role = Role::Table, QWidget* parent = nullptr);
+  ~WindowView() override;
+
+  ui::WindowModel& model() { return model_; }
 
   // Applies the model: caption, geometry, visibility, window state, top-most, opacity,
-  // shape, and repaints when anything drawn has changed.
+  // shape, cursor, the one-shot move and raise requests, the page views, and repaints
+  // when anything drawn has changed.
   void sync();
 
   // The element that receives the mouse at a point of the window, or null: the topmost
@@ -36,9 +51,25 @@ class WindowView : public QWidget {
   // Where an element lies in window coordinates.
   QRectF windowRect(const ui::Element& element) const;
 
+  // The page view standing in for a web-view element, once the element has been synced.
+  PageView* pageView(const ui::Element& element) const;
+
+  // The element that takes the keys, as the model last named it.
+  const ui::Element* keyFocus() const { return keyFocus_; }
+
   MouseHook onElementMouse;
   // Closing the window; left unset, the window just closes.
   std::function<void()> onClose;
+  // The window was minimised or restored, by the client, the user or the desktop.
+  std::function<void()> onStateChanged;
+  // The window became the active window.
+  std::function<void()> onActivated;
+  // A web-view element finished loading its address, or failed to.
+  std::function<void(const ui::Element& element, bool ok)> onPageLoaded;
+  // The first frame of the window has been drawn and handed to the display.
+  std::function<void()> onFirstFrame;
+  // The three window hooks above are called from the event loop, never from inside
+  // sync(): a window change that sync() itself causes is reported after it returns.
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,6 +78,7 @@ class WindowView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
@@ -54,10 +86,15 @@ class WindowView : public QWidget {
   // The container the table elements are placed in ("Pic1"), when the model has one.
   const ui::Element* tableArea() const;
   void applyWindowState();
+  void applyRequests();
+  void syncPages();
   void drawElement(QPainter& painter, const ui::Element& element) const;
   void drawTable(QPainter& painter, const ui::Element& table);
   void drawSkin(QPainter& painter);
   void mouse(QMouseEvent* event, MouseKind kind);
+  void report(MouseKind kind, const ui::Element* target, int button, QPointF point);
+  // Calls one of the window hooks from the event loop.
+  void later(std::function<void()> WindowView::*hook);
 
   ui::WindowModel& model_;
   const ui::Element* table_;  // elements never move: the model holds them in a deque
@@ -71,14 +108,24 @@ class WindowView : public QWidget {
     bool topMost = false;
     int opacity = 255;
     std::size_t shape = 0;
+    ui::Cursor cursor = ui::Cursor::Default;
   } applied_;
   std::size_t drawn_ = 0;  // fingerprint of the model as last painted
 
-  // A button held down keeps the mouse on the element it went down on.
-  std::string capturedFamily_;
-  int capturedIndex_ = -1;
-  // The text box the user last clicked: it shows the caret.
+  // A button held down keeps the mouse on what it went down on ("window" included); a
+  // release there with the same button is a click.
+  struct Capture {
+    bool active = false;
+    std::string family;
+    int index = 0;
+    int button = 0;
+  } capture_;
+  // The text box that shows the caret: the model's key focus, or the one last clicked.
   const ui::Element* focused_ = nullptr;
+  const ui::Element* keyFocus_ = nullptr;
+
+  std::map<const ui::Element*, PageView*> pages_;  // children of this widget
+  bool firstFrameDrawn_ = false;
 };
 
 }  // namespace quorral

@@ -4,9 +4,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
+#include <string>
 #include <vector>
 
 #include "media/picture_catalogue.h"
@@ -226,6 +228,69 @@ TEST_F(WindowViewTest, MouseEventsReachTheHookAndStayWithThePressedElement) {
   // Released over the bare table, the release still belongs to the pressed picture.
   EXPECT_EQ(seen[1].family, "imgBaopai");
   EXPECT_EQ(seen[1].kind, WindowView::MouseKind::Up);
+}
+
+struct ClickCase {
+  const char* what;
+  QPointF press, release;  // window coordinates
+  Qt::MouseButton button;
+  std::vector<std::string> seen;  // family and kind of each event, in order
+};
+
+TEST_F(WindowViewTest, ClickIsALeftPressAndReleaseOnTheSameElement) {
+  model.imgBaopai.place(100, 100, 90, 120);
+  model.imgBaopai.visible = true;
+  view.sync();
+  const QPointF picture(150, 160), table(600, 400), frame(3, 400);
+  const std::vector<ClickCase> cases = {
+      {"left on a picture",
+       picture,
+       picture,
+       Qt::LeftButton,
+       {"imgBaopai Down", "imgBaopai Up", "imgBaopai Click"}},
+      {"left released elsewhere",
+       picture,
+       table,
+       Qt::LeftButton,
+       {"imgBaopai Down", "imgBaopai Up"}},
+      {"right on a picture", picture, picture, Qt::RightButton, {"imgBaopai Down", "imgBaopai Up"}},
+      {"left on the frame",
+       frame,
+       frame,
+       Qt::LeftButton,
+       {"window Down", "window Up", "window Click"}},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> seen;
+    view.onElementMouse = [&](const std::string& family, int, int, WindowView::MouseKind kind,
+                              double, double) {
+      const char* kinds[] = {"Down", "Up", "Move", "Click"};
+      seen.push_back(family + " " + kinds[static_cast<int>(kind)]);
+    };
+    QMouseEvent down(QEvent::MouseButtonPress, c.press, view.mapToGlobal(c.press), c.button,
+                     c.button, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, c.release, view.mapToGlobal(c.release), c.button,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &up);
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
+TEST_F(WindowViewTest, FirstFrameIsReportedOnce) {
+  int frames = 0;
+  view.onFirstFrame = [&] { ++frames; };
+  model.visible = true;
+  view.sync();
+  QElapsedTimer clock;
+  clock.start();
+  while (frames == 0 && clock.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(frames, 1);
+  view.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frames, 1);
 }
 
 // The ace of spades: a card with a wide plain margin and transparent corners.

@@ -1,0 +1,61 @@
+#include "qtplatform/client_windows.h"
+
+#include "core/client_core.h"
+#include "qtplatform/qt_platform.h"
+
+namespace quorral {
+
+namespace {
+
+MouseEvent::Kind toKind(WindowView::MouseKind kind) {
+  switch (kind) {
+    case WindowView::MouseKind::Down: return MouseEvent::Kind::Down;
+    case WindowView::MouseKind::Up: return MouseEvent::Kind::Up;
+    case WindowView::MouseKind::Move: return MouseEvent::Kind::Move;
+    case WindowView::MouseKind::Click: return MouseEvent::Kind::Click;
+  }
+  return MouseEvent::Kind::Move;
+}
+
+}  // namespace
+
+ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
+    : platform_(platform), core_(core) {
+  Context& ctx = core.context();
+  table_ = std::make_unique<WindowView>(ctx.MainForm, WindowView::Role::Table);
+  notice_ = std::make_unique<WindowView>(ctx.ChuPai, WindowView::Role::Auxiliary, table_.get());
+
+  for (WindowView* view : {table_.get(), notice_.get()}) wire(*view);
+  WindowView& table = *table_;
+  table.onClose = [this] { platform_.deliver([this] { core_.onUnload(); }); };
+  table.onStateChanged = [this] { platform_.deliver([this] { core_.onTableResized(); }); };
+  table.onActivated = [this] { platform_.deliver([this] { core_.onTableActivated(); }); };
+  table.onPageLoaded = [this](const ui::Element&, bool ok) {
+    platform_.deliver([this, ok] { core_.onPageLoaded(ok); });
+  };
+
+  platform.setDialogParent(table_.get());
+  platform.setSync([this] { sync(); });
+}
+
+ClientWindows::~ClientWindows() {
+  platform_.setSync({});
+  platform_.setDialogParent(nullptr);
+  notice_.reset();
+  table_.reset();
+}
+
+void ClientWindows::wire(WindowView& view) {
+  view.onElementMouse = [this, &view](const std::string& family, int index, int button,
+                                      WindowView::MouseKind kind, double x, double y) {
+    const MouseEvent event{toKind(kind), view.model().name(), family, index, button, x, y};
+    platform_.deliver([this, &event] { core_.onMouse(event); });
+  };
+}
+
+void ClientWindows::sync() {
+  table_->sync();
+  notice_->sync();
+}
+
+}  // namespace quorral

@@ -1,0 +1,36 @@
+#pragma once
+// The client's windows on screen: a view for the table window and for each auxiliary
+// window model, wired to the core. Mouse input, window state, activation, the page pane
+// and closing go in as core entries through the platform; after each entry, and before
+// each wait, every view is synced to its model.
+#include <memory>
+
+#include "qtplatform/window_view.h"
+
+namespace quorral {
+
+class ClientCore;
+class QtPlatform;
+
+class ClientWindows {
+ public:
+  ClientWindows(QtPlatform& platform, ClientCore& core);
+  ~ClientWindows();
+  ClientWindows(const ClientWindows&) = delete;
+  ClientWindows& operator=(const ClientWindows&) = delete;
+
+  WindowView& table() { return *table_; }
+  WindowView& illegalPlayNotice() { return *notice_; }
+
+  void sync();
+
+ private:
+  void wire(WindowView& view);
+
+  QtPlatform& platform_;
+  ClientCore& core_;
+  std::unique_ptr<WindowView> table_;
+  std::unique_ptr<WindowView> notice_;  // a child of the table's window: destroyed first
+};
+
+}  // namespace quorral

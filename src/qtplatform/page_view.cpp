@@ -1,0 +1,184 @@
+#include "qtplatform/page_view.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <span>
+
+#include "platform/gbk.h"
+
+namespace quorral {
+
+namespace {
+
+// The charset a Content-Type header names, lower case; empty when it names none.
+QByteArray charsetOf(const QByteArray& contentType) {
+  for (QByteArray part : contentType.split(';')) {
+    part = part.trimmed().toLower();
+    if (part.startsWith("charset=")) {
+      QByteArray name = part.mid(8).trimmed();
+      if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+        name = name.mid(1, name.size() - 2);
+      return name;
+    }
+  }
+  return {};
+}
+
+bool isGbkFamily(const QByteArray& charset) {
+  return charset == "gbk" || charset == "gb2312" || charset == "gb18030" || charset == "cp936" ||
+         charset == "x-gbk";
+}
+
+QString fromGbk(const QByteArray& bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  return QString::fromStdU16String(
+      gbk::decode(std::span<const std::uint8_t>(data, static_cast<std::size_t>(bytes.size()))));
+}
+
+// The pages of the game's servers are Chinese: beside what Qt decodes itself, pages in
+// GBK (or its subset GB2312) are read with the client's own code page table.
+QString decodePage(const QByteArray& body, const QByteArray& contentType) {
+  const QByteArray declared = charsetOf(contentType);
+  if (isGbkFamily(declared)) return fromGbk(body);
+  if (!declared.isEmpty()) {
+    QStringDecoder decoder(declared.constData());
+    if (decoder.isValid()) return decoder.decode(body);
+  }
+  // No usable header: a byte-order mark or the page's own meta tag, else UTF-8. A page
+  // that names an encoding Qt does not know is taken for GBK.
+  const std::optional<QStringConverter::Encoding> encoding =
+      QStringConverter::encodingForHtml(body);
+  if (!encoding) return fromGbk(body);
+  QStringDecoder decoder(*encoding);
+  return decoder.decode(body);
+}
+
+// The page's document: a document left to itself reads any local file a page names as
+// an image or a style sheet; this one loads nothing at all.
+class PageDocument : public QTextDocument {
+ public:
+  using QTextDocument::QTextDocument;
+
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+}  // namespace
+
+PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
+  setDocument(new PageDocument(this));
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  timeout_.setSingleShot(true);
+  QObject::connect(&timeout_, &QTimer::timeout, this, [this] { conclude(false); });
+}
+
+PageView::~PageView() {
+  onFinished = nullptr;
+  stop();
+}
+
+bool PageView::isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void PageView::stop() {
+  timeout_.stop();
+  if (reply_) {
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+  }
+  body_.clear();
+}
+
+void PageView::load(const QString& address) {
+  stop();
+  ++generation_;
+  concluded_ = false;
+  address_ = address;
+  clear();
+
+  const QUrl url(address, QUrl::StrictMode);
+  if (!isWebAddress(url)) {
+    const int generation = generation_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+          if (generation == generation_) conclude(false);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+
+  QNetworkRequest request(url);
+  // Every hop is checked by hand: a redirect may lead only to another web page.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::UserVerifiedRedirectPolicy);
+  request.setMaximumRedirectsAllowed(limits_.maxRedirects);
+  reply_ = network_.get(request);
+  QNetworkReply* reply = reply_;
+  QObject::connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
+    if (reply != reply_) return;
+    if (isWebAddress(reply->url().resolved(to)))
+      emit reply->redirectAllowed();
+    else
+      conclude(false);
+  });
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+    if (reply != reply_) return;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > limits_.maxBytes) conclude(false);
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+    if (reply == reply_) onReadyRead();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    if (reply == reply_) onReplyFinished();
+  });
+  timeout_.start(limits_.timeoutMs);
+}
+
+void PageView::onReadyRead() {
+  body_ += reply_->readAll();
+  if (body_.size() > limits_.maxBytes) conclude(false);
+}
+
+void PageView::onReplyFinished() {
+  QNetworkReply* reply = reply_;
+  body_ += reply->readAll();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
+                  body_.size() <= limits_.maxBytes;
+  if (ok) show(body_, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+  conclude(ok);
+}
+
+void PageView::show(const QByteArray& body, const QByteArray& contentType) {
+  const QByteArray type = contentType.split(';').front().trimmed().toLower();
+  const QString text = decodePage(body, contentType);
+  if (type == "text/plain")
+    setPlainText(text);
+  else if (type.isEmpty() || type == "text/html" || type == "application/xhtml+xml")
+    setHtml(text);
+  // Anything else (a picture, a download) is a page that loaded and shows nothing.
+}
+
+void PageView::conclude(bool ok) {
+  if (concluded_) return;
+  concluded_ = true;
+  stop();
+  if (onFinished) onFinished(ok);
+}
+
+}  // namespace quorral

@@ -1,0 +1,45 @@
+#pragma once
+// A client on the Qt platform, launched with a sample command line that opens no
+// connection, on a screen of a given size, and then dealt a sample hand in the middle of
+// play: the table as a player sees it. Shared by the snapshot tool, the benchmarks and
+// the view tests (which use the launched client without the hand).
+#include <QTemporaryDir>
+
+#include "core/client_core.h"
+#include "qtplatform/client_windows.h"
+#include "qtplatform/qt_platform.h"
+
+namespace quorral {
+
+class SampleTable {
+ public:
+  // Launches the client (the load entry, as the real program runs it) on the screen.
+  explicit SampleTable(ScreenSize screen);
+  ~SampleTable();
+  SampleTable(const SampleTable&) = delete;
+  SampleTable& operator=(const SampleTable&) = delete;
+
+  Context& ctx() { return core_.context(); }
+  QtPlatform& platform() { return platform_; }
+  ClientCore& core() { return core_; }
+  WindowView& table() { return windows_.table(); }
+  ClientWindows& windows() { return windows_; }
+
+  // Deals the sample hand (see DealSampleHand) and syncs the windows.
+  void deal();
+
+ private:
+  QTemporaryDir runtime_;  // the single-instance lock of this client alone
+  QByteArray savedRuntime_;
+  QtPlatform platform_;
+  ClientCore core_{platform_};
+  ClientWindows windows_{platform_, core_};
+};
+
+// Twelve cards in the user's hand on the hand row with one raised, a full trick of four
+// played cards at the four play anchors, the other players' face-down fans, the play clock
+// at the user, the dealer marker, the trump indicator, names, coins, levels, portraits
+// and the play buttons, all put there by the core's own procedures where it has them.
+void DealSampleHand(Context& ctx);
+
+}  // namespace quorral
