@@ -209,7 +209,9 @@ void BuildSeatControls(Context& ctx) {
                                &form.ImageZhuangJia, &form.imgXianShiDiPai[0],
                                &form.imgXianShiDiPai[1], &form.lab_JiShu})
     element->visible = false;
-  form.imgBaopai.pictureId = design::kTrumpPanel;
+  form.imgBaopai.stretch = true;
+  Place(ctx, form.imgBaopai, 928, 88, 90, 130);
+  LoadPicture(ctx, form.imgBaopai, design::kTrumpPanel);
   form.imgBaopaiKuang.pictureId = design::kDealFrame;
   form.imgBaopaiKuang.stretch = true;
   LoadPicture(ctx, form.ImageZhuangJia, design::kDealer);
@@ -228,8 +230,9 @@ void BuildPlayControls(Context& ctx) {
   // The clock waits below the bottom avatar until a countdown moves it into view.
   form.Time_Img.stretch = true;
   form.Time_Img.pictureId = design::kClock;
-  form.Time_Img.place(920, form.Tou[0].top + form.Tou[0].height + Y(ctx, 20), X(ctx, 81), Y(ctx, 38));
-  form.Number.place(form.Time_Img.left + 48, form.Time_Img.top + 5, X(ctx, 24), Y(ctx, 24));
+  Place(ctx, form.Time_Img, 920, 668 + 90 + 20, 81, 38);
+  form.Number.place(form.Time_Img.left + X(ctx, 48), form.Time_Img.top + Y(ctx, 5), X(ctx, 24),
+                    Y(ctx, 24));
   if (Reduced(ctx)) {
     form.Number.fontSize = 12;
     form.Time_Img.left = X(ctx, 920);

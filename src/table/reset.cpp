@@ -156,9 +156,9 @@ void ResetTable(Context& ctx) {
 
   // 13.
   if (reduced) {
-    form.imgBaopaiKuang.moveTo(175, 450 * sx);
-    form.ImageGaiPai.moveTo(450, 450 * sx);
-    form.imgBaopai.moveTo(928, 96);
+    form.imgBaopaiKuang.moveTo(175 * sx, 450 * sx);
+    form.ImageGaiPai.moveTo(450 * sx, 450 * sx);
+    form.imgBaopai.moveTo(928 * sx, 96 * sy);
     form.bringToFront(form.imgBaopaiKuang);
     form.bringToFront(form.ImageGaiPai);
   }
@@ -167,11 +167,12 @@ void ResetTable(Context& ctx) {
   ui::Element& score = form.labScore;
   score.visible = false;
   score.text = u"总分：0";
+  score.foreColor = {250, 232, 160};  // reads on the felt
   form.bringToFront(score);
   score.fontSize = reduced ? 12 : 15.75;
   score.height = reduced ? 20 : 24;
   score.width = 120 * sx;
-  score.left = reduced ? form.imgJishu.left : form.imgJishu.left + 8;
+  score.left = reduced ? form.imgJishu.left : form.imgJishu.left + 8 * sx;
   score.top = form.imgJishu.top - 1.1 * score.height * sy;
 
   // 15.
@@ -185,31 +186,31 @@ void ResetTable(Context& ctx) {
     point.height = 60 * sy;
     point.stretch = true;
     if (k == 0 || k == 6 || k == 12) {
-      point.moveTo(5, (k == 0 ? 520 : k == 6 ? 540 : 560) * sx);
+      point.moveTo(5 * sx, (k == 0 ? 520 : k == 6 ? 540 : 560) * sx);
     } else {
-      point.moveTo(form.imgDeFen[k - 1].left + 15, form.imgDeFen[k - 1].top);
+      point.moveTo(form.imgDeFen[k - 1].left + 15 * sx, form.imgDeFen[k - 1].top);
     }
   }
 
   // 17. The trump indicator and rank label on the trump panel.
-  const double down = reduced ? 75 : 60, step = reduced ? 15 : 10;
-  form.imgXianShiDiPai[0].moveTo(form.imgBaopai.left + 15, form.imgBaopai.top + down);
+  const double down = (reduced ? 75 : 60) * sy, step = (reduced ? 15 : 10) * sx;
+  form.imgXianShiDiPai[0].moveTo(form.imgBaopai.left + 15 * sx, form.imgBaopai.top + down);
   form.imgXianShiDiPai[1].moveTo(form.imgXianShiDiPai[0].left + step, form.imgXianShiDiPai[0].top);
-  form.lab_JiShu.moveTo(form.imgBaopai.left + 15, form.imgBaopai.top + down);
+  form.lab_JiShu.moveTo(form.imgBaopai.left + 15 * sx, form.imgBaopai.top + down);
   for (ui::Element* element : {&form.imgXianShiDiPai[0], &form.imgXianShiDiPai[1], &form.lab_JiShu})
     element->visible = false;
   form.bringToFront(form.imgXianShiDiPai[0]);
   form.bringToFront(form.imgXianShiDiPai[1]);
   form.raiseRequested = true;
   if (reduced) {
-    viewKitty.width = 64;
-    viewKitty.height = 26;
+    viewKitty.width = 64 * sx;
+    viewKitty.height = 26 * sy;
     viewKitty.stretch = true;
   }
 
   // 18. The score picture above the user's avatar.
   if (form.imgJishu.pictureId == 0) LoadPicture(ctx, form.imgJishu, design::kScorePicture);
-  form.imgJishu.moveTo(form.Tou[0].left - 10, form.Tou[0].top - 1.2 * form.imgJishu.height);
+  form.imgJishu.moveTo(form.Tou[0].left - 10 * sx, form.Tou[0].top - 1.2 * form.imgJishu.height);
   form.imgJishu.visible = true;
 
   // 19, 20.
@@ -221,8 +222,8 @@ void ResetTable(Context& ctx) {
     }
   }
   if (reduced) {
-    form.ImageZhuangJia.width = 54;
-    form.ImageZhuangJia.height = 45;
+    form.ImageZhuangJia.width = 54 * sx;
+    form.ImageZhuangJia.height = 45 * sy;
     form.ImageZhuangJia.stretch = true;
   }
   // 21. The hand-details panel's values 2..5 are emptied here once it exists.

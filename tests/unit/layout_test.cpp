@@ -145,8 +145,16 @@ TEST_F(TableOn, ReducedResetAnchorsAreWholePixels) {
   EXPECT_EQ(ctx.table.g_iDealFromX, 625);
   EXPECT_EQ(ctx.table.g_iCallRowLeft, 215);
   EXPECT_EQ(ctx.table.g_iCallRowTop, 371);
-  EXPECT_EQ(form.imgKanDiPai.width, 64);
+  EXPECT_EQ(form.imgKanDiPai.width, 50);
+  EXPECT_EQ(form.imgKanDiPai.height, 20.3125);
   EXPECT_TRUE(form.imgKanDiPai.stretch);
+  // Everything of a hand stays on the smaller table.
+  for (const ui::Element* element : {&form.imgBaopai, &form.imgXianShiDiPai[1], &form.imgJishu,
+                                     &form.imgBaopaiKuang, &form.ImageGaiPai}) {
+    EXPECT_GE(element->left, 0) << element->family;
+    EXPECT_LE(element->left + element->width, 800) << element->family;
+  }
+  EXPECT_EQ(form.imgJishu.left, 0);  // the score picture lines up with the avatar's edge
 }
 
 TEST_F(TableOn, ResetClearsTheHandAndTheHandsState) {
