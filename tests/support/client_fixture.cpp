@@ -37,6 +37,14 @@ std::vector<std::uint8_t> Concat(std::initializer_list<Packet> packets) {
   return out;
 }
 
+LaunchedClient::LaunchedClient(ScreenSize screen, const Text& line) {
+  platform.attach(core);
+  lobby = platform.addWindow(u"Harrowmere");
+  platform.screen = screen;
+  platform.commandLineText = line;
+  core.onLoad();
+}
+
 void ClientTest::Launch(const Text& line) {
   platform.commandLineText = line;
   core.onLoad();

@@ -30,6 +30,15 @@ Packet ServerPacket(std::uint8_t type,
 std::vector<std::uint8_t> Bytes(const Packet& packet);
 std::vector<std::uint8_t> Concat(std::initializer_list<Packet> packets);
 
+// A client launched with a line on a screen of the given size, the lobby window present.
+struct LaunchedClient {
+  explicit LaunchedClient(ScreenSize screen = {1280, 1024}, const Text& line = kPlayerLine);
+  FakePlatform platform;
+  ClientCore core{platform};
+  Context& ctx = core.context();
+  ForeignWindow lobby = 0;
+};
+
 class ClientTest : public ::testing::Test {
  protected:
   ClientTest() { platform.attach(core); }

@@ -37,13 +37,8 @@ TEST_F(TableOn, WindowSizeAndScaleFollowTheScreen) {
       {1280, 720, 1040, 720, 8, 0, 0.78125f, true},
   };
   for (const Case& c : cases) {
-    FakePlatform p;
-    ClientCore client(p);
-    p.attach(client);
-    p.addWindow(u"Harrowmere");
-    p.screen = {c.screenWidth, c.screenHeight};
-    p.commandLineText = kPlayerLine;
-    client.onLoad();
+    LaunchedClient launched(ScreenSize{c.screenWidth, c.screenHeight});
+    ClientCore& client = launched.core;
     const MainFormModel& f = client.context().MainForm;
     const std::string name = std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight);
     EXPECT_EQ(f.left, 0) << name;
@@ -82,13 +77,8 @@ TEST_F(TableOn, ButtonRowsAtFullAndReducedScale) {
     double button1Left, button1Top;
   } cases[] = {{1280, 1024, 648, 699}, {800, 600, 506.25, 546.09375}};
   for (const Case& c : cases) {
-    FakePlatform p;
-    ClientCore client(p);
-    p.attach(client);
-    p.addWindow(u"Harrowmere");
-    p.screen = {c.width, c.height};
-    p.commandLineText = kPlayerLine;
-    client.onLoad();
+    LaunchedClient launched(ScreenSize{c.width, c.height});
+    ClientCore& client = launched.core;
     const MainFormModel& f = client.context().MainForm;
     const double step = 70 * client.context().table.g_fScaleX;
     EXPECT_DOUBLE_EQ(f.AnNiu[1].left, c.button1Left);
@@ -202,13 +192,8 @@ std::string Snapshot(const MainFormModel& form) {
 
 TEST_F(TableOn, ResetTwiceIsResetOnce) {
   for (const auto& [width, height] : {std::pair{1280, 1024}, std::pair{800, 600}}) {
-    FakePlatform p;
-    ClientCore client(p);
-    p.attach(client);
-    p.addWindow(u"Harrowmere");
-    p.screen = {width, height};
-    p.commandLineText = kPlayerLine;
-    client.onLoad();
+    LaunchedClient launched(ScreenSize{width, height});
+    ClientCore& client = launched.core;
     // The reset at launch runs before the layout moves the avatar the score label
     // follows; from then on a reset settles the table in one call.
     ResetTable(client.context());
@@ -238,13 +223,8 @@ TEST_F(TableOn, ClockPlaces) {
       {800, 600, ClockPhase::Calling, 0, 625, 550 * 0.78125},
   };
   for (const Case& c : cases) {
-    FakePlatform p;
-    ClientCore client(p);
-    p.attach(client);
-    p.addWindow(u"Harrowmere");
-    p.screen = {c.width, c.height};
-    p.commandLineText = kPlayerLine;
-    client.onLoad();
+    LaunchedClient launched(ScreenSize{c.width, c.height});
+    ClientCore& client = launched.core;
     PlaceClock(client.context(), c.phase, c.position);
     const MainFormModel& f = client.context().MainForm;
     const double scale = client.context().table.g_fScaleX;

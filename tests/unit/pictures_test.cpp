@@ -98,13 +98,8 @@ TEST_F(PicturesOn, SmallCardsAreDistinctAndInTheSmallSet) {
 
 TEST_F(PicturesOn, EveryEntryNamesACataloguedPicture) {
   for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{800, 600}}) {
-    FakePlatform p;
-    ClientCore client(p);
-    p.attach(client);
-    p.addWindow(u"Harrowmere");
-    p.screen = {width, height};
-    p.commandLineText = kPlayerLine;
-    client.onLoad();
+    LaunchedClient launched(ScreenSize{width, height});
+    ClientCore& client = launched.core;
     const PictureTables& t = client.context().media.pictures;
     std::vector<int> ids(t.cardFaces.begin(), t.cardFaces.end());
     for (const auto* table : {&t.leftFans, &t.topFans, &t.rightFans})
