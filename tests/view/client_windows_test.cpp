@@ -17,24 +17,11 @@
 #include "media/notices.h"
 #include "media/picture_catalogue.h"
 #include "qtplatform/picture_store.h"
+#include "event_loop.h"
 #include "sample_table.h"
 
 namespace quorral {
 namespace {
-
-bool runUntil(const std::function<bool()>& done, int limitMs = 3000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void runFor(int ms) {
-  runUntil([] { return false; }, ms);
-}
 
 struct Seen {
   std::string window, family;

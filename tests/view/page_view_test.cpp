@@ -18,26 +18,12 @@
 
 #include "platform/gbk.h"
 #include "qtplatform/window_view.h"
+#include "event_loop.h"
 #include "sample_table.h"
 #include "table/markers.h"
 
 namespace quorral {
 namespace {
-
-// Lets the event loop run until done() or the limit; true when done.
-bool runUntil(const std::function<bool()>& done, int limitMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void runFor(int ms) {
-  runUntil([] { return false; }, ms);
-}
 
 // Answers GET requests by path; counts connections and remembers every path asked for.
 class PageServer {
