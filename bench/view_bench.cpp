@@ -70,12 +70,7 @@ BENCHMARK(BM_MouseMoveThroughTheCore)->Args({1280, 1024})->Unit(benchmark::kMicr
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  QFont font = QApplication::font();
-  font.setFamilies(quorral::cjkFont().families());
-  QApplication::setFont(font);
+  quorral::SampleApplication app(argv[0]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -54,12 +54,7 @@ int main(int argc, char** argv) {
   }
   if (screens.empty()) screens = {{1280, 1024}, {1024, 768}, {800, 600}};
 
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  QFont font = QApplication::font();
-  font.setFamilies(quorral::cjkFont().families());
-  QApplication::setFont(font);
+  quorral::SampleApplication app(argv[0]);
   if (!QDir().mkpath(out)) {
     std::fprintf(stderr, "quorral-table-snapshot: cannot make %s\n", qPrintable(out));
     return 1;

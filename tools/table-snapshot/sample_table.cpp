@@ -11,8 +11,20 @@
 #include "session/clocks.h"
 #include "table/markers.h"
 #include "table/reset.h"
+#include "qtplatform/window_view.h"
 
 namespace quorral {
+
+int SampleApplication::offscreenUnlessTold() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return 1;
+}
+
+SampleApplication::SampleApplication(char* program) : argv_{program, nullptr}, app_(argc_, argv_) {
+  QFont font = QApplication::font();
+  font.setFamilies(cjkFont().families());
+  QApplication::setFont(font);
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 // connection, on a screen of a given size, and then dealt a sample hand in the middle of
 // play: the table as a player sees it. Shared by the snapshot tool, the benchmarks and
 // the view tests (which use the launched client without the hand).
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include "core/client_core.h"
@@ -10,6 +11,20 @@
 #include "qtplatform/qt_platform.h"
 
 namespace quorral {
+
+// The Qt application of the tools that draw the sample table: Qt's offscreen platform
+// unless QT_QPA_PLATFORM names another, and the table's CJK font, so that the pictures
+// come out the same on every machine with the same fonts. It takes no Qt arguments.
+class SampleApplication {
+ public:
+  explicit SampleApplication(char* program);
+
+ private:
+  static int offscreenUnlessTold();
+  int argc_ = offscreenUnlessTold();
+  char* argv_[2];
+  QApplication app_;
+};
 
 class SampleTable {
  public:
