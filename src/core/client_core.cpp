@@ -1,5 +1,7 @@
 #include "core/client_core.h"
 
+#include <cstdio>
+
 #include "connect/leaving.h"
 #include "core/errors.h"
 #include "media/notices.h"
@@ -13,25 +15,36 @@ namespace quorral {
 
 void ClientCore::enter(const std::function<void()>& handler) {
   if (ended_) return;
+  // The depth goes back down however the handler leaves, so that one failure can
+  // never make a later entry believe it is nested.
   ++depth_;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } guard{depth_};
   try {
     handler();
-    --depth_;
-  } catch (const RunTimeError& error) {
-    --depth_;
-    if (depth_ > 0) throw;
-    endReason_ = std::string("run-time error: ") + error.what();
+  } catch (const ClientEnded& end) {
+    if (depth_ > 1) throw;
+    finish(end.what(), /*restoreLobby=*/false);
+  } catch (const std::exception& error) {
+    // A RunTimeError, or anything a handler did not foresee (an .at() past the end,
+    // a failed allocation): the outcome of a run-time error either way.
+    if (depth_ > 1) throw;
+    finish(std::string("run-time error: ") + error.what(), /*restoreLobby=*/true);
+  }
+}
+
+void ClientCore::finish(const std::string& reason, bool restoreLobby) {
+  endReason_ = reason;
+  ended_ = true;
+  if (restoreLobby) {
+    std::fprintf(stderr, "quorral: %s\n", reason.c_str());
     try {
       ReturnToLobby(ctx_);
-    } catch (const ClientEnded&) {
+    } catch (const std::exception&) {
       // No lobby to return to: ending is all that is left.
     }
-    ended_ = true;
-  } catch (const ClientEnded& end) {
-    --depth_;
-    if (depth_ > 0) throw;
-    endReason_ = end.what();
-    ended_ = true;
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The one door through which every event enters the client. Each entry runs its
-// handler; an ending client (ClientEnded) or a run-time error (RunTimeError) unwinds to
-// the outermost entry, which restores the lobby for a run-time error and marks the
-// client ended. Entries reached from inside a wait (nested) let the exception pass on,
+// handler; an ending client (ClientEnded) or a run-time error (RunTimeError, or any
+// other standard exception) unwinds to the outermost entry, which restores the lobby
+// for a run-time error, prints its reason to stderr and marks the client ended. Entries reached from inside a wait (nested) let the exception pass on,
 // so that the wait that let them in unwinds too.
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,9 @@ class ClientCore {
   void enter(const std::function<void()>& handler);
 
  private:
+  // The client's end at the outermost entry; a run-time error hands back to the lobby.
+  void finish(const std::string& reason, bool restoreLobby);
+
   Context ctx_;
   int depth_ = 0;
   bool ended_ = false;
