@@ -1,0 +1,45 @@
+#pragma once
+
+#include "rules/card.h"
+
+#include <vector>
+
+namespace quorral::server::rules {
+
+// What makes a card a trump in one hand: the rank played (the dealer team's
+// level) and the trump suit, kNoSuit when the hand has none (a joker pair
+// counter, or a joker turned up from the kitty).
+struct TrumpContext {
+    int rankPlayed = kLowestRank;
+    Suit trumpSuit = kNoSuit;
+
+    friend bool operator==(const TrumpContext&, const TrumpContext&) = default;
+};
+
+// The suit a card follows as: its own suit bit for a plain card, kTrumps
+// for jokers, cards of the rank played and the trump suit.
+using SuitGroup = std::uint8_t;
+inline constexpr SuitGroup kTrumps = 0x10;
+
+bool isTrump(Card card, const TrumpContext& trump);
+SuitGroup groupOf(Card card, const TrumpContext& trump);
+
+// Card order as one number, higher beats lower, meaningful between cards of
+// one group (and any trump beats any plain card):
+//   big joker, small joker, the rank played in the trump suit, the rank
+//   played in the other suits (all equal), the trump suit A..2,
+//   then each plain suit A..2 with the rank played taken out.
+int strength(Card card, const TrumpContext& trump);
+
+// Cards that may form a pair: equal strength in one group, and the two
+// jokers, which pair with each other. Runs join pairs whose keys are next to
+// each other in pairOrder().
+int pairKey(Card card, const TrumpContext& trump);
+// The pair keys a group can hold, strongest first; two keys are consecutive
+// when they are neighbours here.
+std::vector<int> pairOrder(SuitGroup group, const TrumpContext& trump);
+
+// Weakest first by group then strength, for choosing low cards.
+void sortWeakestFirst(Cards& cards, const TrumpContext& trump);
+
+} // namespace quorral::server::rules
