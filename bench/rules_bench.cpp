@@ -9,6 +9,7 @@
 #include "core/client_core.h"
 #include "fake_platform.h"
 #include "rules/hand_order.h"
+#include "table/hand_display.h"
 #include "rules/hints.h"
 #include "rules/play.h"
 
@@ -44,7 +45,7 @@ std::vector<CardValue> ReversedHand(Table& table) {
   cards.push_back(MakeCard(0, kSmallJoker, 52));
   cards.push_back(MakeCard(0, kBigJoker, 53));
   std::sort(cards.begin(), cards.end(),
-            [&](CardValue a, CardValue b) { return ComesFirst(table.ctx, b, a); });
+            [&](CardValue a, CardValue b) { return ComesFirst(table.ctx.rules, b, a); });
   return cards;
 }
 
@@ -68,7 +69,7 @@ void BM_IsLegalPlay(benchmark::State& state) {
   table.ctx.rules.g_iLeadCount = 12;
   table.ctx.rules.g_bLeadIsTrump = true;
   const std::vector<CardValue> played(hand.end() - 12, hand.end());
-  for (auto _ : state) benchmark::DoNotOptimize(IsLegalPlay(table.ctx, played));
+  for (auto _ : state) benchmark::DoNotOptimize(IsLegalPlay(table.ctx.rules, played));
 }
 BENCHMARK(BM_IsLegalPlay);
 
@@ -83,7 +84,7 @@ void BM_BuildHints(benchmark::State& state) {
   r.g_iLeadKeys[0] = 9 * 256 + 8;
   r.g_iHintSize = r.g_iLeadCount = 6;
   for (auto _ : state) {
-    BuildHints(table.ctx);
+    BuildHints(table.ctx.rules);
     benchmark::DoNotOptimize(r.g_iHintCount);
   }
 }

@@ -1,11 +1,8 @@
 #pragma once
-#include "core/text.h"
-
+// The state of chat and speech. The line being sent waits in the session's state
+// (pendingChatText), since the send queue writes it into the packet.
 namespace quorral {
 
-struct ChatState {
-  // The line waiting to go out with the next chat packet; sending clears it.
-  Text pendingText;
-};
+struct ChatState {};
 
 }  // namespace quorral

@@ -1,13 +1,13 @@
 #include "connect/leaving.h"
 
-#include "core/context.h"
-#include "core/waits.h"
+#include "connect/connect_context.h"
+#include "base/waits.h"
 
 namespace quorral {
 
 // The lobby's requests (state queries, leave, connect again) are answered once leaving
 // the table is built; until then they are taken and dropped.
-void OnLobbyMessage(Context&, int) {}
+void OnLobbyMessage(ConnectContext&, int) {}
 
 namespace {
 constexpr int kSocketCloseLimitMs = 3000;
@@ -21,7 +21,7 @@ void StopPumpWork(SessionState& s) {
 }
 }  // namespace
 
-void TearDownSession(Context& ctx) {
+void TearDownSession(ConnectContext& ctx) {
   SessionState& s = ctx.session;
   s.g_bHandActive = false;
   ctx.table.g_bButtonPressed[2] = true;

@@ -1,8 +1,8 @@
 #pragma once
 namespace quorral {
-struct Context;
+struct ConnectContext;
 // A numbered window message from the lobby.
-void OnLobbyMessage(Context& ctx, int message);
+void OnLobbyMessage(ConnectContext& ctx, int message);
 // Leaving a table: closes the connection and clears everything that belonged to it.
-void TearDownSession(Context& ctx);
+void TearDownSession(ConnectContext& ctx);
 }  // namespace quorral

@@ -3,10 +3,10 @@
 #include <span>
 
 namespace quorral {
-struct Context;
+struct ConnectContext;
 // Opens the connection through the SOCKS5 proxy of the command line; sends the login
 // itself once the tunnel stands.
-void ConnectViaProxy(Context& ctx);
+void ConnectViaProxy(ConnectContext& ctx);
 // Bytes that arrive while the handshake owns the socket.
-void HandleProxyBytes(Context& ctx, std::span<const std::uint8_t> bytes);
+void HandleProxyBytes(ConnectContext& ctx, std::span<const std::uint8_t> bytes);
 }  // namespace quorral

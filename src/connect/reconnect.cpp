@@ -2,5 +2,5 @@
 
 namespace quorral {
 // Reconnection arrives with its own window; until then a lost hand stays lost.
-void StartReconnection(Context&) {}
+void StartReconnection(ConnectContext&) {}
 }  // namespace quorral

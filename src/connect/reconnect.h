@@ -1,6 +1,6 @@
 #pragma once
 namespace quorral {
-struct Context;
+struct ConnectContext;
 // Loads the reconnection window hidden; it reopens a connection lost during a hand.
-void StartReconnection(Context& ctx);
+void StartReconnection(ConnectContext& ctx);
 }  // namespace quorral

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "connect/leaving.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "media/notices.h"
 #include "session/launch.h"
-#include "session/lobby.h"
+#include "link/lobby.h"
 #include "session/transport.h"
 #include "table/layout.h"
 #include "table/markers.h"

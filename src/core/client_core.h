@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/input.h"
+#include "base/input.h"
 
 namespace quorral {
 

@@ -1,6 +1,6 @@
 #include "media/notices.h"
 
-#include "core/context.h"
+#include "media/media_context.h"
 #include "media/picture_catalogue.h"
 #include "media/window_conventions.h"
 
@@ -23,7 +23,7 @@ ChuPaiModel::ChuPaiModel()
   Label1.text = u"关闭";
 }
 
-void ShowIllegalPlayNotice(Context& ctx) {
+void ShowIllegalPlayNotice(MediaContext& ctx) {
   ChuPaiModel& notice = ctx.ChuPai;
   MakeTopMost(notice);
   CentreOverTable(ctx, notice);
@@ -33,7 +33,7 @@ void ShowIllegalPlayNotice(Context& ctx) {
   notice.visible = true;
 }
 
-void OnNoticeClick(Context& ctx, const std::string& family) {
+void OnNoticeClick(MediaContext& ctx, const std::string& family) {
   // The close label puts the notice away; the rest of it is only to be read.
   if (family == "Label1") ctx.ChuPai.visible = false;
 }

@@ -2,7 +2,7 @@
 // The small notice windows shown over the table.
 #include <string>
 
-#include "core/window_model.h"
+#include "base/window_model.h"
 
 namespace quorral {
 
@@ -14,10 +14,10 @@ class ChuPaiModel : public ui::WindowModel {
   ui::Element& Label1;  // click to close
 };
 
-struct Context;
+struct MediaContext;
 // Shows the illegal-play notice, top-most and centred over the table.
-void ShowIllegalPlayNotice(Context& ctx);
+void ShowIllegalPlayNotice(MediaContext& ctx);
 // A click on the illegal-play notice.
-void OnNoticeClick(Context& ctx, const std::string& family);
+void OnNoticeClick(MediaContext& ctx, const std::string& family);
 
 }  // namespace quorral

@@ -1,11 +1,11 @@
 #include "media/picture_loader.h"
 
-#include "core/context.h"
+#include "media/media_context.h"
 #include "media/picture_catalogue.h"
 
 namespace quorral {
 
-bool LoadPicture(Context& ctx, ui::Element& element, int id) {
+bool LoadPicture(MediaContext& ctx, ui::Element& element, int id) {
   // The catalogue gives the size; whether the picture is really in this build is the
   // platform's to say (and to report when it is not).
   const PictureRange* range = FindPictureRange(id);

@@ -1,12 +1,12 @@
 #pragma once
 // Puts a compiled-in picture on an element by resource id.
-#include "core/window_model.h"
+#include "base/window_model.h"
 
 namespace quorral {
-struct Context;
+struct MediaContext;
 
 // The element shows the picture; when it does not stretch it, it takes the picture's
 // own size, as an auto-sizing picture control does. An id the client has no picture of
 // leaves the element as it was and returns false.
-bool LoadPicture(Context& ctx, ui::Element& element, int id);
+bool LoadPicture(MediaContext& ctx, ui::Element& element, int id);
 }  // namespace quorral

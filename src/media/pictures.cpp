@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/context.h"
+#include "media/media_context.h"
 
 namespace quorral {
 
@@ -15,9 +15,8 @@ void FillRun(std::array<int, N>& table, std::size_t from, std::size_t to, int fi
 
 }  // namespace
 
-void BuildPictureTables(Context& ctx) {
+void BuildPictureTables(MediaContext& ctx, bool reduced) {
   PictureTables& t = ctx.media.pictures;
-  const bool reduced = ctx.table.g_fScaleX < 1.0f;
 
   // Card faces by FaceCode (suit index * 16 + face, faces 3..10, J 11, Q 12, K 13, A 14,
   // 2 15; 16 and 17 the jokers, 18 the back). Codes 0..2, 32..34 and 48..50 stay empty:

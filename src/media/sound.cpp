@@ -2,7 +2,7 @@
 
 namespace quorral {
 // Sound output arrives with the sound catalogue; until then the table is silent.
-void StartSound(Context&) {}
-void StopSound(Context&) {}
-void PlayWarningSound(Context&) {}
+void StartSound(MediaContext&) {}
+void StopSound(MediaContext&) {}
+void PlayWarningSound(MediaContext&) {}
 }  // namespace quorral

@@ -1,7 +1,7 @@
 #pragma once
 namespace quorral {
-struct Context;
-void StartSound(Context& ctx);        // music and sound as the settings say
-void StopSound(Context& ctx);         // stop the music, close the output
-void PlayWarningSound(Context& ctx);  // the last seconds of the play clock
+struct MediaContext;
+void StartSound(MediaContext& ctx);        // music and sound as the settings say
+void StopSound(MediaContext& ctx);         // stop the music, close the output
+void PlayWarningSound(MediaContext& ctx);  // the last seconds of the play clock
 }  // namespace quorral

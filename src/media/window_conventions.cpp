@@ -1,16 +1,16 @@
 #include "media/window_conventions.h"
 
-#include "core/context.h"
+#include "media/media_context.h"
 
 namespace quorral {
 
-void MakeTranslucent(Context&, ui::WindowModel& window) {
+void MakeTranslucent(MediaContext&, ui::WindowModel& window) {
   // Every desktop is asked for the same opacity; one without a compositor draws the
   // window opaque, as the older systems that could not blend windows did.
   window.opacity = kTranslucentOpacity;
 }
 
-void CentreOverTable(Context& ctx, ui::WindowModel& window) {
+void CentreOverTable(MediaContext& ctx, ui::WindowModel& window) {
   const MainFormModel& form = ctx.MainForm;
   window.left = form.left + form.Pic1.left + (form.Pic1.width - window.width) / 2;
   window.top = form.top + form.Pic1.top + (form.Pic1.height - window.height) / 2;

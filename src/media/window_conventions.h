@@ -1,17 +1,17 @@
 #pragma once
 // What the small windows beside the table have in common.
-#include "core/window_model.h"
+#include "base/window_model.h"
 
 namespace quorral {
-struct Context;
+struct MediaContext;
 
 // The opacity of a translucent auxiliary window, of 255.
 inline constexpr int kTranslucentOpacity = 200;
 
 // Asks for the window to be drawn at opacity 200 of 255.
-void MakeTranslucent(Context& ctx, ui::WindowModel& window);
+void MakeTranslucent(MediaContext& ctx, ui::WindowModel& window);
 // Centres a window over the table area of the table window.
-void CentreOverTable(Context& ctx, ui::WindowModel& window);
+void CentreOverTable(MediaContext& ctx, ui::WindowModel& window);
 // Keeps a window above all others.
 void MakeTopMost(ui::WindowModel& window);
 // A left-button press on the background moves the window with the mouse.

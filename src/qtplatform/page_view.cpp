@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <span>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace quorral {
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 
 class QMessageBox;
 

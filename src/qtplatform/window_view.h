@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "core/window_model.h"
+#include "base/window_model.h"
 
 namespace quorral {
 

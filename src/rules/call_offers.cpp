@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "core/context.h"
+#include "rules/rules_context.h"
 #include "media/picture_loader.h"
 #include "rules/card.h"
 
@@ -16,7 +16,7 @@ constexpr int kJokerPairButton = 5;
 // Button 3 - s calls suit index s: 0 spades, 1 hearts, 2 clubs, 3 diamonds.
 int ButtonForSuitIndex(int suitIndex) { return 3 - suitIndex; }
 
-void Offer(Context& ctx, int button, int faceCode) {
+void Offer(RulesContext& ctx, int button, int faceCode) {
   ui::Element& picture = ctx.MainForm.imgJiaoZhu[button];
   // The call buttons always show the large card, whatever the table's scale.
   LoadPicture(ctx, picture, faceCode);
@@ -26,11 +26,11 @@ void Offer(Context& ctx, int button, int faceCode) {
   ++ctx.rules.g_iOfferCount;
 }
 
-CardValue Entry(const Context& ctx, int i) {
+CardValue Entry(const RulesContext& ctx, int i) {
   return ctx.rules.g_Players[0].Cards.at(static_cast<std::size_t>(i)).Value;
 }
 
-void OfferFirstCalls(Context& ctx, int from, int to) {
+void OfferFirstCalls(RulesContext& ctx, int from, int to) {
   std::array<bool, 4> seen{};
   for (int i = from; i < to; ++i) {
     const CardValue card = Entry(ctx, i);
@@ -43,7 +43,7 @@ void OfferFirstCalls(Context& ctx, int from, int to) {
   }
 }
 
-void OfferCounters(Context& ctx, int n) {
+void OfferCounters(RulesContext& ctx, int n) {
   const RulesState& r = ctx.rules;
   // Nobody counters their own call, nor the kitty they hold.
   if (r.g_iKittyPos == 0 || r.g_iCallerPos == 0) return;
@@ -69,7 +69,7 @@ void OfferCounters(Context& ctx, int n) {
   }
 }
 
-bool OfferFor(Context& ctx, int n, int from, int to) {
+bool OfferFor(RulesContext& ctx, int n, int from, int to) {
   ctx.rules.g_iOfferCount = 0;
   if (ctx.rules.g_bCallMade) {
     OfferCounters(ctx, n);
@@ -81,8 +81,8 @@ bool OfferFor(Context& ctx, int n, int from, int to) {
 
 }  // namespace
 
-bool OfferCalls(Context& ctx, int n) { return OfferFor(ctx, n, 0, n); }
+bool OfferCalls(RulesContext& ctx, int n) { return OfferFor(ctx, n, 0, n); }
 
-bool OfferCallsForCard(Context& ctx, int n, int h) { return OfferFor(ctx, n, h, h + 1); }
+bool OfferCallsForCard(RulesContext& ctx, int n, int h) { return OfferFor(ctx, n, h, h + 1); }
 
 }  // namespace quorral

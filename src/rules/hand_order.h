@@ -1,20 +1,30 @@
 #pragma once
 // The trump test, the order of the user's hand and the card faces.
+#include <vector>
+
 #include "rules/card.h"
 
 namespace quorral {
-struct Context;
+struct RulesContext;
+struct RulesState;
 
 // A trump by rank (the trump rank or a joker) or by the announced trump suit.
-bool IsTrump(const Context& ctx, CardValue card);
+bool IsTrump(const RulesState& r, CardValue card);
 // Whether card a stands left of card b in the user's hand.
-bool ComesFirst(const Context& ctx, CardValue a, CardValue b);
+bool ComesFirst(const RulesState& r, CardValue a, CardValue b);
+// Same suit and rank, whatever the card's id.
+bool SameFace(CardValue a, CardValue b);
 
-// Sorts the first n entries of the user's hand and repaints them.
-void SortHand(Context& ctx, int n);
-// SortHand, then the kitty-trump card to the front, face down and lowered.
-void SortHandKittyTrump(Context& ctx, int n);
+// An unknown or impossible trump suit counts as none (0) from here on.
+void NormaliseTrumpSuit(RulesState& r);
+// Orders the card values of the user's first n hand entries (a selection sort by
+// ComesFirst). Entry i now holds the card that entry result[i] held before, so the
+// caller can move each card's picture state along with it.
+std::vector<int> SortHandEntries(RulesState& r, int n);
+// Moves the kitty-trump card, if held among the first n entries, to the front.
+void MoveKittyTrumpToFront(RulesState& r, int n);
+
 // Shows a face on a card picture of a position; a code without a picture means the
 // server sent a card that does not exist, and ends the client.
-void ShowCardFace(Context& ctx, int position, int slot, int faceCode);
+void ShowCardFace(RulesContext& ctx, int position, int slot, int faceCode);
 }  // namespace quorral

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/context.h"
-#include "core/errors.h"
+#include "rules/rules_state.h"
+#include "base/errors.h"
 #include "rules/hand_order.h"
 
 namespace quorral {
@@ -11,8 +11,7 @@ namespace quorral {
 namespace {
 
 // Hand entries that can follow, decided by the first lead card alone.
-std::vector<int> Candidates(const Context& ctx) {
-  const RulesState& r = ctx.rules;
+std::vector<int> Candidates(const RulesState& r) {
   const PlayerRecord& me = r.g_Players[0];
   const int leadRank = r.g_iLeadKeys[0] / 256;
   const int leadSuit = r.g_iLeadKeys[0] % 256;
@@ -46,8 +45,7 @@ void AddSuggestion(RulesState& r, const std::vector<int>& entries) {
 
 }  // namespace
 
-void BuildHints(Context& ctx) {
-  RulesState& r = ctx.rules;
+void BuildHints(RulesState& r) {
   for (auto& row : r.g_iHintList) row.fill(0);
   r.g_iHintCount = 0;
   const int size = r.g_iHintSize;
@@ -55,7 +53,7 @@ void BuildHints(Context& ctx) {
   if (size > kMaxLeadCards)
     throw RunTimeError("a lead of " + std::to_string(size) + " cards is more than a hint holds");
 
-  const std::vector<int> candidates = Candidates(ctx);
+  const std::vector<int> candidates = Candidates(r);
   const int c = static_cast<int>(candidates.size());
   const int handCount = r.g_Players[0].CardCount;
   r.g_bHintExact = c >= size;

@@ -1,7 +1,7 @@
 #pragma once
 namespace quorral {
-struct Context;
+struct RulesState;
 // Works out the sets of hand cards that would follow the current lead, for the hint
 // button and the play clock.
-void BuildHints(Context& ctx);
+void BuildHints(RulesState& r);
 }  // namespace quorral

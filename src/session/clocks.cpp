@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "core/context.h"
+#include "session/session_context.h"
 #include "media/picture_loader.h"
 #include "media/sound.h"
-#include "rules/play.h"
-#include "session/messages.h"
+#include "table/play_action.h"
+#include "link/messages.h"
 #include "session/session_reset.h"
+#include "link/send.h"
 #include "session/transport.h"
 #include "table/actions.h"
 #include "table/reset.h"
@@ -23,7 +24,7 @@ constexpr ui::Rgb kRed{255, 0, 0};
 constexpr ui::Rgb kGreen{0, 255, 0};
 
 // One second off the shared countdown; false when it was already at zero.
-bool CountDownOneSecond(Context& ctx) {
+bool CountDownOneSecond(SessionContext& ctx) {
   std::int16_t& countdown = ctx.session.g_iCountdown;
   if (countdown <= 0) return false;
   --countdown;
@@ -33,12 +34,12 @@ bool CountDownOneSecond(Context& ctx) {
   return true;
 }
 
-void HideClock(Context& ctx) {
+void HideClock(SessionContext& ctx) {
   ctx.MainForm.Time_Img.visible = false;
   ctx.MainForm.Number.visible = false;
 }
 
-void CallClockExpired(Context& ctx) {
+void CallClockExpired(SessionContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   for (int i = 0; i < kCallButtons; ++i) {
     form.imgJiaoZhu[i].visible = false;
@@ -52,7 +53,7 @@ void CallClockExpired(Context& ctx) {
   PressPassButton(ctx);
 }
 
-void KittyClockExpired(Context& ctx) {
+void KittyClockExpired(SessionContext& ctx) {
   AutoBuryKitty(ctx);
   HideClock(ctx);
   ctx.session.g_bKittyClock = false;
@@ -60,7 +61,7 @@ void KittyClockExpired(Context& ctx) {
 
 // The play clock keeps stepping at zero and acts again each second until a deal, the
 // hand's end or a new turn of the user stops or restarts it.
-void PlayClockExpired(Context& ctx) {
+void PlayClockExpired(SessionContext& ctx) {
   SessionState& s = ctx.session;
   MainFormModel& form = ctx.MainForm;
   for (int i = 0; i < 2; ++i) {
@@ -81,7 +82,7 @@ void PlayClockExpired(Context& ctx) {
   HideClock(ctx);
 }
 
-void ReadyClockExpired(Context& ctx) {
+void ReadyClockExpired(SessionContext& ctx) {
   SessionState& s = ctx.session;
   HideClock(ctx);
   if (!s.g_bTableCleared) {
@@ -97,7 +98,7 @@ void ReadyClockExpired(Context& ctx) {
 
 }  // namespace
 
-void StepClocks(Context& ctx) {
+void StepClocks(SessionContext& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bLoggedIn) return;
 
@@ -119,7 +120,7 @@ void StepClocks(Context& ctx) {
   }
 }
 
-void StopClocks(Context& ctx) {
+void StopClocks(SessionContext& ctx) {
   SessionState& s = ctx.session;
   s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
 }

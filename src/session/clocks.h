@@ -1,9 +1,9 @@
 #pragma once
 namespace quorral {
-struct Context;
+struct SessionContext;
 // Seconds of the call, kitty, play and ready clocks, in that order; a clock that runs
 // out acts for the user.
-void StepClocks(Context& ctx);
+void StepClocks(SessionContext& ctx);
 // Stops all four clocks.
-void StopClocks(Context& ctx);
+void StopClocks(SessionContext& ctx);
 }  // namespace quorral

@@ -1,11 +1,11 @@
 #include "session/dispatcher.h"
 
-#include "core/context.h"
-#include "session/message_fields.h"
+#include "session/session_context.h"
+#include "link/message_fields.h"
 
 namespace quorral {
 
-void DispatchPacket(Context& ctx, const Packet& packet) {
+void DispatchPacket(SessionContext& ctx, const Packet& packet) {
   // The reconnect answer still carries the tag of the old session, which the client
   // must keep for its next reconnect request.
   if (packet.type() != static_cast<std::uint8_t>(wire::Received::ReconnectReply))

@@ -5,14 +5,14 @@
 
 #include "connect/leaving.h"
 #include "connect/proxy.h"
-#include "core/context.h"
-#include "core/errors.h"
-#include "core/waits.h"
+#include "session/session_context.h"
+#include "base/errors.h"
+#include "base/waits.h"
 #include "media/pictures.h"
 #include "media/sound.h"
-#include "platform/gbk.h"
-#include "session/lobby.h"
-#include "session/messages.h"
+#include "base/gbk.h"
+#include "link/lobby.h"
+#include "link/messages.h"
 #include "session/session_reset.h"
 #include "table/layout.h"
 #include "table/reset.h"
@@ -95,7 +95,7 @@ void storeField(ParsedCommandLine& parsed, int number, const Text& value) {
   }
 }
 
-void StartDirectConnection(Context& ctx) {
+void StartDirectConnection(SessionContext& ctx) {
   const LaunchSettings& s = ctx.session.settings;
   ctx.platform.socketConnect(s.serverAddress, s.serverPort);
   ctx.timers.TimerBong.setEnabled(true);
@@ -105,7 +105,7 @@ void StartDirectConnection(Context& ctx) {
 
 // The server could not be reached in time: say so and hand the user back to the lobby,
 // where the table can be opened again.
-void GiveUpConnecting(Context& ctx) {
+void GiveUpConnecting(SessionContext& ctx) {
   const Text line = u"连接服务器失败，请稍后再试！";
   ctx.MainForm.Sysmsg[0].clearRows();
   ctx.MainForm.Sysmsg[0].addRow(line);
@@ -138,7 +138,7 @@ ParsedCommandLine ParseCommandLine(const Text& line) {
   return parsed;
 }
 
-void LaunchTable(Context& ctx) {
+void LaunchTable(SessionContext& ctx) {
   SessionState& s = ctx.session;
   MainFormModel& form = ctx.MainForm;
 
@@ -162,7 +162,7 @@ void LaunchTable(Context& ctx) {
   ctx.table.g_bReadyHover = true;
   ctx.table.g_bChatAllowed = true;
   StartSound(ctx);
-  BuildPictureTables(ctx);
+  BuildPictureTables(ctx, ctx.table.g_fScaleX < 1.0f);
   BuildSeatControls(ctx);
 
   const Text line = trimSpaces(ctx.platform.commandLine());
@@ -214,7 +214,7 @@ void LaunchTable(Context& ctx) {
   s.g_bLobbyMessagesHooked = true;
 }
 
-void SendLoginWhenConnected(Context& ctx) {
+void SendLoginWhenConnected(SessionContext& ctx) {
   SessionState& s = ctx.session;
   NotifyLobby(ctx, kLobbyConnecting);
   const bool connected = WaitUntil(
@@ -239,7 +239,7 @@ void SendLoginWhenConnected(Context& ctx) {
   s.g_iConnectTicks = 0;
 }
 
-void UnloadTable(Context& ctx) {
+void UnloadTable(SessionContext& ctx) {
   ctx.session.g_bLobbyMessagesHooked = false;
   StopSound(ctx);
   throw ClientEnded("the table window was closed");

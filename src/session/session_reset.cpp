@@ -2,6 +2,6 @@
 
 namespace quorral {
 // The per-session and per-hand state they clear arrives with the seating and hand work.
-void ResetSession(Context&) {}
-void ResetHand(Context&) {}
+void ResetSession(SessionContext&) {}
+void ResetHand(SessionContext&) {}
 }  // namespace quorral

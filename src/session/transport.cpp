@@ -1,3 +1,4 @@
+#include "link/send.h"
 #include "session/transport.h"
 
 #include <algorithm>
@@ -7,15 +8,15 @@
 #include "connect/leaving.h"
 #include "connect/proxy.h"
 #include "connect/reconnect.h"
-#include "core/context.h"
-#include "core/errors.h"
+#include "session/session_context.h"
+#include "base/errors.h"
 #include "media/picture_loader.h"
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "session/clocks.h"
 #include "session/dispatcher.h"
 #include "session/launch.h"
-#include "session/lobby.h"
-#include "session/message_fields.h"
+#include "link/lobby.h"
+#include "link/message_fields.h"
 #include "session/session_reset.h"
 #include "table/reset.h"
 
@@ -23,24 +24,10 @@ namespace quorral {
 
 namespace {
 
-constexpr int kChatCharacterLimit = 100;
 constexpr int kSilentTickLimit = 4999;
-// One packet less than the ring: equal indices mean empty, so 127 is all it can hold.
-constexpr int kSendRingCapacity = kRingSize - static_cast<int>(kPacketSize);
-
-void WriteChatText(Context& ctx, Packet& packet) {
-  Text& pending = ctx.chat.pendingText;
-  const Text text = pending.substr(0, kChatCharacterLimit);
-  const auto bytes = gbk::encode(text);
-  auto out = packet.bytes();
-  std::size_t offset = fields::chat_out::Text.offset;
-  for (const std::uint8_t byte : bytes) out[offset++] = byte;
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(offset), out.end(), 0);
-  pending.clear();
-}
 
 // The server went quiet during a hand for too long: the table is given up.
-void LoseSilentServer(Context& ctx) {
+void LoseSilentServer(SessionContext& ctx) {
   ctx.MainForm.Sysmsg[0].clearRows();
   ctx.MainForm.Sysmsg[0].addRow(u"已经与服务器断开连接，请重新入座！");
   ctx.MainForm.minimised = true;
@@ -51,7 +38,7 @@ void LoseSilentServer(Context& ctx) {
   ResetTable(ctx);
 }
 
-void PumpSend(Context& ctx) {
+void PumpSend(SessionContext& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bSendPending) return;
   if (RingFill(s.SendRead, s.SendWrite) < static_cast<int>(kPacketSize)) {
@@ -65,7 +52,7 @@ void PumpSend(Context& ctx) {
   if (ctx.platform.socketState() == SocketState::Connected) ctx.platform.socketSend(packet);
 }
 
-void PumpReceive(Context& ctx) {
+void PumpReceive(SessionContext& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bDataArrived || s.g_iQuietTicks < 2) return;
 
@@ -86,7 +73,7 @@ void PumpReceive(Context& ctx) {
   s.g_iQuietTicks = RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize) ? 1 : 0;
 }
 
-void PumpBlink(Context& ctx) {
+void PumpBlink(SessionContext& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bBlink || s.g_iBlinkTicks < 8) return;
   const int entry = (s.g_iBlinkSteps % 2 == 1) ? 2 : 3;
@@ -96,7 +83,7 @@ void PumpBlink(Context& ctx) {
   s.g_iBlinkTicks = 0;
 }
 
-void RunLinkWatch(Context& ctx) {
+void RunLinkWatch(SessionContext& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bLinkWatch || s.g_iLinkTicks < 2) return;
   if (ctx.platform.socketState() == SocketState::Connected) return;
@@ -127,9 +114,7 @@ void WrapCounters(SessionState& s) {
 
 }  // namespace
 
-int RingFill(int read, int write) { return (write - read + kRingSize) % kRingSize; }
-
-void OnDataArrival(Context& ctx, std::span<const std::uint8_t> bytes) {
+void OnDataArrival(SessionContext& ctx, std::span<const std::uint8_t> bytes) {
   SessionState& s = ctx.session;
   if (!s.HandshakeDone) {
     HandleProxyBytes(ctx, bytes);
@@ -147,34 +132,13 @@ void OnDataArrival(Context& ctx, std::span<const std::uint8_t> bytes) {
   s.g_iQuietTicks = 0;
 }
 
-void SendPacket(Context& ctx, Packet packet) {
-  SessionState& s = ctx.session;
-  if (packet.type() == static_cast<std::uint8_t>(wire::Sent::ChatLine)) {
-    if (ctx.chat.pendingText.empty()) return;
-    WriteChatText(ctx, packet);
-  }
-  packet.setU16(fields::SessionTag, s.SessionTag);
-
-  // A full ring keeps what it holds: the new packet is refused, and the user told once.
-  if (RingFill(s.SendRead, s.SendWrite) + static_cast<int>(kPacketSize) > kSendRingCapacity) {
-    if (s.droppedSends++ == 0) ctx.MainForm.Sysmsg[1].addRow(u"网络拥塞，有消息未能发出。");
-    return;
-  }
-  for (const std::uint8_t byte : packet.bytes()) {
-    s.SendRing[static_cast<std::size_t>(s.SendWrite)] = byte;
-    s.SendWrite = (s.SendWrite + 1) % kRingSize;
-  }
-  s.g_bSendPending = true;
-  s.g_iSendTicks = 0;
-}
-
-void TimerBong_Timer(Context& ctx) {
+void TimerBong_Timer(SessionContext& ctx) {
   SessionState& s = ctx.session;
   ctx.timers.TimerBong.setEnabled(false);
   // The tick ends by enabling the pump again however the steps leave it, also when a
   // handler stopped it; an ending client unwinds past this and never ticks again.
   struct ReEnable {
-    Context& ctx;
+    SessionContext& ctx;
     ~ReEnable() {
       if (std::uncaught_exceptions() == 0) ctx.timers.TimerBong.setEnabled(true);
     }
@@ -198,10 +162,10 @@ void TimerBong_Timer(Context& ctx) {
   WrapCounters(s);
 }
 
-void TimerKeepAlive_Timer(Context& ctx) {
+void TimerKeepAlive_Timer(SessionContext& ctx) {
   SendPacket(ctx, wire::KeepAliveOut{ctx.rules.g_Players[0].SeatMask}.encode());
 }
 
-void OnSocketClose(Context& ctx) { ctx.platform.socketClose(); }
+void OnSocketClose(SessionContext& ctx) { ctx.platform.socketClose(); }
 
 }  // namespace quorral

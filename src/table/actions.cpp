@@ -2,8 +2,8 @@
 
 namespace quorral {
 // The buttons act once calling, burying and playing are on the table.
-void PressPassButton(Context&) {}
-void AutoBuryKitty(Context&) {}
-void PressHintButton(Context&) {}
-void PressAutoPlayKey(Context&) {}
+void PressPassButton(TableContext&) {}
+void AutoBuryKitty(TableContext&) {}
+void PressHintButton(TableContext&) {}
+void PressAutoPlayKey(TableContext&) {}
 }  // namespace quorral

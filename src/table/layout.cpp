@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/context.h"
-#include "core/errors.h"
+#include "table/table_context.h"
+#include "base/errors.h"
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
 #include "media/window_conventions.h"
@@ -12,15 +12,15 @@ namespace quorral {
 
 namespace {
 
-bool Reduced(const Context& ctx) { return ctx.table.g_fScaleX < 1.0f; }
-double X(const Context& ctx, double base) { return base * ctx.table.g_fScaleX; }
-double Y(const Context& ctx, double base) { return base * ctx.table.g_fScaleY; }
+bool Reduced(const TableContext& ctx) { return ctx.table.g_fScaleX < 1.0f; }
+double X(const TableContext& ctx, double base) { return base * ctx.table.g_fScaleX; }
+double Y(const TableContext& ctx, double base) { return base * ctx.table.g_fScaleY; }
 
 // Places an element by base values: left and width by the x scale, top and height by y.
-void Place(Context& ctx, ui::Element& element, double left, double top, double width, double height) {
+void Place(TableContext& ctx, ui::Element& element, double left, double top, double width, double height) {
   element.place(X(ctx, left), Y(ctx, top), X(ctx, width), Y(ctx, height));
 }
-void MoveTo(Context& ctx, ui::Element& element, double left, double top) {
+void MoveTo(TableContext& ctx, ui::Element& element, double left, double top) {
   element.moveTo(X(ctx, left), Y(ctx, top));
 }
 
@@ -32,7 +32,7 @@ constexpr double kThird = 1.0 / 3.0;
 
 }  // namespace
 
-void SizeWindowToScreen(Context& ctx) {
+void SizeWindowToScreen(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   const ScreenSize screen = ctx.platform.screenSize();
   bool framed = false;
@@ -90,7 +90,7 @@ void SizeWindowToScreen(Context& ctx) {
   form.imgDinglan.moveTo(0, 0);
 }
 
-void PaintSkin(Context& ctx) {
+void PaintSkin(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   const double W = form.width, H = form.height;
   // The frame bitmap cut in nine: corners as they are, edges stretched from 8-pixel slices.
@@ -131,7 +131,7 @@ void PaintSkin(Context& ctx) {
   form.bringToFront(form.LbMove);  // the bar takes the mouse over the title text
 }
 
-void BuildSeatControls(Context& ctx) {
+void BuildSeatControls(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   TableState& t = ctx.table;
   const auto& buttons = ctx.media.pictures.buttons;
@@ -223,7 +223,7 @@ void BuildSeatControls(Context& ctx) {
   }
 }
 
-void BuildPlayControls(Context& ctx) {
+void BuildPlayControls(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   const auto& actions = ctx.media.pictures.actionButtons;
 
@@ -322,7 +322,7 @@ void BuildPlayControls(Context& ctx) {
   }
 }
 
-void MinimizeLobby(Context& ctx) {
+void MinimizeLobby(TableContext& ctx) {
   const ForeignWindow lobby = ctx.platform.findWindow(ctx.session.g_strLobbyTitle);
   if (lobby == 0) throw ClientEnded("the lobby window is gone");
   ctx.platform.sendWindowCommand(lobby, ForeignWindowCommand::Minimise);
@@ -331,7 +331,7 @@ void MinimizeLobby(Context& ctx) {
 namespace {
 bool Is(const char* family, const char* name) { return std::strcmp(family, name) == 0; }
 
-void ShowChromeIdle(Context& ctx) {
+void ShowChromeIdle(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   form.ImgClose[0].pictureId = form.ImgClose[1].pictureId;
   form.ImgMin[0].pictureId = form.ImgMin[1].pictureId;
@@ -339,7 +339,7 @@ void ShowChromeIdle(Context& ctx) {
 }
 }  // namespace
 
-void OnChromeMouseMove(Context& ctx, const char* family, int index) {
+void OnChromeMouseMove(TableContext& ctx, const char* family, int index) {
   MainFormModel& form = ctx.MainForm;
   const bool close = Is(family, "ImgClose"), minimise = Is(family, "ImgMin");
   if ((close || minimise) && index == 0) {
@@ -354,7 +354,7 @@ void OnChromeMouseMove(Context& ctx, const char* family, int index) {
     ShowChromeIdle(ctx);
 }
 
-void OnChromeMouseDown(Context& ctx, const char* family, int index, MouseButton button) {
+void OnChromeMouseDown(TableContext& ctx, const char* family, int index, MouseButton button) {
   MainFormModel& form = ctx.MainForm;
   if ((Is(family, "ImgClose") || Is(family, "ImgMin")) && index == 0) {
     ui::Family& caption = Is(family, "ImgClose") ? form.ImgClose : form.ImgMin;
@@ -368,7 +368,7 @@ void OnChromeMouseDown(Context& ctx, const char* family, int index, MouseButton 
   }
 }
 
-void OnChromeMouseUp(Context& ctx, const char* family, int index, MouseButton) {
+void OnChromeMouseUp(TableContext& ctx, const char* family, int index, MouseButton) {
   MainFormModel& form = ctx.MainForm;
   if ((Is(family, "ImgClose") || Is(family, "ImgMin")) && index == 0) {
     ui::Family& caption = Is(family, "ImgClose") ? form.ImgClose : form.ImgMin;
@@ -376,7 +376,7 @@ void OnChromeMouseUp(Context& ctx, const char* family, int index, MouseButton) {
   }
 }
 
-void OnChromeClick(Context& ctx, const char* family, int index) {
+void OnChromeClick(TableContext& ctx, const char* family, int index) {
   if (index != 0) return;
   if (Is(family, "ImgMin")) ctx.MainForm.minimised = true;
   // The close button does what the exit button does; the exit dialog comes with the
@@ -384,7 +384,7 @@ void OnChromeClick(Context& ctx, const char* family, int index) {
   if (Is(family, "ImgClose")) throw ClientEnded("the table window was closed");
 }
 
-void OnTableResize(Context& ctx) {
+void OnTableResize(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   if (form.minimised) return;  // the speech bubbles are hidden here once they exist
   // In front of the other windows without staying there.
@@ -392,6 +392,6 @@ void OnTableResize(Context& ctx) {
   MinimizeLobby(ctx);
 }
 
-void OnTableActivate(Context& ctx) { ctx.MainForm.focus = &ctx.MainForm.Chat; }
+void OnTableActivate(TableContext& ctx) { ctx.MainForm.focus = &ctx.MainForm.Chat; }
 
 }  // namespace quorral

@@ -1,25 +1,25 @@
 #pragma once
 namespace quorral {
-struct Context;
+struct TableContext;
 
 // Sizes the table window to the screen and sets the layout scale.
-void SizeWindowToScreen(Context& ctx);
+void SizeWindowToScreen(TableContext& ctx);
 // Paints the frame of a window larger than the table and places the caption elements.
-void PaintSkin(Context& ctx);
+void PaintSkin(TableContext& ctx);
 // Creates and places the seat, marker, button and kitty elements (before the first show).
-void BuildSeatControls(Context& ctx);
+void BuildSeatControls(TableContext& ctx);
 // Creates and places the cards, clock, play buttons, chat boxes and the page pane.
-void BuildPlayControls(Context& ctx);
+void BuildPlayControls(TableContext& ctx);
 // Minimises the lobby window; without a lobby the client ends.
-void MinimizeLobby(Context& ctx);
+void MinimizeLobby(TableContext& ctx);
 
 // Mouse and window events of the table window's own frame.
 enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
-void OnChromeMouseMove(Context& ctx, const char* family, int index);
-void OnChromeMouseDown(Context& ctx, const char* family, int index, MouseButton button);
-void OnChromeMouseUp(Context& ctx, const char* family, int index, MouseButton button);
-void OnChromeClick(Context& ctx, const char* family, int index);
+void OnChromeMouseMove(TableContext& ctx, const char* family, int index);
+void OnChromeMouseDown(TableContext& ctx, const char* family, int index, MouseButton button);
+void OnChromeMouseUp(TableContext& ctx, const char* family, int index, MouseButton button);
+void OnChromeClick(TableContext& ctx, const char* family, int index);
 // The window was minimised or restored (resize event) and became active.
-void OnTableResize(Context& ctx);
-void OnTableActivate(Context& ctx);
+void OnTableResize(TableContext& ctx);
+void OnTableActivate(TableContext& ctx);
 }  // namespace quorral

@@ -1,7 +1,7 @@
 #include "table/markers.h"
 
-#include "core/context.h"
-#include "core/errors.h"
+#include "table/table_context.h"
+#include "base/errors.h"
 #include "media/picture_loader.h"
 
 namespace quorral {
@@ -14,7 +14,7 @@ void CheckPosition(int position, int first) {
 }
 
 // The seconds stand in the clock's window.
-void PlaceNumber(Context& ctx) {
+void PlaceNumber(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   form.Number.moveTo(form.Time_Img.left + 48 * ctx.table.g_fScaleX,
                      form.Time_Img.top + 5 * ctx.table.g_fScaleY);
@@ -26,7 +26,7 @@ bool IsWebAddress(const std::string& address) {
 
 }  // namespace
 
-void PlaceClock(Context& ctx, ClockPhase phase, int position) {
+void PlaceClock(TableContext& ctx, ClockPhase phase, int position) {
   CheckPosition(position, 0);
   MainFormModel& form = ctx.MainForm;
   ui::Element& clock = form.Time_Img;
@@ -65,7 +65,7 @@ void PlaceClock(Context& ctx, ClockPhase phase, int position) {
   if (phase == ClockPhase::Play && position == 0) form.bringToFront(clock);
 }
 
-void ShowClock(Context& ctx) {
+void ShowClock(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   form.Number.visible = true;
   form.Time_Img.visible = true;
@@ -73,7 +73,7 @@ void ShowClock(Context& ctx) {
   form.bringToFront(form.Number);
 }
 
-void PlaceDealerMarker(Context& ctx, int position, bool firstKitty) {
+void PlaceDealerMarker(TableContext& ctx, int position, bool firstKitty) {
   CheckPosition(position, 0);
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
   // The rows differ for the top player only: the first kitty sits the marker higher.
@@ -85,7 +85,7 @@ void PlaceDealerMarker(Context& ctx, int position, bool firstKitty) {
   marker.visible = true;
 }
 
-void PlaceCalledCard(Context& ctx, int position, bool pair) {
+void PlaceCalledCard(TableContext& ctx, int position, bool pair) {
   CheckPosition(position, 0);
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
   const double places[4][2] = {{170, 565}, {125, 400}, {280, 100}, {820, 400}};
@@ -94,7 +94,7 @@ void PlaceCalledCard(Context& ctx, int position, bool pair) {
   if (pair) form.imgJiaoZhu[7].moveTo((places[position][0] + 19.8) * sx, places[position][1] * sy);
 }
 
-void PlaceSpeech(Context& ctx, int position) {
+void PlaceSpeech(TableContext& ctx, int position) {
   CheckPosition(position, 1);
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
   const double places[3][2] = {{104, 256}, {400, 150}, {850, 300}};
@@ -112,7 +112,7 @@ void PlaceSpeech(Context& ctx, int position) {
   form.bringToFront(text);
 }
 
-void NavigateAdvertisement(Context& ctx, const std::string& address) {
+void NavigateAdvertisement(TableContext& ctx, const std::string& address) {
   if (address.empty()) return;
   ui::Element& pane = ctx.MainForm.WebBrowser1;
   if (!IsWebAddress(address)) {
@@ -124,7 +124,7 @@ void NavigateAdvertisement(Context& ctx, const std::string& address) {
   pane.visible = true;
 }
 
-void OnAdvertisementLoaded(Context& ctx) {
+void OnAdvertisementLoaded(TableContext& ctx) {
   if (ctx.table.g_bPageError) return;
   MainFormModel& form = ctx.MainForm;
   form.WebBrowser1.moveTo(form.Bird.left + 2, form.Bird.top + 2);
@@ -132,7 +132,7 @@ void OnAdvertisementLoaded(Context& ctx) {
   form.bringToFront(form.WebBrowser1);
 }
 
-void OnAdvertisementFailed(Context& ctx) {
+void OnAdvertisementFailed(TableContext& ctx) {
   ctx.MainForm.WebBrowser1.visible = false;
   ctx.table.g_bPageError = true;
 }

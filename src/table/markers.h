@@ -4,24 +4,24 @@
 #include <string>
 
 namespace quorral {
-struct Context;
+struct TableContext;
 
 enum class ClockPhase { Calling, Kitty, Play };
 
 // Puts the clock beside the player at screen position p for the phase.
-void PlaceClock(Context& ctx, ClockPhase phase, int position);
+void PlaceClock(TableContext& ctx, ClockPhase phase, int position);
 // Shows the clock where it stands, the seconds over the picture.
-void ShowClock(Context& ctx);
+void ShowClock(TableContext& ctx);
 // The dealer marker at a deal or call (firstKitty false) or at the first kitty of a hand.
-void PlaceDealerMarker(Context& ctx, int position, bool firstKitty);
+void PlaceDealerMarker(TableContext& ctx, int position, bool firstKitty);
 // The called card, and its pair partner to its right, beside the caller.
-void PlaceCalledCard(Context& ctx, int position, bool pair);
+void PlaceCalledCard(TableContext& ctx, int position, bool pair);
 // The speech picture and the call text of the caller at position 1..3.
-void PlaceSpeech(Context& ctx, int position);
+void PlaceSpeech(TableContext& ctx, int position);
 
 // The advertisement pane: navigates to an http or https address; anything else is a
 // failed navigation.
-void NavigateAdvertisement(Context& ctx, const std::string& address);
-void OnAdvertisementLoaded(Context& ctx);
-void OnAdvertisementFailed(Context& ctx);
+void NavigateAdvertisement(TableContext& ctx, const std::string& address);
+void OnAdvertisementLoaded(TableContext& ctx);
+void OnAdvertisementFailed(TableContext& ctx);
 }  // namespace quorral

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/context.h"
+#include "table/table_context.h"
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
 
@@ -13,7 +13,7 @@ namespace {
 // Anchors are whole pixels, rounded to the nearest with halves to even.
 std::int16_t Whole(double value) { return static_cast<std::int16_t>(std::nearbyint(value)); }
 
-void ResetHandStateFirst(Context& ctx) {
+void ResetHandStateFirst(TableContext& ctx) {
   SessionState& s = ctx.session;
   s.g_bCallClock = false;
   s.g_iCallKittyTicks = 0;
@@ -25,7 +25,7 @@ void ResetHandStateFirst(Context& ctx) {
   s.g_iReconnectSeconds = 0;
 }
 
-void ResetHandStateSecond(Context& ctx) {
+void ResetHandStateSecond(TableContext& ctx) {
   RulesState& r = ctx.rules;
   HandState& h = ctx.hand;
   MainFormModel& form = ctx.MainForm;
@@ -85,7 +85,7 @@ void ResetHandStateSecond(Context& ctx) {
 
 }  // namespace
 
-void ResetTable(Context& ctx) {
+void ResetTable(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   TableState& t = ctx.table;
   RulesState& r = ctx.rules;

@@ -1,6 +1,6 @@
 #pragma once
 namespace quorral {
-struct Context;
+struct TableContext;
 // Clears the table and the per-hand state for a new hand.
-void ResetTable(Context& ctx);
+void ResetTable(TableContext& ctx);
 }  // namespace quorral

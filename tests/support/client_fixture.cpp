@@ -2,7 +2,7 @@
 
 #include <iomanip>
 
-#include "session/message_fields.h"
+#include "link/message_fields.h"
 
 namespace quorral {
 

@@ -10,7 +10,7 @@
 
 #include "core/client_core.h"
 #include "fake_platform.h"
-#include "session/packet.h"
+#include "link/packet.h"
 
 namespace quorral {
 // Readable failure output: the non-zero bytes as offset:value.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/client_core.h"
-#include "platform/platform.h"
+#include "base/platform.h"
 
 namespace quorral::testing {
 

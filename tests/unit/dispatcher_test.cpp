@@ -3,7 +3,7 @@
 
 #include "client_fixture.h"
 #include "session/dispatcher.h"
-#include "session/message_fields.h"
+#include "link/message_fields.h"
 
 namespace quorral::testing {
 namespace {
@@ -21,7 +21,7 @@ class DispatchTest : public ClientTest {
 TEST_F(DispatchTest, EachKnownTypeReachesItsHandler) {
   std::vector<std::string> seen;
 #define QUORRAL_RECORD(number, name) \
-  ctx.handlers.name = [&](Context&, const wire::name&) { seen.push_back(#name); };
+  ctx.handlers.name = [&](SessionContext&, const wire::name&) { seen.push_back(#name); };
   QUORRAL_RECEIVED_MESSAGES(QUORRAL_RECORD)
 #undef QUORRAL_RECORD
   const std::vector<std::pair<std::uint8_t, std::string>> routes = {
@@ -67,7 +67,7 @@ TEST_F(DispatchTest, CountAboveWhatTheRecordHoldsIsARunTimeError) {
 }
 
 TEST_F(DispatchTest, HandlerErrorRestoresTheLobbyAndEnds) {
-  ctx.handlers.PlayTurn = [](Context& c, const wire::PlayTurn& m) {
+  ctx.handlers.PlayTurn = [](SessionContext& c, const wire::PlayTurn& m) {
     c.MainForm.cardImage1[m.cardCount];  // a wire value used as an element index
   };
   Receive(ServerPacket(6, {{17, 40}}));

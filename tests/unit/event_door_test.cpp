@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "client_fixture.h"
-#include "core/errors.h"
-#include "core/waits.h"
+#include "base/errors.h"
+#include "base/waits.h"
 
 namespace quorral::testing {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "rules/hand_order.h"
+#include "table/hand_display.h"
 #include "rules_fixture.h"
 
 namespace quorral::testing {
@@ -104,8 +105,8 @@ TEST_F(HandOrderTest, ImpossibleTrumpSuitCountsAsNone) {
     SetHand(Cards({"AS", "7D", "KH", "7S", "SJ"}));
     SortHand(ctx, 5);
     EXPECT_EQ(CardNames(HandValues()), "SJ 7S 7D AS KH") << announced;
-    EXPECT_FALSE(IsTrump(ctx, Card("AS"))) << announced;
-    EXPECT_TRUE(IsTrump(ctx, Card("7D"))) << announced;
+    EXPECT_FALSE(IsTrump(ctx.rules, Card("AS"))) << announced;
+    EXPECT_TRUE(IsTrump(ctx.rules, Card("7D"))) << announced;
     // The sort itself clears a suit that cannot be one.
     EXPECT_EQ(ctx.rules.g_iTrumpSuit, announced > 9 ? 0 : announced);
   }

@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "rules/hand_order.h"
+#include "table/hand_display.h"
 #include "rules/hints.h"
 #include "rules/play.h"
 #include "rules_fixture.h"
@@ -43,7 +44,7 @@ TEST_F(HintsTest, SingleCardLeadOffersEachCardOfTheSuitInHandOrder) {
   SetTrump(5, 8, true);
   SetHand(Cards({"BJ", "AS", "AH", "QH", "3H", "KD"}));
   Lead(Cards({"9H"}));
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_TRUE(ctx.rules.g_bHintExact);
   EXPECT_EQ(All(), (Sets{{2}, {3}, {4}}));
 }
@@ -52,7 +53,7 @@ TEST_F(HintsTest, PairsComeLowestPositionsFirst) {
   SetTrump(5, 8, true);
   SetHand(Cards({"AH", "KH", "QH", "3H", "KD"}));
   Lead(Cards({"9H", "9H"}));
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_EQ(All(), (Sets{{0, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {2, 3}}));
 }
 
@@ -60,12 +61,12 @@ TEST_F(HintsTest, TooFewCardsOfTheSuitArePaddedFromTheEnd) {
   SetTrump(5, 8, true);
   SetHand(Cards({"AS", "QH", "KD", "3D"}));
   Lead(Cards({"9H", "9H"}));
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_FALSE(ctx.rules.g_bHintExact);
   EXPECT_EQ(All(), (Sets{{1, 3}}));
   // When the suit card is the last card, the one before it pads.
   SetHand(Cards({"AS", "KD", "QH"}));
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_EQ(All(), (Sets{{2, 1}}));
 }
 
@@ -73,7 +74,7 @@ TEST_F(HintsTest, NoCardOfTheSuitSuggestsTheLastCardsLastFirst) {
   SetTrump(5, 8, true);
   SetHand(Cards({"AS", "KD", "QD", "3C"}));
   Lead(Cards({"9H", "8H", "7H"}));
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_FALSE(ctx.rules.g_bHintExact);
   EXPECT_EQ(All(), (Sets{{3, 2, 1}}));
 }
@@ -83,7 +84,7 @@ TEST_F(HintsTest, TrumpLeadTakesJokersRankCardsTrumpSuitAndTheKittyTrumpCard) {
   ctx.rules.g_lKittyTrumpCard = Card("7C");
   SetHand(Cards({"7C", "BJ", "SJ", "5H", "AS", "KH", "3D"}));
   Lead(Cards({"KS"}));
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_EQ(All(), (Sets{{0}, {1}, {2}, {3}, {4}}));
 }
 
@@ -92,10 +93,10 @@ TEST_F(HintsTest, FirstLeadCardDecidesWhileTheTrumpSuitIsUnknown) {
   ctx.rules.g_lKittyTrumpCard = Card("7C");
   SetHand(Cards({"BJ", "5S", "7C", "AH", "KS", "3S"}));
   Lead(Cards({"5H"}));  // a trump-rank card: only trump ranks, jokers and the kitty card follow
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_EQ(All(), (Sets{{0}, {1}, {2}}));
   Lead(Cards({"9S"}));  // a plain spade: the five of spades is not a spade
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_EQ(All(), (Sets{{4}, {5}}));
 }
 
@@ -103,7 +104,7 @@ TEST_F(HintsTest, NineCandidatesForThreeCardsKeepTheFirstFiftyOne) {
   SetTrump(5, 8, true);
   SetHand(Cards({"AH", "KH", "QH", "JH", "10H", "9H", "8H", "7H", "6H", "KD"}));
   Lead(Cards({"4H", "3H", "2H"}));
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   ASSERT_EQ(ctx.rules.g_iHintCount, 51);
   // Generate every choice of three of nine in the same order and compare the first 51.
   Sets expected;
@@ -119,7 +120,7 @@ TEST_F(HintsTest, NoLeadNoHints) {
   SetHand(Cards({"AS"}));
   Lead({});
   ctx.rules.g_iHintCount = 3;
-  BuildHints(ctx);
+  BuildHints(ctx.rules);
   EXPECT_EQ(ctx.rules.g_iHintCount, 0);
 }
 
@@ -149,25 +150,25 @@ TEST_F(HintsTest, EverySuggestionIsALegalFollow) {
 
     // A lead from the rest of the pack: one card, or several of its first card's kind.
     std::vector<CardValue> lead = {pack[20]};
-    const bool trumpLead = IsTrump(ctx, pack[20]);
+    const bool trumpLead = IsTrump(ctx.rules, pack[20]);
     const int wanted = 1 + static_cast<int>(random() % 4);
     for (std::size_t i = 21; i < pack.size() && static_cast<int>(lead.size()) < wanted; ++i) {
-      const bool sameKind = trumpLead ? IsTrump(ctx, pack[i])
-                                      : (CardSuit(pack[i]) == CardSuit(pack[20]) && !IsTrump(ctx, pack[i]));
+      const bool sameKind = trumpLead ? IsTrump(ctx.rules, pack[i])
+                                      : (CardSuit(pack[i]) == CardSuit(pack[20]) && !IsTrump(ctx.rules, pack[i]));
       if (sameKind && pack[i] != ctx.rules.g_lKittyTrumpCard) lead.push_back(pack[i]);
     }
     if (static_cast<int>(lead.size()) > handSize) continue;
     Lead(lead);
     ctx.rules.g_bLeadIsTrump = trumpLead;
     ctx.rules.g_iLeadSuit = static_cast<std::int16_t>(trumpLead ? ctx.rules.g_iTrumpSuit : CardSuit(pack[20]));
-    BuildHints(ctx);
+    BuildHints(ctx.rules);
     ASSERT_GE(ctx.rules.g_iHintCount, 1);
     for (int k = 0; k < ctx.rules.g_iHintCount; ++k) {
       std::vector<int> entries = Suggestion(k);
       std::sort(entries.begin(), entries.end());  // played in hand order
       std::vector<CardValue> cards;
       for (const int entry : entries) cards.push_back(HandValues()[static_cast<std::size_t>(entry)]);
-      ASSERT_TRUE(IsLegalPlay(ctx, cards))
+      ASSERT_TRUE(IsLegalPlay(ctx.rules, cards))
           << "hand " << CardNames(HandValues()) << " lead " << CardNames(lead) << " suggestion "
           << CardNames(cards) << " trump rank " << rank << " suit " << suit;
       ++checked;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "client_fixture.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "media/window_conventions.h"
 #include "table/layout.h"
 #include "table/markers.h"

@@ -3,6 +3,7 @@
 
 #include "core/context.h"
 #include "rules/play.h"
+#include "table/play_action.h"
 #include "rules_fixture.h"
 
 namespace quorral::testing {
@@ -25,7 +26,7 @@ TEST_P(LeadLegality, Judged) {
   ctx.rules.g_lKittyTrumpCard = *c.kittyTrump ? Card(c.kittyTrump) : 0;
   ctx.rules.g_bLeadTurn = true;
   SetHand(c.played);
-  EXPECT_EQ(IsLegalPlay(ctx, c.played), c.legal) << CardNames(c.played);
+  EXPECT_EQ(IsLegalPlay(ctx.rules, c.played), c.legal) << CardNames(c.played);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +72,7 @@ TEST_P(FollowLegality, Judged) {
   SetHand(c.hand);
   std::vector<CardValue> played;
   for (const int entry : c.raised) played.push_back(c.hand[static_cast<std::size_t>(entry)]);
-  EXPECT_EQ(IsLegalPlay(ctx, played), c.legal) << CardNames(played);
+  EXPECT_EQ(IsLegalPlay(ctx.rules, played), c.legal) << CardNames(played);
 }
 
 // A two-card lead in hearts: the 5 of hearts is a trump, not a heart.
@@ -106,12 +107,12 @@ TEST_F(RulesTest, KittyTrumpCardFollowsAsATrumpOnly) {
   ctx.rules.g_iLeadSuit = 2;
   ctx.rules.g_bLeadIsTrump = false;
   SetHand(Cards({"7C", "KD"}));
-  EXPECT_TRUE(IsLegalPlay(ctx, Cards({"KD"})));
+  EXPECT_TRUE(IsLegalPlay(ctx.rules, Cards({"KD"})));
   // A trump lead: it must be played while held.
   ctx.rules.g_iLeadSuit = 8;
   ctx.rules.g_bLeadIsTrump = true;
-  EXPECT_FALSE(IsLegalPlay(ctx, Cards({"KD"})));
-  EXPECT_TRUE(IsLegalPlay(ctx, Cards({"7C"})));
+  EXPECT_FALSE(IsLegalPlay(ctx.rules, Cards({"KD"})));
+  EXPECT_TRUE(IsLegalPlay(ctx.rules, Cards({"7C"})));
 }
 
 TEST_F(RulesTest, ReportedSuitsOfLeadsAndFollows) {
@@ -134,8 +135,8 @@ TEST_F(RulesTest, ReportedSuitsOfLeadsAndFollows) {
   };
   for (const Case& c : cases) {
     SetTrump(5, c.trumpSuit, c.trumpSuit != 0);
-    EXPECT_EQ(GetLeadSuit(ctx, c.cards), c.lead) << c.name;
-    EXPECT_EQ(GetFollowSuit(ctx, c.cards), c.follow) << c.name;
+    EXPECT_EQ(GetLeadSuit(ctx.rules, c.cards), c.lead) << c.name;
+    EXPECT_EQ(GetFollowSuit(ctx.rules, c.cards), c.follow) << c.name;
   }
 }
 
@@ -158,7 +159,7 @@ TEST_F(RulesTest, PlayMessageBodies) {
   };
   for (const Case& c : cases) {
     ctx.rules.g_bLeadTurn = c.lead;
-    EXPECT_EQ(PlayBody(ctx, c.cards), c.body) << c.name;
+    EXPECT_EQ(PlayBody(ctx.rules, c.cards), c.body) << c.name;
   }
 }
 

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
-#include "core/waits.h"
+#include "base/waits.h"
+#include "link/send.h"
 #include "session/transport.h"
 
 namespace quorral::testing {
@@ -14,10 +15,10 @@ class PumpTest : public ClientTest {
  protected:
   void SetUp() override {
     LaunchAndLogIn();
-    ctx.handlers.TableClosed = [this](Context&, const wire::TableClosed& m) {
+    ctx.handlers.TableClosed = [this](SessionContext&, const wire::TableClosed& m) {
       dispatched.push_back({platform.now(), m.text});
     };
-    ctx.handlers.ChatLine = [this](Context&, const wire::ChatLine& m) {
+    ctx.handlers.ChatLine = [this](SessionContext&, const wire::ChatLine& m) {
       dispatched.push_back({platform.now(), m.text});
     };
   }
@@ -184,7 +185,7 @@ TEST_F(PumpTest, SendRingFullRefusesNewPacketsAndKeepsQueuedOnes) {
 class ChatSendTest : public PumpTest {
  protected:
   Packet SendChat(const Text& text) {
-    ctx.chat.pendingText = text;
+    ctx.session.pendingChatText = text;
     SendPacket(ctx, wire::ChatLineOut{1, false, 0}.encode());
     platform.runFor(100);
     return SentPackets().back();
@@ -196,7 +197,7 @@ TEST_F(ChatSendTest, LongLatinTextIsCutAtOneHundredCharacters) {
   EXPECT_EQ(packet[3], 19);
   for (std::size_t i = 16; i < 116; ++i) ASSERT_EQ(packet[i], 'a') << i;
   for (std::size_t i = 116; i < 260; ++i) ASSERT_EQ(packet[i], 0) << i;
-  EXPECT_TRUE(ctx.chat.pendingText.empty());
+  EXPECT_TRUE(ctx.session.pendingChatText.empty());
 }
 
 TEST_F(ChatSendTest, ChineseCharactersTakeTwoBytesEach) {
@@ -212,7 +213,7 @@ TEST_F(ChatSendTest, ChineseCharactersTakeTwoBytesEach) {
 
 TEST_F(ChatSendTest, MixedTextAndFieldsAreKept) {
   ctx.session.SessionTag = 0x1234;
-  ctx.chat.pendingText = u"hi 你好";
+  ctx.session.pendingChatText = u"hi 你好";
   SendPacket(ctx, wire::ChatLineOut{2, true, 8}.encode());
   platform.runFor(100);
   const Packet packet = SentPackets().back();
@@ -225,7 +226,7 @@ TEST_F(ChatSendTest, MixedTextAndFieldsAreKept) {
 }
 
 TEST_F(ChatSendTest, EmptyPendingTextQueuesNothing) {
-  ctx.chat.pendingText.clear();
+  ctx.session.pendingChatText.clear();
   SendPacket(ctx, wire::ChatLineOut{1, false, 0}.encode());
   EXPECT_FALSE(ctx.session.g_bSendPending);
   EXPECT_EQ(ctx.session.SendRead, ctx.session.SendWrite);
@@ -235,7 +236,7 @@ TEST_F(ChatSendTest, EmptyPendingTextQueuesNothing) {
 TEST_F(PumpTest, WaitInsideADispatchDoesNotReenterThePump) {
   int ticksDuringWait = 0;
   int keepAlivesDuringWait = 0;
-  ctx.handlers.TableClosed = [&](Context& c, const wire::TableClosed&) {
+  ctx.handlers.TableClosed = [&](SessionContext& c, const wire::TableClosed&) {
     const int before = platform.timerFires[TimerId::TimerBong];
     const std::size_t sentBefore = platform.sent.size();
     WaitMs(c, 6000);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "qtplatform/window_view.h"
 #include "event_loop.h"
 #include "sample_table.h"

@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "core/client_core.h"
-#include "core/errors.h"
-#include "core/waits.h"
+#include "base/errors.h"
+#include "base/waits.h"
 
 namespace quorral {
 namespace {

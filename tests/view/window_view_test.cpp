@@ -13,7 +13,7 @@
 
 #include "media/picture_catalogue.h"
 #include "qtplatform/picture_store.h"
-#include "table/main_form.h"
+#include "base/main_form.h"
 
 namespace quorral {
 namespace {

@@ -8,6 +8,7 @@
 #include "media/picture_loader.h"
 #include "rules/card.h"
 #include "rules/hand_order.h"
+#include "table/hand_display.h"
 #include "session/clocks.h"
 #include "table/markers.h"
 #include "table/reset.h"

@@ -1,6 +1,6 @@
-#include "core/window_model.h"
+#include "base/window_model.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace quorral::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The two ways the client reaches the lobby window, found by its title.
 namespace quorral {
-struct Context;
+struct LinkContext;
 
 // Lobby notifications the client posts.
 enum LobbyMessage : int {
@@ -11,7 +11,7 @@ enum LobbyMessage : int {
 };
 
 // Restores the lobby window and returns; without a lobby window the client ends.
-void ReturnToLobby(Context& ctx);
+void ReturnToLobby(LinkContext& ctx);
 // Posts a message with both parameters 0 to the lobby window, if there is one.
-void NotifyLobby(Context& ctx, int message);
+void NotifyLobby(LinkContext& ctx, int message);
 }  // namespace quorral

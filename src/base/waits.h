@@ -2,11 +2,11 @@
 #include <functional>
 
 namespace quorral {
-struct Context;
+struct BaseContext;
 
 // Waits the given milliseconds while the window's events go on being handled.
-void WaitMs(Context& ctx, int ms);
+void WaitMs(BaseContext& ctx, int ms);
 
 // Lets events through until done() holds or limitMs have passed; true when done.
-bool WaitUntil(Context& ctx, const std::function<bool()>& done, int limitMs);
+bool WaitUntil(BaseContext& ctx, const std::function<bool()>& done, int limitMs);
 }  // namespace quorral

@@ -1,8 +1,8 @@
-#include "core/waits.h"
+#include "base/waits.h"
 
 #include <algorithm>
 
-#include "core/context.h"
+#include "base/base_context.h"
 
 namespace quorral {
 
@@ -11,11 +11,11 @@ namespace {
 constexpr int kWaitSliceMs = 10;
 }  // namespace
 
-void WaitMs(Context& ctx, int ms) {
+void WaitMs(BaseContext& ctx, int ms) {
   WaitUntil(ctx, [] { return false; }, ms);
 }
 
-bool WaitUntil(Context& ctx, const std::function<bool()>& done, int limitMs) {
+bool WaitUntil(BaseContext& ctx, const std::function<bool()>& done, int limitMs) {
   const auto start = ctx.platform.nowMs();
   for (;;) {
     if (done()) return true;

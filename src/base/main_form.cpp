@@ -1,4 +1,4 @@
-#include "table/main_form.h"
+#include "base/main_form.h"
 
 namespace quorral {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text.h"
-#include "session/packet.h"
+#include "base/text.h"
+#include "link/packet.h"
 
 namespace quorral {
 
@@ -44,6 +44,8 @@ struct SessionState {
   int SendRead = 0;
   int SendWrite = 0;
   Packet receivedPacket;  // the packet being dispatched
+  // The chat input's line, waiting to go out with the next chat packet; sending clears it.
+  Text pendingChatText;
   int droppedSends = 0;   // packets refused because the send ring was full
 
   // The pump.

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace quorral {
 

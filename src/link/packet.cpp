@@ -1,9 +1,9 @@
-#include "session/packet.h"
+#include "link/packet.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace quorral {
 

@@ -3,7 +3,7 @@
 // Decoders and encoders read these; nothing else in the client names an offset.
 #include <array>
 
-#include "session/packet.h"
+#include "link/packet.h"
 
 namespace quorral::fields {
 

@@ -1,9 +1,10 @@
-#include "session/messages.h"
+#include "link/messages.h"
 
 #include <algorithm>
+#include <cstdio>
 
-#include "core/errors.h"
-#include "session/message_fields.h"
+#include "base/errors.h"
+#include "link/message_fields.h"
 
 namespace quorral::wire {
 namespace f = fields;
@@ -18,6 +19,11 @@ const char* receivedName(std::uint8_t type) {
     default:
       return "unknown";
   }
+}
+
+void ReportUnhandledMessage(Received type) {
+  const auto number = static_cast<std::uint8_t>(type);
+  std::fprintf(stderr, "quorral: unhandled message %d (%s)\n", number, receivedName(number));
 }
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
-#include "session/packet.h"
+#include "base/text.h"
+#include "link/packet.h"
 
 namespace quorral::wire {
 
@@ -56,6 +56,7 @@ const char* receivedName(std::uint8_t type);
 // ---- received
 
 struct Deal {
+  static constexpr auto kType = Received::Deal;
   std::uint8_t receiver = 0;  // seat mask of the user
   std::uint8_t cardCount = 0;
   std::uint8_t ownLevel = 0;
@@ -68,6 +69,7 @@ struct Deal {
 };
 
 struct TrumpCall {
+  static constexpr auto kType = Received::TrumpCall;
   enum SubKind : std::uint8_t { Call = 1, Counter = 2, RoundOver = 3, KittyTrump = 4 };
   std::uint8_t player = 0;
   std::uint8_t subKind = 0;
@@ -79,6 +81,7 @@ struct TrumpCall {
 };
 
 struct Kitty {
+  static constexpr auto kType = Received::Kitty;
   std::uint8_t taker = 0;
   std::vector<std::uint32_t> cards;  // only in the taker's copy
   static constexpr int kMaxCards = 6;
@@ -86,11 +89,13 @@ struct Kitty {
 };
 
 struct CounterTurn {
+  static constexpr auto kType = Received::CounterTurn;
   std::uint8_t burier = 0;
   static CounterTurn decode(const Packet& packet);
 };
 
 struct PlayTurn {
+  static constexpr auto kType = Received::PlayTurn;
   std::uint8_t player = 0;
   std::uint8_t next = 0;
   std::uint8_t trickPoints = 0;
@@ -109,17 +114,20 @@ struct PlayTurn {
 
 // The settlement block is read by the result board itself.
 struct HandResult {
+  static constexpr auto kType = Received::HandResult;
   Packet packet;
   static HandResult decode(const Packet& packet) { return {packet}; }
 };
 
 struct PlayerQuit {
+  static constexpr auto kType = Received::PlayerQuit;
   std::uint8_t present = 0;  // seats still present, as a mask
   std::uint8_t kind = 0;
   static PlayerQuit decode(const Packet& packet);
 };
 
 struct LoginReply {
+  static constexpr auto kType = Received::LoginReply;
   enum Result : std::uint8_t { Accepted = 1, GameNotStarted = 2 };
   std::uint8_t autoThreshold = 0;
   std::uint8_t result = 0;
@@ -128,6 +136,7 @@ struct LoginReply {
 };
 
 struct ChatLine {
+  static constexpr auto kType = Received::ChatLine;
   std::uint8_t quickPhrase = 0;
   std::uint8_t sender = 0;
   std::uint8_t speak = 0;
@@ -139,6 +148,7 @@ struct ChatLine {
 };
 
 struct PlayerInfo {
+  static constexpr auto kType = Received::PlayerInfo;
   std::uint8_t receiver = 0;
   Text displayName;
   Text faceCode;
@@ -162,25 +172,37 @@ struct PlayerInfo {
 };
 
 struct PlayerLeft {
+  static constexpr auto kType = Received::PlayerLeft;
   Text account;
   static PlayerLeft decode(const Packet& packet);
 };
 
 struct TableClosed {
+  static constexpr auto kType = Received::TableClosed;
   Text text;
   static TableClosed decode(const Packet& packet);
 };
 
 struct PlayerReady {
+  static constexpr auto kType = Received::PlayerReady;
   std::uint8_t ready = 0;
   Text account;
   static PlayerReady decode(const Packet& packet);
 };
 
 struct ReconnectReply {
+  static constexpr auto kType = Received::ReconnectReply;
   std::uint8_t result = 0;
   static ReconnectReply decode(const Packet& packet);
 };
+
+// A message whose handling is not built yet is never dropped silently: this writes
+// "quorral: unhandled message N (Name)" to stderr.
+void ReportUnhandledMessage(Received type);
+template <class Message>
+void ReportUnhandledMessage(const Message&) {
+  ReportUnhandledMessage(Message::kType);
+}
 
 // ---- sent
 

@@ -1,17 +1,17 @@
-#include "session/lobby.h"
+#include "link/lobby.h"
 
-#include "core/context.h"
-#include "core/errors.h"
+#include "link/link_context.h"
+#include "base/errors.h"
 
 namespace quorral {
 
-void ReturnToLobby(Context& ctx) {
+void ReturnToLobby(LinkContext& ctx) {
   const ForeignWindow lobby = ctx.platform.findWindow(ctx.session.g_strLobbyTitle);
   if (lobby == 0) throw ClientEnded("no lobby window to return to");
   ctx.platform.sendWindowCommand(lobby, ForeignWindowCommand::Restore);
 }
 
-void NotifyLobby(Context& ctx, int message) {
+void NotifyLobby(LinkContext& ctx, int message) {
   const ForeignWindow lobby = ctx.platform.findWindow(ctx.session.g_strLobbyTitle);
   if (lobby != 0) ctx.platform.postMessage(lobby, message);
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
-#include "core/timer.h"
+#include "base/text.h"
+#include "base/timer.h"
 
 namespace quorral {
 

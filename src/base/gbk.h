@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace quorral::gbk {
 

@@ -2,7 +2,7 @@
 // The table window: the table area Pic1 (1024 x 768 in the design) and every element
 // family on it, created at their full size. Positions set here are the design-time
 // places; the layout procedures move and scale them at start.
-#include "core/window_model.h"
+#include "base/window_model.h"
 
 namespace quorral {
 

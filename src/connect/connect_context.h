@@ -1,0 +1,11 @@
+#pragma once
+// The proxy handshake, reconnection, and the lobby's requests to leave the table.
+#include "chat/chat_context.h"
+
+namespace quorral {
+
+struct ConnectContext : ChatContext {
+  using ChatContext::ChatContext;
+};
+
+}  // namespace quorral

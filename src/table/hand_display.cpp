@@ -1,0 +1,66 @@
+#include "table/hand_display.h"
+
+#include <vector>
+
+#include "rules/hand_order.h"
+#include "table/table_context.h"
+
+namespace quorral {
+
+namespace {
+
+ui::Element& HandPicture(TableContext& ctx, int entry) {
+  return ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards.at(static_cast<std::size_t>(entry)).Slot];
+}
+
+// Sorts the values and moves each picture's top edge along with its card, so that
+// a raised card keeps its height; the pictures stay hidden until the repaint.
+void SortAndHide(TableContext& ctx, int n) {
+  std::vector<double> tops;
+  for (int i = 0; i < n; ++i) {
+    ui::Element& picture = HandPicture(ctx, i);
+    picture.visible = false;
+    tops.push_back(picture.top);
+  }
+  const std::vector<int> from = SortHandEntries(ctx.rules, n);
+  for (int i = 0; i < n; ++i) HandPicture(ctx, i).top = tops.at(static_cast<std::size_t>(from.at(static_cast<std::size_t>(i))));
+}
+
+void Repaint(TableContext& ctx, int n, bool kittyTrumpFaceDown) {
+  RulesState& r = ctx.rules;
+  for (int i = 0; i < n; ++i) {
+    const HandEntry& entry = r.g_Players[0].Cards.at(static_cast<std::size_t>(i));
+    const bool faceDown = kittyTrumpFaceDown && SameFace(entry.Value, r.g_lKittyTrumpCard);
+    ShowCardFace(ctx, 0, entry.Slot, faceDown ? kCardBackFace : FaceCode(entry.Value));
+    ui::Element& picture = HandPicture(ctx, i);
+    ctx.MainForm.bringToFront(picture);
+    picture.visible = true;
+    picture.enabled = true;
+  }
+  // A long hand reaches under the room strip; keep the strip readable over it.
+  if (n >= 10) {
+    MainFormModel& form = ctx.MainForm;
+    for (ui::Element* element : {&form.imgLocation, &form.Location, &form.imgword1, &form.imgword2})
+      form.bringToFront(*element);
+  }
+}
+
+}  // namespace
+
+void SortHand(TableContext& ctx, int n) {
+  NormaliseTrumpSuit(ctx.rules);
+  if (n <= 0) return;
+  SortAndHide(ctx, n);
+  Repaint(ctx, n, false);
+}
+
+void SortHandKittyTrump(TableContext& ctx, int n) {
+  NormaliseTrumpSuit(ctx.rules);
+  if (n <= 0) return;
+  SortAndHide(ctx, n);
+  MoveKittyTrumpToFront(ctx.rules, n);
+  Repaint(ctx, n, true);
+  HandPicture(ctx, 0).top = ctx.table.g_iHandTop;
+}
+
+}  // namespace quorral

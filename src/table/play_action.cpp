@@ -1,0 +1,103 @@
+#include "table/play_action.h"
+
+#include <vector>
+
+#include "link/messages.h"
+#include "link/send.h"
+#include "media/notices.h"
+#include "rules/play.h"
+#include "table/table_context.h"
+
+namespace quorral {
+
+namespace {
+
+constexpr double kCardSpread = 0.22;  // of a card's width between neighbouring cards
+constexpr double kCardWidth = 90;
+
+// Left edge of card k of n laid out around an anchor.
+double RowLeft(const TableContext& ctx, int anchor, int n, int k) {
+  const double scale = ctx.table.g_fScaleX;
+  return anchor - (n * 0.11 + 0.39) * kCardWidth * scale + k * kCardSpread * kCardWidth * scale;
+}
+
+}  // namespace
+
+void SendPlay(TableContext& ctx, std::span<const CardValue> cards) {
+  wire::PlayCardsOut play;
+  play.seatMask = ctx.rules.g_Players[0].SeatMask;
+  play.kind = ctx.rules.g_bLeadTurn ? wire::PlayCardsOut::Lead : wire::PlayCardsOut::Follow;
+  play.cardCount = static_cast<std::uint8_t>(cards.size());
+  play.body = PlayBody(ctx.rules, cards);
+  SendPacket(ctx, play.encode());
+  for (int i = 0; i < 2; ++i) {
+    ctx.MainForm.Operation[i].enabled = false;
+    ctx.MainForm.Operation[i].visible = false;
+  }
+}
+
+void PlaySelected(TableContext& ctx) {
+  RulesState& r = ctx.rules;
+  PlayerRecord& me = r.g_Players[0];
+  MainFormModel& form = ctx.MainForm;
+  const double handTop = ctx.table.g_iHandTop;
+  auto raised = [&](int entry) {
+    return form.cardImage0[me.Cards[static_cast<std::size_t>(entry)].Slot].top < handTop;
+  };
+
+  std::vector<SelectedCard> selection;
+  for (int i = 0; i < me.CardCount; ++i)
+    if (raised(i)) selection.push_back({me.Cards[static_cast<std::size_t>(i)].Value,
+                                        me.Cards[static_cast<std::size_t>(i)].Slot});
+  if (selection.empty()) {
+    ctx.session.g_bAutoMoveDone = false;
+    return;
+  }
+  if (r.g_bKittyTrump && selection[0].value == r.g_lKittyTrumpCard) RestoreKittyTrumpOrder(selection);
+
+  std::vector<CardValue> values;
+  for (const SelectedCard& s : selection) values.push_back(s.value);
+  if (!IsLegalPlay(ctx.rules, values)) {
+    ctx.session.g_bAutoMoveDone = false;
+    ShowIllegalPlayNotice(ctx);
+    return;
+  }
+
+  SendPlay(ctx, values);
+  const int n = static_cast<int>(selection.size());
+  const ui::Element& handCard = form.cardImage0[0];
+  for (int k = 0; k < n; ++k) {
+    ui::Element& picture = form.cardImage0[selection[static_cast<std::size_t>(k)].slot];
+    picture.visible = false;
+    picture.width = handCard.width;
+    picture.height = handCard.height;
+    picture.top = me.PlayY;
+    picture.left = RowLeft(ctx, me.PlayX, n, k);
+    r.g_iPlayedSlots[static_cast<std::size_t>(k)] = selection[static_cast<std::size_t>(k)].slot;
+    r.g_iTrickSlots[static_cast<std::size_t>(k)][0] = selection[static_cast<std::size_t>(k)].slot;
+    r.g_iLastTrickSlots[static_cast<std::size_t>(k)][0] = selection[static_cast<std::size_t>(k)].slot;
+  }
+  r.g_iTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
+  r.g_iLastTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
+
+  // The played cards now stand above the hand row: take them out, closing the gaps.
+  for (int i = 0; i < me.CardCount;) {
+    if (!raised(i)) {
+      ++i;
+      continue;
+    }
+    for (int k = i; k + 1 < me.CardCount; ++k)
+      me.Cards[static_cast<std::size_t>(k)] = me.Cards[static_cast<std::size_t>(k + 1)];
+    --me.CardCount;
+  }
+
+  const int c = me.CardCount;
+  for (int f = 0; f < c; ++f) {
+    ui::Element& picture = form.cardImage0[me.Cards[static_cast<std::size_t>(f)].Slot];
+    picture.visible = false;
+    picture.left = RowLeft(ctx, me.PlayX, c, f);
+    picture.visible = true;
+  }
+}
+
+}  // namespace quorral
