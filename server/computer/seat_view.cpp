@@ -1,0 +1,110 @@
+#include "computer/seat_view.h"
+
+namespace quorral::server::computer {
+
+namespace {
+
+template <class... Visitors>
+struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
+
+constexpr std::uint8_t kJokerPairBit = 0x10;
+
+std::uint8_t counterBit(rules::Suit suit)
+{
+    return suit == rules::kNoSuit ? kJokerPairBit : suit;
+}
+
+} // namespace
+
+SeatView::SeatView(int seat) : seat_(seat) {}
+
+bool SeatView::hasShownCounter(rules::Suit suit) const
+{
+    return (countersShown_ & counterBit(suit)) != 0;
+}
+
+void SeatView::see(const game::Event& event)
+{
+    std::visit(
+        Overloaded{
+            [this](const game::DealtCards& dealt) {
+                *this = SeatView(seat_);
+                stage_ = Stage::Dealing;
+                hand_ = dealt.cards;
+                trump_ = {dealt.rankPlayed, rules::kNoSuit};
+                dealer_ = dealt.dealer;
+            },
+            [this](const game::TrumpCalled& called) {
+                declarer_ = called.caller;
+                trump_.trumpSuit = called.suit;
+                dealer_ = called.dealer;
+            },
+            [this](const game::CallingOver&) {
+                stage_ = Stage::Answering;
+                answered_ = false;
+            },
+            [this](const game::Countered& countered) {
+                declarer_ = countered.counterer;
+                trump_.trumpSuit = countered.suit;
+            },
+            [this](const game::KittyTrumpMode& mode) {
+                kittyTrump_ = true;
+                trump_.trumpSuit = mode.suit;
+                dealer_ = mode.taker;
+            },
+            [this](const game::KittyTaken& taken) {
+                stage_ = Stage::Kitty;
+                kittyHolder_ = taken.taker;
+                if (taken.taker == seat_)
+                    hand_.insert(hand_.end(), taken.cards.begin(), taken.cards.end());
+            },
+            [this](const game::CounterTurn& turn) {
+                stage_ = Stage::Countering;
+                kittyHolder_ = turn.holder;
+                answered_ = false;
+            },
+            [this](const game::PlayStarted& started) {
+                stage_ = Stage::Playing;
+                trump_ = started.trump;
+                turn_ = started.leader;
+                trick_.clear();
+            },
+            [this](const game::Played& played) {
+                trick_.push_back({played.seat, played.cards});
+                seenGone_.insert(seenGone_.end(), played.cards.begin(), played.cards.end());
+                if (played.seat == seat_)
+                    hand_ = rules::without(hand_, played.cards);
+                turn_ = played.next;
+                if (played.trickComplete)
+                    trick_.clear();
+            },
+            [this](const game::HandSettled&) { stage_ = Stage::Over; },
+        },
+        event);
+}
+
+void SeatView::noteOwn(const game::Action& action)
+{
+    std::visit(Overloaded{
+                   [this](const game::DealShown&) { dealShownSent_ = true; },
+                   [this](const game::Call&) { answered_ = stage_ == Stage::Answering; },
+                   [this](const game::Counter& counter) {
+                       countersShown_ |= counterBit(counter.suit);
+                       answered_ = stage_ == Stage::Answering;
+                   },
+                   [this](const game::Pass&) { answered_ = true; },
+                   [this](const game::Bury& bury) {
+                       for (const int id : bury.cardIds) {
+                           const rules::Card card = rules::cardFromId(id);
+                           hand_ = rules::without(hand_, std::span(&card, 1));
+                           seenGone_.push_back(card);
+                       }
+                   },
+                   [](const game::Play&) {},
+               },
+               action);
+}
+
+} // namespace quorral::server::computer

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "game/actions.h"
+#include "game/events.h"
+#include "rules/card.h"
+#include "rules/trump.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quorral::server::computer {
+
+enum class Stage { Waiting, Dealing, Answering, Kitty, Countering, Playing, Over };
+
+struct TrickPlay {
+    int seat = 0;
+    rules::Cards cards;
+};
+
+// What one seat's client knows: built only from the events sent to that seat
+// and the moves it made itself, never from the hand's internals, so a
+// computer player cannot see more than a person in its place.
+class SeatView {
+public:
+    explicit SeatView(int seat);
+
+    void see(const game::Event& event);
+    // A move of this seat that the hand accepted.
+    void noteOwn(const game::Action& action);
+
+    int seat() const { return seat_; }
+    Stage stage() const { return stage_; }
+    const rules::Cards& hand() const { return hand_; }
+    const rules::TrumpContext& trump() const { return trump_; }
+    int dealer() const { return dealer_; }
+    std::optional<int> declarer() const { return declarer_; }
+    bool kittyTrump() const { return kittyTrump_; }
+    int kittyHolder() const { return kittyHolder_; }
+    bool dealShownSent() const { return dealShownSent_; }
+    bool answered() const { return answered_; }
+    bool hasShownCounter(rules::Suit suit) const;
+    int turn() const { return turn_; }
+    const std::vector<TrickPlay>& trick() const { return trick_; }
+    // Every card seen on the table this hand, and the kitty when this seat
+    // buried it.
+    const rules::Cards& seenGone() const { return seenGone_; }
+    bool isPartner(int seat) const { return seat != seat_ && seat % 2 == seat_ % 2; }
+
+private:
+    int seat_;
+    Stage stage_ = Stage::Waiting;
+    rules::Cards hand_;
+    rules::TrumpContext trump_;
+    int dealer_ = 0;
+    std::optional<int> declarer_;
+    bool kittyTrump_ = false;
+    int kittyHolder_ = 0;
+    bool dealShownSent_ = false;
+    bool answered_ = false;
+    std::uint8_t countersShown_ = 0;
+    int turn_ = 0;
+    std::vector<TrickPlay> trick_;
+    rules::Cards seenGone_;
+};
+
+} // namespace quorral::server::computer

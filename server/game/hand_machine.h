@@ -1,0 +1,119 @@
+#pragma once
+
+#include "game/actions.h"
+#include "game/deck.h"
+#include "game/events.h"
+#include "rules/card.h"
+#include "rules/trump.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorral::server::game {
+
+struct HandTimings {
+    // A little longer than the client's 10-second call clock.
+    std::int64_t answerMs = 12'000;
+    std::int64_t kittyMs = 35'000;
+    std::int64_t counterMs = 12'000;
+    // 0: no play clock; the client plays by itself after its own time-outs.
+    std::int64_t playMs = 0;
+};
+
+struct HandSetup {
+    Deck deck{};
+    // A game's first hand: the first caller becomes the dealer, and there is
+    // no countering after the kitty.
+    bool firstHand = true;
+    int dealer = 0;
+    // Levels of team 0 (seats 0 and 2) and team 1 (seats 1 and 3); the
+    // dealer team's level is the rank played.
+    std::array<int, 2> teamLevels{2, 2};
+    HandTimings timings;
+};
+
+enum class Phase { NotStarted, Dealing, Answering, Kitty, Countering, Playing, Settled };
+
+// One hand from the deal to the settlement, without clocks or sockets: every
+// move arrives through apply(), time through advance(), and both return what
+// the players are to be told. Clock deadlines are counted from the time last
+// given to start() or advance().
+class HandMachine {
+public:
+    struct Outcome {
+        bool accepted = true;
+        // Why a move was refused, for the log.
+        std::string reason;
+        std::vector<Outgoing> events;
+    };
+
+    explicit HandMachine(HandSetup setup);
+
+    Outcome start(std::int64_t nowMs);
+    Outcome apply(int seat, const Action& action);
+    // Carries out what the clocks decide: the end of the answer and counter
+    // rounds, an automatic burial, an automatic play.
+    Outcome advance(std::int64_t nowMs);
+
+    Phase phase() const { return phase_; }
+    const rules::Cards& hand(int seat) const;
+    const rules::TrumpContext& trump() const { return trump_; }
+    int dealer() const { return dealer_; }
+    int kittyHolder() const { return kittyHolder_; }
+    // The seat whose play is awaited.
+    int turn() const { return turn_; }
+    // The plays of the trick under way, the lead first.
+    const std::vector<rules::Cards>& trick() const { return trick_; }
+    // 0 when no clock runs.
+    std::int64_t deadline() const { return deadline_; }
+    const std::optional<HandSettled>& result() const { return result_; }
+
+private:
+    Outcome onDealing(int seat, const Action& action);
+    Outcome onAnswering(int seat, const Action& action);
+    Outcome onKitty(int seat, const Action& action);
+    Outcome onCountering(int seat, const Action& action);
+    Outcome onPlaying(int seat, const Action& action);
+
+    std::string callProblem(int seat, rules::Suit suit) const;
+    std::string counterProblem(int seat, rules::Suit suit) const;
+    void standCall(int seat, rules::Suit suit, Outcome& outcome);
+    void standCounter(int seat, rules::Suit suit, Outcome& outcome);
+    bool answersComplete(std::optional<int> excused) const;
+    void finishCalling(Outcome& outcome);
+    void giveKitty(int taker, Outcome& outcome);
+    void bury(const rules::Cards& cards, Outcome& outcome);
+    void startCountering();
+    void startPlay(Outcome& outcome);
+    std::string play(int seat, const rules::Cards& cards, Outcome& outcome);
+    void settle(int lastWinner, Outcome& outcome);
+    bool isAttacker(int seat) const;
+    void startClock(std::int64_t durationMs);
+
+    HandSetup setup_;
+    Phase phase_ = Phase::NotStarted;
+    rules::TrumpContext trump_;
+    std::array<rules::Cards, 4> hands_;
+    rules::Cards kitty_;
+    int dealer_ = 0;
+    std::optional<int> declarer_;
+    int counters_ = 0;
+    bool kittyTrump_ = false;
+    std::array<bool, 4> dealShown_{};
+    std::array<bool, 4> answered_{};
+    // Per seat, the counters it has shown: a suit bit, or 0x10 for the jokers.
+    std::array<std::uint8_t, 4> countersShown_{};
+    int kittyHolder_ = 0;
+    int turn_ = 0;
+    int leader_ = 0;
+    std::vector<rules::Cards> trick_;
+    int attackerPoints_ = 0;
+    std::int64_t now_ = 0;
+    std::int64_t deadline_ = 0;
+    std::optional<HandSettled> result_;
+};
+
+} // namespace quorral::server::game
