@@ -80,16 +80,29 @@ rules::Cards chooseLead(const SeatView& view)
 {
     const rules::TrumpContext& trump = view.trump();
     const rules::CardPreference cheap = rules::cheapest(trump);
-    // A plain card nobody can beat wins the trick; take the one that gives
-    // away least should it be trumped.
+    const rules::Cards& hand = view.hand();
+
+    // The joker pair wins its trick and draws two trumps from everyone.
+    const rules::Cards jokers = rules::counterCards(rules::kNoSuit, trump.rankPlayed);
+    if (rules::containsAll(hand, jokers))
+        return jokers;
+
+    // Cards nobody can beat: several of one suit go as a throw that cannot
+    // fail; else one alone wins the trick (the cheapest, should it be trumped).
     std::optional<rules::Card> winner;
-    for (const rules::Card card : view.hand())
-        if (!rules::isTrump(card, trump) && isTopCard(view, card)
-            && (!winner || cheap(card) < cheap(*winner)))
-            winner = card;
+    for (const rules::Suit suit : rules::kSuits) {
+        rules::Cards tops;
+        for (const rules::Card card : hand)
+            if (rules::groupOf(card, trump) == suit && isTopCard(view, card))
+                tops.push_back(card);
+        if (tops.size() >= 2)
+            return tops;
+        if (!tops.empty() && (!winner || cheap(tops.front()) < cheap(*winner)))
+            winner = tops.front();
+    }
     if (winner)
         return {*winner};
-    return rules::cheapestLead(view.hand(), trump);
+    return rules::cheapestLead(hand, trump);
 }
 
 bool wins(const SeatView& view, const rules::Cards& play)

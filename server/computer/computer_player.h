@@ -12,7 +12,8 @@ namespace quorral::server::computer {
 //   - calls with the rank played of a suit it holds at least four of,
 //     counters an opponent when its counter suit is longer still;
 //   - buries its cheapest cards: plain before trumps, no points;
-//   - leads a card nobody can beat when it holds one, else its cheapest;
+//   - leads the joker pair, or the cards of a suit nobody can beat (several
+//     as a throw that cannot fail), else its cheapest card;
 //   - gives points when its partner wins the trick safely, takes a trick
 //     with points (or when it plays last) when it can, and otherwise follows
 //     with its cheapest cards.
