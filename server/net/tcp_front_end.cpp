@@ -9,6 +9,11 @@
 
 namespace quorral::server::net {
 
+namespace {
+// The client's pump tick: finer time would not change what the pacing allows.
+constexpr int kTickMs = 50;
+} // namespace
+
 TcpFrontEnd::TcpFrontEnd(session::SessionHost& host, session::LogSink log)
     : host_(host), log_(std::move(log))
 {
@@ -16,6 +21,10 @@ TcpFrontEnd::TcpFrontEnd(session::SessionHost& host, session::LogSink log)
     server_.setProxy(QNetworkProxy::NoProxy);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_,
                      [this] { acceptPending(); });
+    clock_.start();
+    ticker_.setInterval(kTickMs);
+    QObject::connect(&ticker_, &QTimer::timeout, &ticker_, [this] { tick(); });
+    ticker_.start();
 }
 
 bool TcpFrontEnd::listen(const std::string& address, std::uint16_t port, std::string& error)
@@ -37,6 +46,7 @@ void TcpFrontEnd::acceptPending()
         const std::string peer = socket->peerAddress().toString().toStdString() + ':'
                                  + std::to_string(socket->peerPort());
         const session::ConnectionId id = host_.open(peer);
+        sockets_[id] = socket;
 
         QObject::connect(socket, &QTcpSocket::readyRead, socket,
                          [this, socket, id] { readFrom(socket, id); });
@@ -48,6 +58,7 @@ void TcpFrontEnd::acceptPending()
                                       + socket->errorString().toStdString());
                          });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, id] {
+            sockets_.erase(id);
             host_.close(id);
             socket->deleteLater();
         });
@@ -60,16 +71,33 @@ void TcpFrontEnd::acceptPending()
 void TcpFrontEnd::readFrom(QTcpSocket* socket, session::ConnectionId id)
 {
     const QByteArray data = socket->readAll();
-    const session::Delivery delivery = host_.receive(
-        id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                      static_cast<std::size_t>(data.size())));
-    for (const wire::Packet& packet : delivery.packets)
-        socket->write(reinterpret_cast<const char*>(packet.bytes().data()),
-                      static_cast<qint64>(packet.bytes().size()));
-    // disconnectFromHost() sends what is queued before closing, so the
-    // refusal reaches the client first.
-    if (delivery.close)
-        socket->disconnectFromHost();
+    // The session sees the time before the bytes, so what they cause is
+    // paced from now.
+    carryOut(host_.advance(clock_.elapsed()));
+    carryOut(host_.receive(id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                         static_cast<std::size_t>(data.size()))));
+}
+
+void TcpFrontEnd::tick()
+{
+    carryOut(host_.advance(clock_.elapsed()));
+}
+
+void TcpFrontEnd::carryOut(const session::Outcome& outcome)
+{
+    for (const session::Send& send : outcome.sends) {
+        const auto found = sockets_.find(send.to);
+        // The peer may have gone between the decision and now.
+        if (found == sockets_.end())
+            continue;
+        found->second->write(reinterpret_cast<const char*>(send.packet.bytes().data()),
+                             static_cast<qint64>(send.packet.bytes().size()));
+    }
+    // disconnectFromHost() sends what is queued before closing, so a refusal
+    // reaches the client first.
+    for (const session::ConnectionId id : outcome.closes)
+        if (const auto found = sockets_.find(id); found != sockets_.end())
+            found->second->disconnectFromHost();
 }
 
 } // namespace quorral::server::net

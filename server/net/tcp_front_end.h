@@ -2,18 +2,22 @@
 
 #include "session/session_host.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class QTcpSocket;
 
 namespace quorral::server::net {
 
-// The only place that knows about sockets: it accepts connections, hands
-// their bytes to the SessionHost and carries out what it answers. No
-// protocol decision is made here.
+// The only place that knows about sockets and the real clock: it accepts
+// connections, hands their bytes and the time to the SessionHost and carries
+// out what it answers, on whichever connection it names. No protocol
+// decision is made here.
 class TcpFrontEnd {
 public:
     TcpFrontEnd(session::SessionHost& host, session::LogSink log);
@@ -25,10 +29,15 @@ public:
 private:
     void acceptPending();
     void readFrom(QTcpSocket* socket, session::ConnectionId id);
+    void tick();
+    void carryOut(const session::Outcome& outcome);
 
     session::SessionHost& host_;
     session::LogSink log_;
     QTcpServer server_;
+    std::map<session::ConnectionId, QTcpSocket*> sockets_;
+    QElapsedTimer clock_;
+    QTimer ticker_;
 };
 
 } // namespace quorral::server::net

@@ -3,6 +3,7 @@
 #include "wire/layout.h"
 #include "wire/messages.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quorral::server::session {
@@ -22,19 +23,38 @@ ConnectionId SessionHost::open(std::string_view peer)
     return id;
 }
 
-Delivery SessionHost::receive(ConnectionId id, std::span<const std::uint8_t> bytes)
+Outcome SessionHost::receive(ConnectionId id, std::span<const std::uint8_t> bytes)
 {
-    Delivery delivery;
     const auto found = connections_.find(id);
     if (found == connections_.end())
-        return delivery;
+        return {};
     Connection& connection = found->second;
     for (const wire::Packet& packet : connection.assembler.feed(bytes)) {
         if (connection.closing)
             break;
-        handle(id, connection, packet, delivery);
+        handle(id, connection, packet);
     }
-    return delivery;
+    return flush();
+}
+
+Outcome SessionHost::advance(std::int64_t nowMs)
+{
+    now_ = std::max(now_, nowMs);
+    return flush();
+}
+
+Outcome SessionHost::flush()
+{
+    Outcome outcome;
+    for (auto& [id, connection] : connections_) {
+        for (wire::Packet& packet : connection.pacer.release(now_))
+            outcome.sends.push_back({id, std::move(packet)});
+        if (connection.closing && !connection.closeReported && connection.pacer.idle()) {
+            connection.closeReported = true;
+            outcome.closes.push_back(id);
+        }
+    }
+    return outcome;
 }
 
 void SessionHost::close(ConnectionId id)
@@ -68,13 +88,12 @@ std::optional<std::uint16_t> SessionHost::tagOf(ConnectionId id) const
     return found->second.tag;
 }
 
-void SessionHost::handle(ConnectionId id, Connection& connection, const wire::Packet& packet,
-                         Delivery& delivery)
+void SessionHost::handle(ConnectionId id, Connection& connection, const wire::Packet& packet)
 {
     trace("recv conn=" + std::to_string(id) + ' ' + wire::describeReceived(packet));
     switch (packet.type()) {
     case wire::type::kLogin:
-        handleLogin(id, connection, packet, delivery);
+        handleLogin(id, connection, packet);
         break;
     default:
         // KeepAlive needs no answer, and the game messages have no handler
@@ -83,8 +102,7 @@ void SessionHost::handle(ConnectionId id, Connection& connection, const wire::Pa
     }
 }
 
-void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wire::Packet& packet,
-                              Delivery& delivery)
+void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wire::Packet& packet)
 {
     if (options_.dumpLoginHex)
         log_("login-bytes conn=" + std::to_string(id) + ' ' + wire::describeLoginBytes(packet));
@@ -95,10 +113,10 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
     }
     switch (options_.refuse) {
     case RefuseMode::Verify:
-        refuse(id, connection, wire::LoginResult::VerificationFailed, delivery);
+        refuse(id, connection, wire::LoginResult::VerificationFailed);
         return;
     case RefuseMode::NoGame:
-        refuse(id, connection, wire::LoginResult::GameNotStarted, delivery);
+        refuse(id, connection, wire::LoginResult::GameNotStarted);
         return;
     case RefuseMode::None:
         break;
@@ -108,29 +126,25 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
     // the verification string against.
     connection.seat = seating_.take();
     if (!connection.seat) {
-        refuse(id, connection, wire::LoginResult::GameNotStarted, delivery);
+        refuse(id, connection, wire::LoginResult::GameNotStarted);
         return;
     }
     connection.loggedIn = true;
     reply(id, connection,
           {wire::LoginResult::Accepted, table::seatMask(*connection.seat), options_.autoThreshold,
-           options_.adUrl},
-          delivery);
+           options_.adUrl});
 }
 
-void SessionHost::refuse(ConnectionId id, Connection& connection, wire::LoginResult result,
-                         Delivery& delivery)
+void SessionHost::refuse(ConnectionId id, Connection& connection, wire::LoginResult result)
 {
     // No seat, and nothing the client could use: it shows the refusal and ends.
-    reply(id, connection, {result, 0, 0, {}}, delivery);
+    reply(id, connection, {result, 0, 0, {}});
     connection.closing = true;
-    delivery.close = true;
 }
 
-void SessionHost::reply(ConnectionId id, const Connection& connection,
-                        const wire::LoginReply& reply, Delivery& delivery)
+void SessionHost::reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply)
 {
-    delivery.packets.push_back(wire::encodeLoginReply(reply, connection.tag));
+    connection.pacer.queue({wire::encodeLoginReply(reply, connection.tag)});
     trace("sent conn=" + std::to_string(id) + ' ' + wire::describe(reply, connection.tag));
 }
 

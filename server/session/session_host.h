@@ -1,6 +1,8 @@
 #pragma once
 
 #include "server_options.h"
+#include "session/outcome.h"
+#include "session/send_pacer.h"
 #include "table/seating.h"
 #include "table/session_tags.h"
 #include "wire/messages.h"
@@ -18,28 +20,26 @@
 
 namespace quorral::server::session {
 
-using ConnectionId = std::uint32_t;
 using LogSink = std::function<void(std::string_view line)>;
 
-// What the transport must do after a call: send these packets in order, then
-// hang up if asked.
-struct Delivery {
-    std::vector<wire::Packet> packets;
-    bool close = false;
-};
-
-// Everything the server knows about its connections, without any socket:
-// the transport reports opened connections, received bytes and hang-ups, and
-// carries out the returned Delivery. Keeping the protocol here lets tests
-// drive whole exchanges without a network and lets computer players join
-// the same bookkeeping later.
+// Everything the server knows about its connections, without any socket or
+// clock: the transport reports opened connections, received bytes, hang-ups
+// and the time, and carries out the returned Outcome, which may address any
+// connection. Keeping the protocol here lets tests drive whole exchanges
+// without a network on a virtual clock, and lets computer players join the
+// same bookkeeping.
 class SessionHost {
 public:
     SessionHost(ServerOptions options, LogSink log);
 
     // peer is only for the log, e.g. "127.0.0.1:51000".
     ConnectionId open(std::string_view peer);
-    Delivery receive(ConnectionId id, std::span<const std::uint8_t> bytes);
+    // Packets produced by the bytes go out at once when their connection is
+    // quiet, else at a later advance().
+    Outcome receive(ConnectionId id, std::span<const std::uint8_t> bytes);
+    // The transport's clock, in milliseconds from any fixed start; it never
+    // goes back. Releases the packets whose quiet time has passed.
+    Outcome advance(std::int64_t nowMs);
     // The connection is gone, by either side; its seat becomes free.
     void close(ConnectionId id);
 
@@ -52,19 +52,19 @@ private:
         wire::PacketAssembler assembler;
         std::optional<int> seat;
         bool loggedIn = false;
-        // Set once a refusal has been sent: the transport is hanging up and
-        // anything still arriving is dropped.
+        SendPacer pacer;
+        // Set once a refusal is queued: anything still arriving is dropped,
+        // and the transport hangs up once the queue is sent.
         bool closing = false;
+        bool closeReported = false;
     };
 
-    void handle(ConnectionId id, Connection& connection, const wire::Packet& packet,
-                Delivery& delivery);
-    void handleLogin(ConnectionId id, Connection& connection, const wire::Packet& packet,
-                     Delivery& delivery);
-    void refuse(ConnectionId id, Connection& connection, wire::LoginResult result,
-                Delivery& delivery);
-    void reply(ConnectionId id, const Connection& connection, const wire::LoginReply& reply,
-               Delivery& delivery);
+    void handle(ConnectionId id, Connection& connection, const wire::Packet& packet);
+    void handleLogin(ConnectionId id, Connection& connection, const wire::Packet& packet);
+    void refuse(ConnectionId id, Connection& connection, wire::LoginResult result);
+    void reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply);
+    // Everything due by now_ on every connection.
+    Outcome flush();
     void trace(const std::string& line) const;
 
     ServerOptions options_;
@@ -73,6 +73,7 @@ private:
     table::SessionTagSource tags_;
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextId_ = 1;
+    std::int64_t now_ = 0;
 };
 
 } // namespace quorral::server::session

@@ -41,7 +41,7 @@ protected:
         return bytes;
     }
 
-    Delivery login(ConnectionId id, const std::string& user = "alice")
+    Outcome login(ConnectionId id, const std::string& user = "alice")
     {
         return host_->receive(id, loginBytes(user));
     }
@@ -69,10 +69,12 @@ TEST_F(SessionHostTest, SeatsFourLoginsAndTurnsTheFifthAway)
     const std::uint8_t expectedMasks[] = {1, 2, 4, 8};
     for (const std::uint8_t mask : expectedMasks) {
         const ConnectionId id = server.open("peer");
-        const Delivery delivery = login(id);
-        ASSERT_EQ(delivery.packets.size(), 1u);
-        EXPECT_FALSE(delivery.close);
-        const auto& reply = delivery.packets[0].bytes();
+        const Outcome outcome = login(id);
+        const std::vector<Packet> packets = outcome.packetsTo(id);
+        ASSERT_EQ(packets.size(), 1u);
+        ASSERT_EQ(outcome.sends.size(), 1u);
+        EXPECT_FALSE(outcome.hangsUp(id));
+        const auto& reply = packets[0].bytes();
         EXPECT_EQ(reply[3], 18);
         EXPECT_EQ(reply[6], mask);
         EXPECT_EQ(reply[9], 5);
@@ -85,10 +87,11 @@ TEST_F(SessionHostTest, SeatsFourLoginsAndTurnsTheFifthAway)
     }
 
     const ConnectionId fifth = server.open("peer");
-    const Delivery refused = login(fifth);
-    ASSERT_EQ(refused.packets.size(), 1u);
-    EXPECT_TRUE(refused.close);
-    const auto& reply = refused.packets[0].bytes();
+    const Outcome refused = login(fifth);
+    const std::vector<Packet> refusal = refused.packetsTo(fifth);
+    ASSERT_EQ(refusal.size(), 1u);
+    EXPECT_EQ(refused.closes, std::vector<ConnectionId>{fifth});
+    const auto& reply = refusal[0].bytes();
     EXPECT_EQ(reply[3], 18);
     EXPECT_EQ(reply[15], 2);
     EXPECT_EQ(reply[6], 0);
@@ -111,10 +114,10 @@ TEST_F(SessionHostTest, LeavingPlayerFreesTheSeatForTheNextLogin)
     EXPECT_TRUE(logHas("closed conn=2 freed-seat=2"));
 
     const ConnectionId next = server.open("peer");
-    const Delivery delivery = login(next);
-    ASSERT_EQ(delivery.packets.size(), 1u);
-    EXPECT_EQ(delivery.packets[0].bytes()[15], 1);
-    EXPECT_EQ(delivery.packets[0].bytes()[6], 2);
+    const std::vector<Packet> packets = login(next).packetsTo(next);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].bytes()[15], 1);
+    EXPECT_EQ(packets[0].bytes()[6], 2);
     EXPECT_EQ(server.seatOf(next), 1);
 }
 
@@ -128,14 +131,16 @@ TEST_F(SessionHostTest, RefuseModesAnswerEveryLoginAndHangUp)
         SessionHost& server = host(options);
         for (int i = 0; i < 5; ++i) {
             const ConnectionId id = server.open("peer");
-            const Delivery delivery = login(id);
-            ASSERT_EQ(delivery.packets.size(), 1u);
-            EXPECT_TRUE(delivery.close);
-            EXPECT_EQ(delivery.packets[0].bytes()[15], result);
-            EXPECT_EQ(delivery.packets[0].bytes()[6], 0);
+            const Outcome outcome = login(id);
+            const std::vector<Packet> packets = outcome.packetsTo(id);
+            ASSERT_EQ(packets.size(), 1u);
+            EXPECT_TRUE(outcome.hangsUp(id));
+            EXPECT_EQ(packets[0].bytes()[15], result);
+            EXPECT_EQ(packets[0].bytes()[6], 0);
             EXPECT_EQ(server.seatOf(id), std::nullopt);
-            // The transport is closing: a second login gets no second answer.
-            EXPECT_TRUE(login(id).packets.empty());
+            // The transport is closing: a second login gets no second answer
+            // and no second hang-up.
+            EXPECT_TRUE(login(id).empty());
         }
     }
 }
@@ -147,9 +152,9 @@ TEST_F(SessionHostTest, LoginSplitAcrossReadsIsAnsweredOnceComplete)
     const std::vector<std::uint8_t> bytes = loginBytes("bob");
     const auto stream = std::span(bytes);
 
-    EXPECT_TRUE(server.receive(id, stream.subspan(0, 3)).packets.empty());
-    EXPECT_TRUE(server.receive(id, stream.subspan(3, 200)).packets.empty());
-    EXPECT_EQ(server.receive(id, stream.subspan(203)).packets.size(), 1u);
+    EXPECT_TRUE(server.receive(id, stream.subspan(0, 3)).empty());
+    EXPECT_TRUE(server.receive(id, stream.subspan(3, 200)).empty());
+    EXPECT_EQ(server.receive(id, stream.subspan(203)).packetsTo(id).size(), 1u);
     EXPECT_EQ(server.seatOf(id), 0);
 }
 
@@ -162,11 +167,12 @@ TEST_F(SessionHostTest, OtherPacketsAreLoggedAndNeedNoAnswer)
     std::vector<std::uint8_t> stream = loginBytes("carol");
     for (const auto& packet : {packetBytes(24, 1), packetBytes(16, 1), packetBytes(0xee, 0x5a)})
         stream.insert(stream.end(), packet.begin(), packet.end());
-    const Delivery delivery = server.receive(id, stream);
+    const Outcome outcome = server.receive(id, stream);
 
-    ASSERT_EQ(delivery.packets.size(), 1u);
-    EXPECT_EQ(delivery.packets[0].bytes()[3], 18);
-    EXPECT_FALSE(delivery.close);
+    const std::vector<Packet> packets = outcome.packetsTo(id);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].bytes()[3], 18);
+    EXPECT_FALSE(outcome.hangsUp(id));
     EXPECT_TRUE(logHas("recv conn=1 KeepAlive seat=1"));
     EXPECT_TRUE(logHas("recv conn=1 ReadyLeave type=16 (not handled yet)"));
     EXPECT_TRUE(logHas("recv conn=1 type=238 (unknown) bytes=3:ee 6:5a"));
@@ -177,7 +183,7 @@ TEST_F(SessionHostTest, RepeatedLoginKeepsTheSeatAndGetsNoSecondAnswer)
     SessionHost& server = host();
     const ConnectionId id = server.open("peer");
     login(id);
-    EXPECT_TRUE(login(id, "mallory").packets.empty());
+    EXPECT_TRUE(login(id, "mallory").empty());
     EXPECT_EQ(server.seatOf(id), 0);
     EXPECT_TRUE(logHas("ignored conn=1 repeated login"));
 }
@@ -228,7 +234,7 @@ TEST_F(SessionHostTest, HangUpsAtAnyTimeAreHarmless)
     EXPECT_TRUE(logHas("closed conn=2 stray-bytes=100"));
     // Late events for connections that are gone, as a transport may report them.
     server.close(partial);
-    EXPECT_TRUE(server.receive(partial, bytes).packets.empty());
+    EXPECT_TRUE(server.receive(partial, bytes).empty());
     EXPECT_EQ(server.tagOf(partial), std::nullopt);
 
     // The half-sent login took no seat.

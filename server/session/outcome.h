@@ -1,0 +1,29 @@
+#pragma once
+
+#include "wire/packet.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace quorral::server::session {
+
+using ConnectionId = std::uint32_t;
+
+struct Send {
+    ConnectionId to = 0;
+    wire::Packet packet;
+};
+
+// What the transport must do after a call into the session: write these
+// packets, each to its connection, in order; then hang up on the listed
+// connections (after their packets, which are already among the sends).
+struct Outcome {
+    std::vector<Send> sends;
+    std::vector<ConnectionId> closes;
+
+    std::vector<wire::Packet> packetsTo(ConnectionId id) const;
+    bool hangsUp(ConnectionId id) const;
+    bool empty() const { return sends.empty() && closes.empty(); }
+};
+
+} // namespace quorral::server::session
