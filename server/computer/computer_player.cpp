@@ -62,13 +62,13 @@ std::optional<game::Action> counterOrPass(const SeatView& view, int opponentOf)
 bool isTopCard(const SeatView& view, rules::Card card)
 {
     const rules::TrumpContext& trump = view.trump();
+    const rules::Cards& hand = view.hand();
+    const rules::Cards gone = view.seenGone();
     for (int id = 0; id < rules::kDeckSize; ++id) {
         const rules::Card other = rules::cardFromId(id);
         if (rules::groupOf(other, trump) != rules::groupOf(card, trump)
             || rules::strength(other, trump) <= rules::strength(card, trump))
             continue;
-        const auto& hand = view.hand();
-        const auto& gone = view.seenGone();
         if (std::find(hand.begin(), hand.end(), other) == hand.end()
             && std::find(gone.begin(), gone.end(), other) == gone.end())
             return false;

@@ -25,6 +25,13 @@ bool SeatView::hasShownCounter(rules::Suit suit) const
     return (countersShown_ & counterBit(suit)) != 0;
 }
 
+rules::Cards SeatView::seenGone() const
+{
+    rules::Cards gone = played_;
+    gone.insert(gone.end(), buriedHere_.begin(), buriedHere_.end());
+    return gone;
+}
+
 void SeatView::see(const game::Event& event)
 {
     std::visit(
@@ -56,6 +63,7 @@ void SeatView::see(const game::Event& event)
             },
             [this](const game::KittyTaken& taken) {
                 stage_ = Stage::Kitty;
+                buriedHere_.clear();
                 kittyHolder_ = taken.taker;
                 if (taken.taker == seat_)
                     hand_.insert(hand_.end(), taken.cards.begin(), taken.cards.end());
@@ -73,7 +81,7 @@ void SeatView::see(const game::Event& event)
             },
             [this](const game::Played& played) {
                 trick_.push_back({played.seat, played.cards});
-                seenGone_.insert(seenGone_.end(), played.cards.begin(), played.cards.end());
+                played_.insert(played_.end(), played.cards.begin(), played.cards.end());
                 if (played.seat == seat_)
                     hand_ = rules::without(hand_, played.cards);
                 turn_ = played.next;
@@ -99,7 +107,7 @@ void SeatView::noteOwn(const game::Action& action)
                        for (const int id : bury.cardIds) {
                            const rules::Card card = rules::cardFromId(id);
                            hand_ = rules::without(hand_, std::span(&card, 1));
-                           seenGone_.push_back(card);
+                           buriedHere_.push_back(card);
                        }
                    },
                    [](const game::Play&) {},

@@ -42,9 +42,9 @@ public:
     bool hasShownCounter(rules::Suit suit) const;
     int turn() const { return turn_; }
     const std::vector<TrickPlay>& trick() const { return trick_; }
-    // Every card seen on the table this hand, and the kitty when this seat
-    // buried it.
-    const rules::Cards& seenGone() const { return seenGone_; }
+    // Every card seen on the table this hand, and the kitty while it is the
+    // one this seat buried (a counterer who takes it up may keep some).
+    rules::Cards seenGone() const;
     bool isPartner(int seat) const { return seat != seat_ && seat % 2 == seat_ % 2; }
 
 private:
@@ -61,7 +61,8 @@ private:
     std::uint8_t countersShown_ = 0;
     int turn_ = 0;
     std::vector<TrickPlay> trick_;
-    rules::Cards seenGone_;
+    rules::Cards played_;
+    rules::Cards buriedHere_;
 };
 
 } // namespace quorral::server::computer
