@@ -5,6 +5,8 @@
 
 namespace quorral {
 
+enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
+
 struct MouseEvent {
   enum class Kind { Move, Down, Up, Click };
   Kind kind = Kind::Move;

@@ -17,7 +17,7 @@ void StopPumpWork(SessionState& s) {
   s.g_iSendTicks = 0;
   s.g_bLinkWatch = false;
   s.g_iLinkTicks = 0;
-  s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
+  StopClocks(s);
 }
 }  // namespace
 

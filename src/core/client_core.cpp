@@ -2,12 +2,18 @@
 
 #include <cstdio>
 
+#include "core/mouse_routes.h"
+
+#include "chat/chat_input.h"
 #include "connect/leaving.h"
+#include "connect/reconnect.h"
 #include "base/errors.h"
 #include "media/notices.h"
+#include "session/deal_animation.h"
 #include "session/launch.h"
 #include "link/lobby.h"
 #include "session/transport.h"
+#include "table/actions.h"
 #include "table/layout.h"
 #include "table/markers.h"
 
@@ -60,10 +66,15 @@ void ClientCore::onTimer(TimerId id) {
   enter([this, id] {
     // A timer switched off after its tick was queued does not fire.
     if (!ctx_.timers[id].enabled()) return;
+    // Every timer of the list has its handler, named after it; no default, so a timer
+    // without one does not compile.
     switch (id) {
-      case TimerId::TimerBong: TimerBong_Timer(ctx_); break;
-      case TimerId::TimerKeepAlive: TimerKeepAlive_Timer(ctx_); break;
-      default: break;  // the other timers belong to later parts of the table
+#define QUORRAL_TIMER_HANDLER(name, interval) \
+  case TimerId::name:                         \
+    name##_Timer(ctx_);                       \
+    break;
+      QUORRAL_TIMERS(QUORRAL_TIMER_HANDLER)
+#undef QUORRAL_TIMER_HANDLER
     }
   });
 }
@@ -84,19 +95,7 @@ void ClientCore::onLobbyMessage(int message) {
 
 void ClientCore::onMouse(const MouseEvent& event) {
   enter([this, &event] {
-    if (event.window == "ChuPai") {
-      if (event.kind == MouseEvent::Kind::Click) OnNoticeClick(ctx_, event.family);
-      return;
-    }
-    if (event.window != "MainForm") return;
-    const char* family = event.family.c_str();
-    const auto button = static_cast<MouseButton>(event.button);
-    switch (event.kind) {
-      case MouseEvent::Kind::Move: OnChromeMouseMove(ctx_, family, event.index); break;
-      case MouseEvent::Kind::Down: OnChromeMouseDown(ctx_, family, event.index, button); break;
-      case MouseEvent::Kind::Up: OnChromeMouseUp(ctx_, family, event.index, button); break;
-      case MouseEvent::Kind::Click: OnChromeClick(ctx_, family, event.index); break;
-    }
+    if (const MouseHandler handler = FindMouseRoute(event.window, event.family)) handler(ctx_, event);
   });
 }
 

@@ -93,4 +93,9 @@ struct SessionState {
   bool g_bMyTurn = false;
 };
 
+// Stops the call, kitty, play and ready clocks; their tick counters keep running.
+inline void StopClocks(SessionState& s) {
+  s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
+}
+
 }  // namespace quorral

@@ -33,9 +33,6 @@ void ShowIllegalPlayNotice(MediaContext& ctx) {
   notice.visible = true;
 }
 
-void OnNoticeClick(MediaContext& ctx, const std::string& family) {
-  // The close label puts the notice away; the rest of it is only to be read.
-  if (family == "Label1") ctx.ChuPai.visible = false;
-}
+void OnNoticeCloseClick(MediaContext& ctx) { ctx.ChuPai.visible = false; }
 
 }  // namespace quorral

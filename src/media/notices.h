@@ -17,7 +17,8 @@ class ChuPaiModel : public ui::WindowModel {
 struct MediaContext;
 // Shows the illegal-play notice, top-most and centred over the table.
 void ShowIllegalPlayNotice(MediaContext& ctx);
-// A click on the illegal-play notice.
-void OnNoticeClick(MediaContext& ctx, const std::string& family);
+// A click on the illegal-play notice's close label puts the notice away; the rest of
+// it is only to be read.
+void OnNoticeCloseClick(MediaContext& ctx);
 
 }  // namespace quorral

@@ -120,9 +120,4 @@ void StepClocks(SessionContext& ctx) {
   }
 }
 
-void StopClocks(SessionContext& ctx) {
-  SessionState& s = ctx.session;
-  s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
-}
-
 }  // namespace quorral

@@ -4,6 +4,4 @@ struct SessionContext;
 // Seconds of the call, kitty, play and ready clocks, in that order; a clock that runs
 // out acts for the user.
 void StepClocks(SessionContext& ctx);
-// Stops all four clocks.
-void StopClocks(SessionContext& ctx);
 }  // namespace quorral

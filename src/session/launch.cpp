@@ -112,11 +112,7 @@ void GiveUpConnecting(SessionContext& ctx) {
   ctx.session.g_bConnecting = false;
   ctx.session.g_iConnectTicks = 0;
   ctx.platform.messageBox(line, u"警告", MessageBoxButtons::Ok);
-  ctx.MainForm.minimised = true;
-  ReturnToLobby(ctx);
-  TearDownSession(ctx);
-  ResetSession(ctx);
-  ResetTable(ctx);
+  GiveUpTable(ctx);
 }
 
 }  // namespace
@@ -152,7 +148,7 @@ void LaunchTable(SessionContext& ctx) {
   ResetTable(ctx);
   s.g_bSendPending = s.g_bDataArrived = s.g_bConnecting = s.g_bLinkWatch = false;
   s.g_bAwaitingLogin = false;
-  s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
+  StopClocks(s);
   s.g_iCallKittyTicks = s.g_iPlayTicks = s.g_iReadyTicks = 0;
   s.g_bBlink = false;
   s.g_iBlinkSteps = s.g_iBlinkTicks = 0;

@@ -30,12 +30,7 @@ constexpr int kSilentTickLimit = 4999;
 void LoseSilentServer(SessionContext& ctx) {
   ctx.MainForm.Sysmsg[0].clearRows();
   ctx.MainForm.Sysmsg[0].addRow(u"已经与服务器断开连接，请重新入座！");
-  ctx.MainForm.minimised = true;
-  ReturnToLobby(ctx);
-  ctx.session.g_bTableCleared = false;
-  TearDownSession(ctx);
-  ResetSession(ctx);
-  ResetTable(ctx);
+  GiveUpTable(ctx);
 }
 
 void PumpSend(SessionContext& ctx) {
@@ -90,12 +85,7 @@ void RunLinkWatch(SessionContext& ctx) {
 
   if (ctx.platform.findWindow(s.g_strLobbyTitle) == 0) throw ClientEnded("connection and lobby gone");
   if (!s.g_bHandActive) {
-    ctx.MainForm.minimised = true;
-    ReturnToLobby(ctx);
-    s.g_bTableCleared = false;
-    TearDownSession(ctx);
-    ResetSession(ctx);
-    ResetTable(ctx);
+    GiveUpTable(ctx);
   } else if (s.g_bLoggedIn) {
     s.g_bLoggedIn = false;
     s.g_bLinkWatch = false;

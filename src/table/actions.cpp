@@ -6,4 +6,6 @@ void PressPassButton(TableContext&) {}
 void AutoBuryKitty(TableContext&) {}
 void PressHintButton(TableContext&) {}
 void PressAutoPlayKey(TableContext&) {}
+// The last-trick view arrives with the play buttons.
+void Timerformer_Timer(TableContext&) {}
 }  // namespace quorral

@@ -1,6 +1,5 @@
 #include "table/layout.h"
 
-#include <cstring>
 
 #include "table/table_context.h"
 #include "base/errors.h"
@@ -326,62 +325,6 @@ void MinimizeLobby(TableContext& ctx) {
   const ForeignWindow lobby = ctx.platform.findWindow(ctx.session.g_strLobbyTitle);
   if (lobby == 0) throw ClientEnded("the lobby window is gone");
   ctx.platform.sendWindowCommand(lobby, ForeignWindowCommand::Minimise);
-}
-
-namespace {
-bool Is(const char* family, const char* name) { return std::strcmp(family, name) == 0; }
-
-void ShowChromeIdle(TableContext& ctx) {
-  MainFormModel& form = ctx.MainForm;
-  form.ImgClose[0].pictureId = form.ImgClose[1].pictureId;
-  form.ImgMin[0].pictureId = form.ImgMin[1].pictureId;
-  ctx.table.ChromeIdle = true;
-}
-}  // namespace
-
-void OnChromeMouseMove(TableContext& ctx, const char* family, int index) {
-  MainFormModel& form = ctx.MainForm;
-  const bool close = Is(family, "ImgClose"), minimise = Is(family, "ImgMin");
-  if ((close || minimise) && index == 0) {
-    if (!ctx.table.ChromeIdle) return;
-    ui::Family& button = close ? form.ImgClose : form.ImgMin;
-    button[0].pictureId = button[2].pictureId;
-    ctx.table.ChromeIdle = false;
-    return;
-  }
-  if (Is(family, "LbMove")) form.cursor = ui::Cursor::Arrow;
-  if ((Is(family, "LbMove") || Is(family, "window")) && !ctx.table.ChromeIdle)
-    ShowChromeIdle(ctx);
-}
-
-void OnChromeMouseDown(TableContext& ctx, const char* family, int index, MouseButton button) {
-  MainFormModel& form = ctx.MainForm;
-  if ((Is(family, "ImgClose") || Is(family, "ImgMin")) && index == 0) {
-    ui::Family& caption = Is(family, "ImgClose") ? form.ImgClose : form.ImgMin;
-    caption[0].pictureId = caption[3].pictureId;
-    return;
-  }
-  if (Is(family, "LbMove") && button == MouseButton::Left) {
-    // The chat and quick-phrase windows are hidden here once they exist.
-    form.cursor = ui::Cursor::SizeAll;
-    form.moveRequested = true;  // the platform hands the drag to the window manager
-  }
-}
-
-void OnChromeMouseUp(TableContext& ctx, const char* family, int index, MouseButton) {
-  MainFormModel& form = ctx.MainForm;
-  if ((Is(family, "ImgClose") || Is(family, "ImgMin")) && index == 0) {
-    ui::Family& caption = Is(family, "ImgClose") ? form.ImgClose : form.ImgMin;
-    caption[0].pictureId = caption[2].pictureId;
-  }
-}
-
-void OnChromeClick(TableContext& ctx, const char* family, int index) {
-  if (index != 0) return;
-  if (Is(family, "ImgMin")) ctx.MainForm.minimised = true;
-  // The close button does what the exit button does; the exit dialog comes with the
-  // table buttons, and until then closing ends the client as the window's own close does.
-  if (Is(family, "ImgClose")) throw ClientEnded("the table window was closed");
 }
 
 void OnTableResize(TableContext& ctx) {

@@ -13,12 +13,6 @@ void BuildPlayControls(TableContext& ctx);
 // Minimises the lobby window; without a lobby the client ends.
 void MinimizeLobby(TableContext& ctx);
 
-// Mouse and window events of the table window's own frame.
-enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
-void OnChromeMouseMove(TableContext& ctx, const char* family, int index);
-void OnChromeMouseDown(TableContext& ctx, const char* family, int index, MouseButton button);
-void OnChromeMouseUp(TableContext& ctx, const char* family, int index, MouseButton button);
-void OnChromeClick(TableContext& ctx, const char* family, int index);
 // The window was minimised or restored (resize event) and became active.
 void OnTableResize(TableContext& ctx);
 void OnTableActivate(TableContext& ctx);

@@ -1,0 +1,41 @@
+#include "core/mouse_routes.h"
+
+#include <array>
+
+#include "core/context.h"
+#include "media/notices.h"
+#include "table/window_frame.h"
+
+namespace quorral {
+
+namespace {
+
+struct MouseRoute {
+  std::string_view window;
+  std::string_view family;  // "window": the window's own background
+  MouseHandler handler;
+};
+
+constexpr std::array kMouseRoutes{
+    MouseRoute{"MainForm", "ImgMin",
+               [](Context& ctx, const MouseEvent& e) { OnCaptionButtonMouse(ctx, CaptionButton::Minimise, e); }},
+    MouseRoute{"MainForm", "ImgClose",
+               [](Context& ctx, const MouseEvent& e) { OnCaptionButtonMouse(ctx, CaptionButton::Close, e); }},
+    MouseRoute{"MainForm", "LbMove", [](Context& ctx, const MouseEvent& e) { OnDragBarMouse(ctx, e); }},
+    MouseRoute{"MainForm", "window",
+               [](Context& ctx, const MouseEvent& e) { OnTableBackgroundMouse(ctx, e); }},
+    MouseRoute{"ChuPai", "Label1",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) OnNoticeCloseClick(ctx);
+               }},
+};
+
+}  // namespace
+
+MouseHandler FindMouseRoute(std::string_view window, std::string_view family) {
+  for (const MouseRoute& route : kMouseRoutes)
+    if (route.window == window && route.family == family) return route.handler;
+  return nullptr;
+}
+
+}  // namespace quorral
