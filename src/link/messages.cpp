@@ -1,13 +1,10 @@
 #include "link/messages.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "base/errors.h"
-#include "link/message_fields.h"
 
 namespace quorral::wire {
-namespace f = fields;
 
 const char* receivedName(std::uint8_t type) {
   switch (type) {
@@ -28,213 +25,143 @@ void ReportUnhandledMessage(Received type) {
 
 namespace {
 
+[[noreturn]] void refuse(const char* message, const std::string& why) {
+  throw RunTimeError(std::string(message) + " " + why);
+}
+
 // Card codes at consecutive 4-byte slots; a count above what the record holds is a
 // protocol error, never a read past the field.
-std::vector<std::uint32_t> readCards(const Packet& packet, Field cards, std::uint8_t count,
-                                     int maxCards, const char* message) {
+std::vector<std::uint32_t> readCardCodes(const Packet& packet, const FieldSpec& field,
+                                         std::uint8_t count, int maxCards, const char* message) {
   if (count > maxCards)
-    throw RunTimeError(std::string(message) + " carries " + std::to_string(count) +
-                       " cards, more than " + std::to_string(maxCards));
-  std::vector<std::uint32_t> out;
-  out.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) out.push_back(packet.u32({cards.offset + 4 * i, 4}));
-  return out;
+    refuse(message, "carries " + std::to_string(count) + " cards, more than " + std::to_string(maxCards));
+  std::vector<std::uint32_t> codes;
+  for (std::size_t i = 0; i < count; ++i) codes.push_back(packet.u32({field.offset + 4 * i, 4}));
+  return codes;
 }
 
-template <std::size_t N>
-void copyField(const Packet& packet, Field field, std::array<std::uint8_t, N>& target) {
-  static_assert(N > 0);
-  const auto bytes = packet.field(field);
-  std::copy_n(bytes.begin(), std::min(N, bytes.size()), target.begin());
+// Reads within one field of a message: a read past its end is a protocol error.
+class FieldReader {
+ public:
+  FieldReader(const Packet& packet, const FieldSpec& field, const char* message)
+      : packet_(packet), at_(field.offset), end_(field.end()), message_(message) {}
+
+  std::uint8_t byte() {
+    need(1);
+    return packet_[at_++];
+  }
+  CardFace card() {
+    need(2);
+    const CardFace face{packet_[at_], packet_[at_ + 1]};
+    at_ += 2;
+    return face;
+  }
+  std::uint32_t bigEndian32() {
+    need(4);
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | packet_[at_++];
+    return value;
+  }
+  void skip(std::size_t bytes) {
+    need(bytes);
+    at_ += bytes;
+  }
+
+ private:
+  void need(std::size_t bytes) const {
+    if (at_ + bytes > end_) refuse(message_, "holds more cards than its field");
+  }
+
+  const Packet& packet_;
+  std::size_t at_;
+  std::size_t end_;
+  const char* message_;
+};
+
+// The played cards: n (rank, suit) pairs, or units — 1: one card, 2: two, 4: a run of m
+// pairs — each closed by a byte the client does not read, until n cards are read.
+std::vector<CardFace> readPlayedCards(const Packet& packet, const PlayTurn& turn) {
+  FieldReader in(packet, PlayTurn::kLayout[8], "PlayTurn");
+  std::vector<CardFace> cards;
+  if (turn.layout != PlayTurn::kUnits || turn.suit == 9) {
+    for (int k = 0; k < turn.cardCount; ++k) cards.push_back(in.card());
+    return cards;
+  }
+  while (cards.size() < turn.cardCount) {
+    const std::uint8_t unit = in.byte();
+    int unitCards = 0;
+    switch (unit) {
+      case 1: unitCards = 1; break;
+      case 2: unitCards = 2; break;
+      case 4: unitCards = 2 * in.byte(); break;
+      default: refuse("PlayTurn", "carries a unit of unknown type " + std::to_string(unit));
+    }
+    for (int k = 0; k < unitCards; ++k) cards.push_back(in.card());
+    in.skip(1);
+  }
+  return cards;
 }
 
 }  // namespace
 
-Deal Deal::decode(const Packet& packet) {
-  Deal deal;
-  deal.receiver = packet.byte(f::deal::Receiver);
-  deal.cardCount = packet.byte(f::deal::CardCount);
-  deal.ownLevel = packet.byte(f::deal::OwnLevel);
-  deal.otherLevel = packet.byte(f::deal::OtherLevel);
-  deal.rankPlayed = packet.byte(f::deal::RankPlayed);
-  deal.dealer = packet.lowNibble(f::deal::Dealer);
-  deal.cards = readCards(packet, f::deal::Cards, deal.cardCount, kMaxCards, "Deal");
-  return deal;
+// ---- the parts whose layout depends on other fields
+
+void decodeSections(Deal& deal, const Packet& packet) {
+  deal.cards = readCardCodes(packet, Deal::kLayout[6], deal.cardCount, Deal::kMaxCards, "Deal");
 }
 
-TrumpCall TrumpCall::decode(const Packet& packet) {
-  TrumpCall call;
-  call.player = packet.lowNibble(f::trump_call::Player);
-  call.subKind = packet.byte(f::trump_call::SubKind);
-  call.cardBackForCaller = packet.byte(f::trump_call::CardBackOrPair);
-  call.dealer = packet.lowNibble(f::trump_call::Dealer);
-  call.shownBy = packet.lowNibble(f::trump_call::ShownBy);
-  call.counters = packet.byte(f::trump_call::Counters);
-  return call;
+void decodeSections(Kitty& kitty, const Packet& packet) {
+  kitty.cards = readCardCodes(packet, Kitty::kLayout[2], kitty.cardCount, Kitty::kMaxCards, "Kitty");
 }
 
-Kitty Kitty::decode(const Packet& packet) {
-  Kitty kitty;
-  kitty.taker = packet.lowNibble(f::kitty::Taker);
-  kitty.cards =
-      readCards(packet, f::kitty::Cards, packet.byte(f::kitty::CardCount), kMaxCards, "Kitty");
-  return kitty;
+void decodeSections(PlayTurn& turn, const Packet& packet) {
+  turn.cards = readPlayedCards(packet, turn);
+  if (turn.status != PlayTurn::kFailedThrow) return;
+  if (turn.forcedCount > turn.cardCount)
+    refuse("PlayTurn", "forces " + std::to_string(turn.forcedCount) + " cards of a throw of " +
+                           std::to_string(turn.cardCount));
+  FieldReader in(packet, PlayTurn::kLayout[13], "PlayTurn");
+  for (int k = 0; k < turn.forcedCount; ++k) turn.correction.forced.push_back(in.card());
+  in.skip(1);
+  for (int k = turn.forcedCount; k < turn.cardCount; ++k) turn.correction.returned.push_back(in.bigEndian32());
 }
 
-CounterTurn CounterTurn::decode(const Packet& packet) {
-  return {packet.lowNibble(f::counter_turn::Burier)};
+void decodeSections(HandResult& result, const Packet& packet) {
+  if (result.kittyCount > HandResult::kMaxKittyCards)
+    refuse("HandResult", "shows " + std::to_string(result.kittyCount) + " kitty cards, more than " +
+                             std::to_string(HandResult::kMaxKittyCards));
+  FieldReader kitty(packet, HandResult::kLayout[4], "HandResult");
+  for (int i = 0; i < result.kittyCount; ++i) result.kitty.push_back(kitty.card());
+  const std::size_t first = HandResult::kLayout[5].offset;
+  for (std::size_t m = 0; m < result.players.size(); ++m)
+    result.players[m] = ResultBlock::decode(packet, first + m * ResultBlock::kSize);
 }
 
-PlayTurn PlayTurn::decode(const Packet& packet) {
-  PlayTurn turn;
-  turn.player = packet.lowNibble(f::play_turn::Player);
-  turn.next = packet.lowNibble(f::play_turn::Next);
-  turn.trickPoints = packet.byte(f::play_turn::TrickPoints);
-  turn.status = packet.byte(f::play_turn::Status);
-  turn.cardCount = packet.byte(f::play_turn::CardCount);
-  turn.layout = packet.byte(f::play_turn::Layout);
-  turn.suit = packet.byte(f::play_turn::Suit);
-  turn.isTrump = packet.byte(f::play_turn::IsTrump);
-  copyField(packet, f::play_turn::Cards, turn.cards);
-  copyField(packet, f::play_turn::FailedThrow, turn.failedThrow);
-  turn.hasFinalTrump = packet.byte(f::play_turn::HasFinalTrump);
-  turn.shownTrumpSuit = packet.byte(f::play_turn::ShownTrumpSuit);
-  turn.trumpSuit = packet.byte(f::play_turn::TrumpSuit);
-  return turn;
-}
+template <class Message>
+void decodeSections(Message&, const Packet&) {}
 
-PlayerQuit PlayerQuit::decode(const Packet& packet) {
-  return {packet.lowNibble(f::player_quit::Present), packet.byte(f::player_quit::Kind)};
-}
+// ---- the decoders, from the field lists
 
-LoginReply LoginReply::decode(const Packet& packet) {
-  LoginReply reply;
-  reply.autoThreshold = packet.byte(f::login_reply::AutoThreshold);
-  reply.result = packet.byte(f::login_reply::Result);
-  reply.adAddress = packet.ascii(f::login_reply::AdAddress);
-  return reply;
-}
+#define QUORRAL_DEFINE_DECODE(number, Name)      \
+  Name Name::decode(const Packet& packet) {      \
+    Name message;                                \
+    constexpr std::size_t base = 0;              \
+    QUORRAL_FIELDS_##Name(QUORRAL_WIRE_READ)     \
+    decodeSections(message, packet);             \
+    return message;                              \
+  }
+QUORRAL_RECEIVED_MESSAGES(QUORRAL_DEFINE_DECODE)
+#undef QUORRAL_DEFINE_DECODE
 
-ChatLine ChatLine::decode(const Packet& packet) {
-  ChatLine line;
-  line.quickPhrase = packet.byte(f::chat_line::QuickPhrase);
-  line.sender = packet.lowNibble(f::chat_line::Sender);
-  line.speak = packet.byte(f::chat_line::Speak);
-  line.addressed = packet.byte(f::chat_line::Addressed);
-  line.phraseGroup = packet.byte(f::chat_line::PhraseGroup);
-  line.phraseNumber = packet.byte(f::chat_line::PhraseNumber);
-  line.text = packet.text(f::chat_line::Text);
-  return line;
-}
-
-PlayerInfo PlayerInfo::decode(const Packet& packet) {
-  namespace p = f::player_info;
-  PlayerInfo info;
-  info.receiver = packet.lowNibble(p::Receiver);
-  info.displayName = packet.text(p::DisplayName);
-  info.faceCode = packet.text(p::FaceCode);
-  info.sex = packet.byte(p::Sex);
-  info.location = packet.text(p::Location);
-  info.score = packet.count64(p::Score);
-  info.credit = packet.count64(p::Credit);
-  info.coins = packet.count64(p::Coins);
-  info.levelTitle = packet.text(p::LevelTitle);
-  info.logins = packet.u32(p::Logins);
-  info.disconnections = packet.u32(p::Disconnections);
-  info.wins = packet.u32(p::Wins);
-  info.losses = packet.u32(p::Losses);
-  info.account = packet.text(p::Account);
-  info.title = packet.text(p::Title);
-  info.ready = packet.byte(p::Ready);
-  info.voiceSet = packet.text(p::VoiceSet);
-  info.voice = packet.text(p::Voice);
-  info.described = packet.lowNibble(p::Described);
-  return info;
-}
-
-PlayerLeft PlayerLeft::decode(const Packet& packet) {
-  return {packet.text(f::player_left::Account)};
-}
-
-TableClosed TableClosed::decode(const Packet& packet) {
-  return {packet.text(f::table_closed::Text)};
-}
-
-PlayerReady PlayerReady::decode(const Packet& packet) {
-  return {packet.byte(f::player_ready::Ready), packet.text(f::player_ready::Account)};
-}
-
-ReconnectReply ReconnectReply::decode(const Packet& packet) {
-  return {packet.byte(f::reconnect_reply::Result)};
-}
-
-namespace {
-Packet withType(Sent type, std::uint8_t seatMask) {
-  Packet packet;
-  packet.setType(static_cast<std::uint8_t>(type));
-  packet.setByte(f::SeatMask, seatMask);
-  return packet;
-}
-}  // namespace
-
-Packet TrumpCallOut::encode() const {
-  namespace t = f::trump_call;
-  Packet packet = withType(Sent::TrumpCall, seatMask);
-  packet.setByte(t::SubKind, subKind);
-  packet.setByte(t::RankOrBack, rank);
-  packet.setByte(t::CardBackOrPair, pairOrZero);
-  packet.setByte(t::LastCaller, lastCaller);
-  packet.setByte(t::Suit, suit);
-  packet.setByte(t::Dealer, dealer);
-  packet.setByte(t::ShownBy, shownBy);
-  return packet;
-}
-
-Packet BuryKittyOut::encode() const {
-  Packet packet = withType(Sent::BuryKitty, seatMask);
-  packet.setByte(f::bury_kitty::Points, points);
-  packet.setBytes(f::bury_kitty::CardIds, cardIds);
-  return packet;
-}
-
-Packet PlayCardsOut::encode() const {
-  Packet packet = withType(Sent::PlayCards, seatMask);
-  packet.setByte(f::play_cards::Kind, kind);
-  packet.setByte(f::play_cards::CardCount, cardCount);
-  if (body.size() > f::play_cards::Body.width) throw RunTimeError("play too long for a packet");
-  packet.setBytes(f::play_cards::Body, body);
-  return packet;
-}
-
-Packet ReadyLeaveOut::encode() const {
-  Packet packet = withType(Sent::ReadyLeave, seatMask);
-  packet.setByte(f::ready_leave::Ready, ready ? 1 : 0);
-  return packet;
-}
-
-Packet ChatLineOut::encode() const {
-  Packet packet = withType(Sent::ChatLine, seatMask);
-  packet.setByte(f::chat_line::QuickPhrase, quickPhrase ? 1 : 0);
-  packet.setByte(f::chat_line::Addressed, addressed);
-  return packet;
-}
-
-Packet KeepAliveOut::encode() const { return withType(Sent::KeepAlive, seatMask); }
-
-Packet encodeLogin(const std::vector<std::uint8_t>& userName,
-                   const std::vector<std::uint8_t>& verification) {
-  Packet packet;
-  packet.setType(static_cast<std::uint8_t>(Sent::Login));
-  // The lobby never sends names longer than the 16-byte field; a longer one is cut
-  // rather than spilling into the verification string.
-  packet.setBytes(f::login::UserName, userName);
-  packet.setBytes(f::login::Verification, verification);
-  return packet;
+ResultBlock ResultBlock::decode(const Packet& packet, std::size_t base) {
+  ResultBlock message;
+  QUORRAL_FIELDS_ResultBlock(QUORRAL_WIRE_READ)
+  return message;
 }
 
 void turnLoginIntoReconnect(Packet& login, std::uint16_t sessionTag) {
   login.setType(static_cast<std::uint8_t>(Sent::Reconnect));
-  login.setU16(f::SessionTag, sessionTag);
+  login.setU16(kSessionTag, sessionTag);
 }
 
 }  // namespace quorral::wire

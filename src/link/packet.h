@@ -18,6 +18,9 @@ struct Field {
   constexpr std::size_t end() const { return offset + width; }
 };
 
+// Every packet carries its type in byte 3 and the session tag in bytes 260-261.
+inline constexpr Field kSessionTag{260, 2};
+
 class Packet {
  public:
   Packet() { bytes_.fill(0); }

@@ -4,7 +4,6 @@
 
 #include "base/gbk.h"
 #include "link/link_context.h"
-#include "link/message_fields.h"
 #include "link/messages.h"
 
 namespace quorral {
@@ -20,7 +19,7 @@ void WriteChatText(LinkContext& ctx, Packet& packet) {
   const Text text = pending.substr(0, kChatCharacterLimit);
   const auto bytes = gbk::encode(text);
   auto out = packet.bytes();
-  std::size_t offset = fields::chat_out::Text.offset;
+  std::size_t offset = wire::ChatLineOut::kLayout[3].offset;
   for (const std::uint8_t byte : bytes) out[offset++] = byte;
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(offset), out.end(), 0);
   pending.clear();
@@ -36,7 +35,7 @@ void SendPacket(LinkContext& ctx, Packet packet) {
     if (s.pendingChatText.empty()) return;
     WriteChatText(ctx, packet);
   }
-  packet.setU16(fields::SessionTag, s.SessionTag);
+  packet.setU16(kSessionTag, s.SessionTag);
 
   // A full ring keeps what it holds: the new packet is refused, and the user told once.
   if (RingFill(s.SendRead, s.SendWrite) + static_cast<int>(kPacketSize) > kSendRingCapacity) {

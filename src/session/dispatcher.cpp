@@ -1,7 +1,7 @@
 #include "session/dispatcher.h"
 
 #include "session/session_context.h"
-#include "link/message_fields.h"
+#include "link/messages.h"
 
 namespace quorral {
 
@@ -9,7 +9,7 @@ void DispatchPacket(SessionContext& ctx, const Packet& packet) {
   // The reconnect answer still carries the tag of the old session, which the client
   // must keep for its next reconnect request.
   if (packet.type() != static_cast<std::uint8_t>(wire::Received::ReconnectReply))
-    ctx.session.SessionTag = packet.u16(fields::SessionTag);
+    ctx.session.SessionTag = packet.u16(kSessionTag);
 
   // A value a handler cannot use throws RunTimeError, which the event entry turns into
   // the hand-back to the lobby and the client's end.

@@ -16,7 +16,6 @@
 #include "session/dispatcher.h"
 #include "session/launch.h"
 #include "link/lobby.h"
-#include "link/message_fields.h"
 #include "session/session_reset.h"
 #include "table/reset.h"
 

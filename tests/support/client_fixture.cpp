@@ -2,7 +2,7 @@
 
 #include <iomanip>
 
-#include "link/message_fields.h"
+#include "link/messages.h"
 
 namespace quorral {
 
@@ -23,7 +23,7 @@ Packet ServerPacket(std::uint8_t type,
   Packet packet;
   packet.setType(type);
   for (const auto& [offset, value] : bytes) packet[offset] = value;
-  packet.setU16(fields::SessionTag, tag);
+  packet.setU16(kSessionTag, tag);
   return packet;
 }
 

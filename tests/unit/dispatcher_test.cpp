@@ -3,7 +3,7 @@
 
 #include "client_fixture.h"
 #include "session/dispatcher.h"
-#include "link/message_fields.h"
+#include "link/messages.h"
 
 namespace quorral::testing {
 namespace {
