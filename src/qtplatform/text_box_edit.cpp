@@ -45,10 +45,13 @@ void TextBoxEdit::apply() {
   if (isEnabled() != element_.enabled) setEnabled(element_.enabled);
   // A disabled box lets the mouse through to what lies below, as the hit test does.
   setAttribute(Qt::WA_TransparentForMouseEvents, !element_.enabled);
-  const QFont wanted = cjkFont(element_.fontSize, element_.bold);
-  if (font() != wanted) setFont(wanted);
-  const QString style = styleOf(element_);
-  if (styleSheet() != style) setStyleSheet(style);
+  const Looks looks{element_.fontSize, element_.bold, element_.foreColor, element_.backColor,
+                    element_.transparentBack};
+  if (looks_ != looks) {
+    looks_ = looks;
+    setFont(cjkFont(element_.fontSize, element_.bold));
+    setStyleSheet(styleOf(element_));
+  }
   // Only a text that differs is set: setting it would end an input method's composition
   // under way, and the user's own edits are already in the element.
   const QString wantedText = QString::fromStdU16String(element_.text);

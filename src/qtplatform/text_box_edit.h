@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/window_model.h"
 
@@ -33,6 +34,15 @@ class TextBoxEdit : public QLineEdit {
  private:
   ui::Element& element_;
   bool applying_ = false;
+  // The looks last applied: font and style sheet are rebuilt only when these change.
+  struct Looks {
+    double fontSize = 0;
+    bool bold = false;
+    ui::Rgb foreColor, backColor;
+    bool transparentBack = false;
+    friend bool operator==(const Looks&, const Looks&) = default;
+  };
+  std::optional<Looks> looks_;
 };
 
 }  // namespace quorral

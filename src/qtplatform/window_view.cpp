@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "qtplatform/page_view.h"
@@ -135,16 +136,6 @@ std::size_t shapeDigest(const ui::WindowModel& model) {
     d.add(r.height);
   }
   return d.value();
-}
-
-std::vector<const ui::Element*> byZ(const ui::WindowModel& model,
-                                    bool (*take)(const ui::Element&)) {
-  std::vector<const ui::Element*> out;
-  for (const ui::Element& e : model.elements())
-    if (e.visible && take(e)) out.push_back(&e);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ui::Element* a, const ui::Element* b) { return a->z < b->z; });
-  return out;
 }
 
 // Draws a picture into an element's rectangle: stretched to it, or at its own size from
@@ -293,6 +284,7 @@ void WindowView::syncPages() {
         if (onPageLoaded) onPageLoaded(e, ok);
       };
       it = pages_.emplace(&e, page).first;
+      childrenAdded_ = true;
     }
     PageView& page = *it->second;
     const QString address = QString::fromStdString(e.address);
@@ -342,16 +334,24 @@ void WindowView::syncFocus() {
   it->second->setFocus(Qt::OtherFocusReason);
 }
 
-std::vector<const ui::Element*> WindowView::paintOrder() const {
+bool WindowView::isPainted(const ui::Element& e) const {
   const ui::Element* table = tableArea();
-  if (table == nullptr) return byZ(model_, [](const ui::Element&) { return true; });
+  return e.visible && (table == nullptr || e.onWindow || table->visible);
+}
+
+std::pair<int, int> WindowView::paintKey(const ui::Element& e) const {
+  const ui::Element* table = tableArea();
+  if (table == nullptr || e.onWindow) return {e.z, std::numeric_limits<int>::min()};
+  return {table->z, e.z};
+}
+
+std::vector<const ui::Element*> WindowView::paintOrder() const {
   std::vector<const ui::Element*> order;
-  for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return x.onWindow; })) {
-    order.push_back(e);
-    if (e != table) continue;
-    for (const ui::Element* t : byZ(model_, [](const ui::Element& x) { return !x.onWindow; }))
-      order.push_back(t);
-  }
+  for (const ui::Element& e : model_.elements())
+    if (isPainted(e)) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [this](const ui::Element* a, const ui::Element* b) {
+    return paintKey(*a) < paintKey(*b);
+  });
   return order;
 }
 
@@ -362,10 +362,12 @@ std::vector<const ui::Element*> WindowView::paintOrder() const {
 // also cut off at the table area's edges, as they are painted.
 void WindowView::layoutChildren() {
   childrenAdded_ = false;
-  const std::vector<const ui::Element*> order = paintOrder();
+  std::vector<std::pair<std::pair<int, int>, QWidget*>> children;
+  for (const auto& [element, page] : pages_) children.emplace_back(paintKey(*element), page);
+  for (const auto& [element, edit] : textBoxes_) children.emplace_back(paintKey(*element), edit);
+  std::sort(children.begin(), children.end());
   std::vector<QWidget*> stack;
-  for (const ui::Element* e : order)
-    if (QWidget* child = childFor(*e)) stack.push_back(child);
+  for (const auto& [key, child] : children) stack.push_back(child);
   if (stack != stacked_) {
     for (QWidget* child : stack) child->raise();
     stacked_ = std::move(stack);
@@ -375,12 +377,17 @@ void WindowView::layoutChildren() {
   for (auto& [element, edit] : textBoxes_) {
     const QRect r = pixelRect(windowRect(*element));
     QRegion shown;
-    const auto at = std::find(order.begin(), order.end(), element);
-    if (at != order.end()) {
+    if (isPainted(*element)) {
       shown = QRegion(r);
       if (table != nullptr && !element->onWindow) shown &= pixelRect(windowRect(*table));
-      for (auto above = at + 1; above != order.end(); ++above)
-        if (childFor(**above) == nullptr) shown -= pixelRect(windowRect(**above));
+      const std::pair<int, int> key = paintKey(*element);
+      for (const ui::Element& above : model_.elements()) {
+        if (!isPainted(above) || paintKey(above) <= key) continue;
+        if (above.kind == ui::ElementKind::TextBox || above.kind == ui::ElementKind::WebView)
+          if (childFor(above) != nullptr) continue;  // a sibling, stacked above or below
+        const QRect cover = pixelRect(windowRect(above));
+        if (cover.intersects(r)) shown -= cover;
+      }
     }
     if (edit->geometry() != r) edit->setGeometry(r);
     // An empty mask means no mask at all: a box with nothing left to show is hidden.

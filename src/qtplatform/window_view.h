@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/window_model.h"
@@ -102,8 +103,13 @@ class WindowView : public QWidget {
   // Stacks the child widgets in the elements' order and cuts each text box's edit where
   // painted elements lie above it.
   void layoutChildren();
-  // The visible elements in the order they are painted, the last one on top: the window's
-  // own by z, and the table's by z where the table area lies among them.
+  // Whether an element is painted at all: visible, and a table element only on a visible
+  // table area.
+  bool isPainted(const ui::Element& element) const;
+  // Where an element is painted among the others, larger on top: the window's own
+  // elements by z, and the table's by z at the table area's place among them.
+  std::pair<int, int> paintKey(const ui::Element& element) const;
+  // The painted elements in the order they are painted, the last one on top.
   std::vector<const ui::Element*> paintOrder() const;
   QWidget* childFor(const ui::Element& element) const;
   void drawElement(QPainter& painter, const ui::Element& element) const;
