@@ -117,4 +117,11 @@ void ClientCore::onPageLoaded(bool ok) {
   });
 }
 
+void ClientCore::onTextChanged(const std::string& /*window*/, const std::string& /*family*/,
+                               int /*index*/) {
+  // No procedure of the table answers an edit yet (the chat line is read when it is sent);
+  // the entry keeps an edit an event like any other, after which the windows are synced.
+  enter([] {});
+}
+
 }  // namespace quorral

@@ -34,6 +34,9 @@ class ClientCore {
   void onTableActivated();
   // The advertisement pane finished loading its page, or failed to.
   void onPageLoaded(bool ok);
+  // The user changed the text of a text box; its element already holds the new text and
+  // caret.
+  void onTextChanged(const std::string& window, const std::string& family, int index);
 
   // Runs any handler as an event entry.
   void enter(const std::function<void()>& handler);

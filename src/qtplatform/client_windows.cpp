@@ -51,6 +51,10 @@ void ClientWindows::wire(WindowView& view) {
     const MouseEvent event{toKind(kind), view.model().name(), family, index, button, x, y};
     platform_.deliver([this, &event] { core_.onMouse(event); });
   };
+  view.onTextChanged = [this, &view](const ui::Element& element) {
+    platform_.deliver(
+        [&] { core_.onTextChanged(view.model().name(), element.family, element.index); });
+  };
 }
 
 void ClientWindows::sync() {

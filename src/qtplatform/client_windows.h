@@ -1,7 +1,7 @@
 #pragma once
 // The client's windows on screen: a view for the table window and for each auxiliary
-// window model, wired to the core. Mouse input, window state, activation, the page pane
-// and closing go in as core entries through the platform; after each entry, and before
+// window model, wired to the core. Mouse input, text typed into a text box, window state,
+// activation, the page pane and closing go in as core entries through the platform; after each entry, and before
 // each wait, every view is synced to its model.
 #include <memory>
 

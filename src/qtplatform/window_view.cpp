@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "qtplatform/page_view.h"
 #include "qtplatform/picture_store.h"
+#include "qtplatform/text_box_edit.h"
 
 namespace quorral {
 
@@ -108,7 +111,8 @@ std::size_t drawnDigest(const ui::WindowModel& model) {
     d.add(e.z);
     d.add(e.pictureId);
     d.add(e.stretch);
-    d.add(e.text);
+    // A text box's text and caret are its edit's to show: typing repaints nothing here.
+    if (e.kind != ui::ElementKind::TextBox) d.add(e.text);
     d.add(e.fontSize);
     d.add(e.bold);
     d.add(e.foreColor);
@@ -118,7 +122,6 @@ std::size_t drawnDigest(const ui::WindowModel& model) {
     for (const Text& row : e.rows) d.add(row);
     d.add(e.selected);
     d.add(e.topRow);
-    d.add(e.caret);
   }
   return d.value();
 }
@@ -133,16 +136,6 @@ std::size_t shapeDigest(const ui::WindowModel& model) {
     d.add(r.height);
   }
   return d.value();
-}
-
-std::vector<const ui::Element*> byZ(const ui::WindowModel& model,
-                                    bool (*take)(const ui::Element&)) {
-  std::vector<const ui::Element*> out;
-  for (const ui::Element& e : model.elements())
-    if (e.visible && take(e)) out.push_back(&e);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ui::Element* a, const ui::Element* b) { return a->z < b->z; });
-  return out;
 }
 
 // Draws a picture into an element's rectangle: stretched to it, or at its own size from
@@ -177,7 +170,9 @@ WindowView::WindowView(ui::WindowModel& model, Role role, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Every move reaches the core: the caption buttons light up under the mouse.
   setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
+  // The window itself takes no keys (the core handles none): a click on the table leaves
+  // them with the text box that has them, and activating the window hands them to it.
+  setFocusPolicy(Qt::NoFocus);
   sync();
   // The lobby looks for this window by its title from the moment the client runs,
   // before the window is ever shown.
@@ -187,11 +182,25 @@ WindowView::WindowView(ui::WindowModel& model, Role role, QWidget* parent)
 WindowView::~WindowView() {
   // The page views are children: they go with this widget, and report nothing meanwhile.
   for (auto& [element, page] : pages_) page->onFinished = nullptr;
+  for (auto& [element, edit] : textBoxes_) {
+    edit->onEdited = nullptr;
+    edit->onFocused = nullptr;
+  }
 }
 
 PageView* WindowView::pageView(const ui::Element& element) const {
   const auto it = pages_.find(&element);
   return it == pages_.end() ? nullptr : it->second;
+}
+
+QLineEdit* WindowView::textBox(const ui::Element& element) const {
+  const auto it = textBoxes_.find(&element);
+  return it == textBoxes_.end() ? nullptr : it->second;
+}
+
+QWidget* WindowView::childFor(const ui::Element& element) const {
+  if (PageView* page = pageView(element)) return page;
+  return textBox(element);
 }
 
 void WindowView::later(std::function<void()> WindowView::*hook) {
@@ -223,19 +232,17 @@ void WindowView::sync() {
   applyWindowState();
   applyRequests();
   syncPages();
-  if (model_.focus != keyFocus_) {
-    keyFocus_ = model_.focus;
-    if (keyFocus_ != nullptr && keyFocus_->kind == ui::ElementKind::TextBox &&
-        keyFocus_ != focused_) {
-      focused_ = keyFocus_;
-      update();
-    }
-  }
+  syncTextBoxes();
+  // Where the children go depends only on what the digest covers.
   const std::size_t digest = drawnDigest(model_);
   if (digest != drawn_) {
     drawn_ = digest;
     update();
+    layoutChildren();
+  } else if (childrenAdded_) {
+    layoutChildren();
   }
+  syncFocus();
 }
 
 void WindowView::applyRequests() {
@@ -277,6 +284,7 @@ void WindowView::syncPages() {
         if (onPageLoaded) onPageLoaded(e, ok);
       };
       it = pages_.emplace(&e, page).first;
+      childrenAdded_ = true;
     }
     PageView& page = *it->second;
     const QString address = QString::fromStdString(e.address);
@@ -284,6 +292,116 @@ void WindowView::syncPages() {
     const QRect r = pixelRect(windowRect(e));
     if (page.geometry() != r) page.setGeometry(r);
     if (page.isVisibleTo(this) != e.visible) page.setVisible(e.visible);
+  }
+}
+
+// Each text-box element gets a line edit, created the first time the element is shown;
+// layoutChildren() places it and shows or hides it.
+void WindowView::syncTextBoxes() {
+  for (ui::Element& e : model_.elements()) {
+    if (e.kind != ui::ElementKind::TextBox) continue;
+    auto it = textBoxes_.find(&e);
+    if (it == textBoxes_.end()) {
+      if (!e.visible) continue;
+      auto* edit = new TextBoxEdit(e, this);
+      edit->hide();
+      edit->onEdited = [this, &e] {
+        if (onTextChanged) onTextChanged(e);
+      };
+      // The model follows the user, so that it names the box that really has the keys.
+      edit->onFocused = [this, &e] {
+        model_.focus = &e;
+        keyFocus_ = &e;
+      };
+      it = textBoxes_.emplace(&e, edit).first;
+      childrenAdded_ = true;
+    }
+    it->second->apply();
+  }
+}
+
+// The model's key focus goes to the edit of the text box it names, once that exists; a
+// box named before it was ever shown takes the keys when it is.
+void WindowView::syncFocus() {
+  if (model_.focus != keyFocus_) {
+    keyFocus_ = model_.focus;
+    focusPending_ = keyFocus_ != nullptr && keyFocus_->kind == ui::ElementKind::TextBox;
+  }
+  if (!focusPending_) return;
+  const auto it = textBoxes_.find(keyFocus_);
+  if (it == textBoxes_.end()) return;
+  focusPending_ = false;
+  it->second->setFocus(Qt::OtherFocusReason);
+}
+
+bool WindowView::isPainted(const ui::Element& e) const {
+  const ui::Element* table = tableArea();
+  return e.visible && (table == nullptr || e.onWindow || table->visible);
+}
+
+std::pair<int, int> WindowView::paintKey(const ui::Element& e) const {
+  const ui::Element* table = tableArea();
+  if (table == nullptr || e.onWindow) return {e.z, std::numeric_limits<int>::min()};
+  return {table->z, e.z};
+}
+
+std::vector<const ui::Element*> WindowView::paintOrder() const {
+  std::vector<const ui::Element*> order;
+  for (const ui::Element& e : model_.elements())
+    if (isPainted(e)) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [this](const ui::Element* a, const ui::Element* b) {
+    return paintKey(*a) < paintKey(*b);
+  });
+  return order;
+}
+
+// A child widget always lies above everything the window paints itself. So the children
+// are stacked among themselves in the elements' order, and a text box's edit is cut away
+// (a mask) wherever a painted element lies above it, by that element's whole rectangle:
+// the element shows there and takes the mouse, as the hit test says. Table elements are
+// also cut off at the table area's edges, as they are painted.
+void WindowView::layoutChildren() {
+  childrenAdded_ = false;
+  std::vector<std::pair<std::pair<int, int>, QWidget*>> children;
+  for (const auto& [element, page] : pages_) children.emplace_back(paintKey(*element), page);
+  for (const auto& [element, edit] : textBoxes_) children.emplace_back(paintKey(*element), edit);
+  std::sort(children.begin(), children.end());
+  std::vector<QWidget*> stack;
+  for (const auto& [key, child] : children) stack.push_back(child);
+  if (stack != stacked_) {
+    for (QWidget* child : stack) child->raise();
+    stacked_ = std::move(stack);
+  }
+
+  const ui::Element* table = tableArea();
+  for (auto& [element, edit] : textBoxes_) {
+    const QRect r = pixelRect(windowRect(*element));
+    QRegion shown;
+    if (isPainted(*element)) {
+      shown = QRegion(r);
+      if (table != nullptr && !element->onWindow) shown &= pixelRect(windowRect(*table));
+      const std::pair<int, int> key = paintKey(*element);
+      for (const ui::Element& above : model_.elements()) {
+        if (!isPainted(above) || paintKey(above) <= key) continue;
+        if (above.kind == ui::ElementKind::TextBox || above.kind == ui::ElementKind::WebView)
+          if (childFor(above) != nullptr) continue;  // a sibling, stacked above or below
+        const QRect cover = pixelRect(windowRect(above));
+        if (cover.intersects(r)) shown -= cover;
+      }
+    }
+    if (edit->geometry() != r) edit->setGeometry(r);
+    // An empty mask means no mask at all: a box with nothing left to show is hidden.
+    const bool visible = !shown.isEmpty();
+    if (visible) {
+      const QRegion mask = shown == QRegion(r) ? QRegion() : shown.translated(-r.topLeft());
+      if (edit->mask() != mask) {
+        if (mask.isEmpty())
+          edit->clearMask();
+        else
+          edit->setMask(mask);
+      }
+    }
+    if (edit->isVisibleTo(this) != visible) edit->setVisible(visible);
   }
 }
 
@@ -377,17 +495,6 @@ void WindowView::moveEvent(QMoveEvent* event) {
   applied_.geometry.moveTopLeft(at);
 }
 
-// The caret shows only while the window has the keyboard.
-void WindowView::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  if (focused_ != nullptr) update();
-}
-
-void WindowView::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  if (focused_ != nullptr) update();
-}
-
 // --- painting
 
 void WindowView::paintEvent(QPaintEvent*) {
@@ -399,15 +506,19 @@ void WindowView::paintEvent(QPaintEvent*) {
     if (model_.background != 0)
       drawPicture(painter, rect(), SharedPictures().image(model_.background), false);
     const ui::Element* table = tableArea();
-    if (table == nullptr) {
-      for (const ui::Element* e : byZ(model_, [](const ui::Element&) { return true; }))
+    QRect tableClip;
+    for (const ui::Element* e : paintOrder()) {
+      if (e == table) {
+        tableClip = pixelRect(windowRect(*e));
+        drawTableArea(painter, *e);
+      } else if (table == nullptr || e->onWindow) {
         drawElement(painter, *e);
-    } else {
-      for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return x.onWindow; })) {
-        if (e == table)
-          drawTable(painter, *e);
-        else
-          drawElement(painter, *e);
+      } else if (!tableClip.isEmpty()) {
+        // The table's elements lie inside it, and are cut off at its edges.
+        painter.save();
+        painter.setClipRect(tableClip);
+        drawElement(painter, *e);
+        painter.restore();
       }
     }
   }
@@ -433,19 +544,16 @@ void WindowView::drawSkin(QPainter& painter) {
   }
 }
 
-void WindowView::drawTable(QPainter& painter, const ui::Element& table) {
+void WindowView::drawTableArea(QPainter& painter, const ui::Element& table) {
   const QRect area = pixelRect(windowRect(table));
   if (area.isEmpty()) return;
   // Without a picture the table shows its cloth colour; the reduced background is
   // smaller than a table that fills a wide screen, and the rest stays that colour.
   painter.fillRect(area, QColor(22, 78, 44));
-  // The table's picture and elements lie inside it, and are cut off at its edges.
   painter.save();
   painter.setClipRect(area);
   if (table.pictureId != 0)
     drawPicture(painter, area, SharedPictures().image(table.pictureId), table.stretch);
-  for (const ui::Element* e : byZ(model_, [](const ui::Element& x) { return !x.onWindow; }))
-    drawElement(painter, *e);
   painter.restore();
 }
 
@@ -501,20 +609,11 @@ void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
       break;
     }
     case ui::ElementKind::TextBox: {
+      // Its line edit shows the text and the caret over this: the bare box shows only
+      // where the edit is cut away under a transparent element above it.
       if (!e.transparentBack) painter.fillRect(r, toQColor(e.backColor));
       painter.setPen(QColor(90, 100, 94));
       painter.drawRect(r.adjusted(0, 0, -1, -1));
-      const QString text = toQString(e.text);
-      const QRect inner = r.adjusted(3, 1, -3, -1);
-      painter.setPen(toQColor(e.foreColor));
-      painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
-      if (&e == focused_ && hasFocus()) {
-        const int caret = std::clamp(e.caret, 0, static_cast<int>(text.size()));
-        const int x = inner.left() + QFontMetrics(font).horizontalAdvance(text.left(caret));
-        const int height = QFontMetrics(font).height();
-        const int top = inner.center().y() - height / 2;
-        painter.drawLine(x, top, x, top + height - 1);
-      }
       break;
     }
     case ui::ElementKind::WebView: {
@@ -557,12 +656,6 @@ void WindowView::mouse(QMouseEvent* event, MouseKind kind) {
     if (!capture_.active)
       capture_ = {true, under != nullptr ? under->family : std::string("window"),
                   under != nullptr ? under->index : 0, button};
-    const ui::Element* newFocus =
-        under != nullptr && under->kind == ui::ElementKind::TextBox ? under : nullptr;
-    if (newFocus != focused_) {
-      focused_ = newFocus;
-      update();
-    }
     report(MouseKind::Down, under, button, point);
     return;
   }

@@ -1,21 +1,26 @@
 #pragma once
 // Draws a window model (MainForm and the windows after it) and turns the mouse over it
 // back into (family, index) events. Everything is painted into this one frameless
-// widget, the frame and caption included; only a web-view element gets a child widget
-// of its own (a PageView). The model stays the only truth, and sync() brings the widget
-// up to date with it.
+// widget, the frame and caption included; only a web-view element (a PageView) and a
+// text-box element (a TextBoxEdit, a line edit) get a child widget of their own. The model
+// stays the only truth, and sync() brings the widget up to date with it.
 #include <QFont>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/window_model.h"
+
+class QLineEdit;
 
 namespace quorral {
 
 class PageView;
+class TextBoxEdit;
 
 // The font every text of the client is drawn with: a CJK-capable face first.
 QFont cjkFont(double pointSize = 9, bool bold = false);
@@ -40,8 +45,8 @@ class WindowView : public QWidget {
   ui::WindowModel& model() { return model_; }
 
   // Applies the model: caption, geometry, visibility, window state, top-most, opacity,
-  // shape, cursor, the one-shot move and raise requests, the page views, and repaints
-  // when anything drawn has changed.
+  // shape, cursor, the one-shot move and raise requests, the page views, the text boxes
+  // and the key focus, and repaints when anything drawn has changed.
   void sync();
 
   // The element that receives the mouse at a point of the window, or null: the topmost
@@ -53,6 +58,9 @@ class WindowView : public QWidget {
 
   // The page view standing in for a web-view element, once the element has been synced.
   PageView* pageView(const ui::Element& element) const;
+
+  // The line edit standing in for a text-box element, once the element has been shown.
+  QLineEdit* textBox(const ui::Element& element) const;
 
   // The element that takes the keys, as the model last named it.
   const ui::Element* keyFocus() const { return keyFocus_; }
@@ -66,6 +74,10 @@ class WindowView : public QWidget {
   std::function<void()> onActivated;
   // A web-view element finished loading its address, or failed to.
   std::function<void(const ui::Element& element, bool ok)> onPageLoaded;
+  // The user changed the text of a text-box element (keys, a paste, an input method's
+  // commit); the element already holds the new text and caret. Called from the edit's
+  // own event, never for a text the model set.
+  std::function<void(const ui::Element& element)> onTextChanged;
   // The first frame of the window has been drawn and handed to the display.
   std::function<void()> onFirstFrame;
   // The three window hooks above are called from the event loop, never from inside
@@ -79,8 +91,6 @@ class WindowView : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // The container the table elements are placed in ("Pic1"), when the model has one.
@@ -88,8 +98,22 @@ class WindowView : public QWidget {
   void applyWindowState();
   void applyRequests();
   void syncPages();
+  void syncTextBoxes();
+  void syncFocus();
+  // Stacks the child widgets in the elements' order and cuts each text box's edit where
+  // painted elements lie above it.
+  void layoutChildren();
+  // Whether an element is painted at all: visible, and a table element only on a visible
+  // table area.
+  bool isPainted(const ui::Element& element) const;
+  // Where an element is painted among the others, larger on top: the window's own
+  // elements by z, and the table's by z at the table area's place among them.
+  std::pair<int, int> paintKey(const ui::Element& element) const;
+  // The painted elements in the order they are painted, the last one on top.
+  std::vector<const ui::Element*> paintOrder() const;
+  QWidget* childFor(const ui::Element& element) const;
   void drawElement(QPainter& painter, const ui::Element& element) const;
-  void drawTable(QPainter& painter, const ui::Element& table);
+  void drawTableArea(QPainter& painter, const ui::Element& table);
   void drawSkin(QPainter& painter);
   void mouse(QMouseEvent* event, MouseKind kind);
   void report(MouseKind kind, const ui::Element* target, int button, QPointF point);
@@ -120,11 +144,13 @@ class WindowView : public QWidget {
     int index = 0;
     int button = 0;
   } capture_;
-  // The text box that shows the caret: the model's key focus, or the one last clicked.
-  const ui::Element* focused_ = nullptr;
   const ui::Element* keyFocus_ = nullptr;
+  bool focusPending_ = false;  // the model named a text box whose edit has not had the keys
 
   std::map<const ui::Element*, PageView*> pages_;  // children of this widget
+  std::map<const ui::Element*, TextBoxEdit*> textBoxes_;  // children of this widget
+  bool childrenAdded_ = false;  // a child was created since the last layoutChildren()
+  std::vector<QWidget*> stacked_;  // the children in the order last stacked, lowest first
   bool firstFrameDrawn_ = false;
 };
 

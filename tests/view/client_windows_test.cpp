@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -211,6 +214,32 @@ TEST_F(ClientWindowsTest, ActivationGivesTheKeysToTheChatLine) {
   table().activateWindow();
   ASSERT_TRUE(runUntil([&] { return form().focus == &form().Chat; }));
   EXPECT_EQ(table().keyFocus(), &form().Chat);
+  QLineEdit* chat = table().textBox(form().Chat);
+  ASSERT_NE(chat, nullptr);
+  EXPECT_TRUE(chat->hasFocus());
+  // A click on the table leaves the keys with the chat line.
+  QTest::mouseClick(&table(), Qt::LeftButton, {}, centre(table(), form().Pic1).toPoint());
+  EXPECT_TRUE(chat->hasFocus());
+}
+
+TEST_F(ClientWindowsTest, ChineseTypedIntoTheChatLineGoesThroughTheCore) {
+  std::vector<std::string> edits;
+  table().onTextChanged = [&, toCore = table().onTextChanged](const ui::Element& e) {
+    edits.push_back(e.family + std::to_string(e.index));
+    toCore(e);
+  };
+  QLineEdit* chat = table().textBox(form().Chat);
+  ASSERT_NE(chat, nullptr);
+  EXPECT_TRUE(chat->isVisible());
+  EXPECT_EQ(QRectF(chat->geometry()), table().windowRect(form().Chat));
+  QTest::keyClicks(chat, QStringLiteral("hi "));
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("大家好"));
+  QCoreApplication::sendEvent(chat, &commit);
+  EXPECT_EQ(form().Chat.text, u"hi 大家好");
+  EXPECT_EQ(form().Chat.caret, 6);
+  EXPECT_EQ(edits, std::vector<std::string>(4, "Chat0"));
+  EXPECT_FALSE(client.core().ended()) << client.core().endReason();
 }
 
 TEST_F(ClientWindowsTest, AuxiliaryWindowFollowsItsModel) {
