@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/window_model.h"
+#include "base/window_model.h"
 
 namespace quorral {
 

@@ -16,7 +16,7 @@
 #include "media/picture_catalogue.h"
 #include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
-#include "table/main_form.h"
+#include "base/main_form.h"
 
 // Failures show the texts, not their bytes.
 static void PrintTo(const QString& text, std::ostream* out) {
