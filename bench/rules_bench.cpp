@@ -9,9 +9,9 @@
 #include "core/client_core.h"
 #include "fake_platform.h"
 #include "rules/hand_order.h"
-#include "table/hand_display.h"
 #include "rules/hints.h"
 #include "rules/play.h"
+#include "table/hand_display.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ struct Table {
   void SetHand(const std::vector<CardValue>& cards) {
     PlayerRecord& me = ctx.rules.g_Players[0];
     me.CardCount = static_cast<std::int16_t>(cards.size());
-    for (std::size_t i = 0; i < cards.size(); ++i) me.Cards[i] = {cards[i], static_cast<std::int16_t>(i)};
+    for (std::size_t i = 0; i < cards.size(); ++i)
+      me.Cards[i] = {cards[i], static_cast<std::int16_t>(i)};
   }
 };
 

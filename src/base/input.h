@@ -13,7 +13,7 @@ struct MouseEvent {
   std::string window;  // "MainForm", ...
   std::string family;  // the element's family; "window" for the window's own background
   int index = 0;
-  int button = 0;      // 1 left, 2 right, 4 middle; 0 for a move
+  int button = 0;       // 1 left, 2 right, 4 middle; 0 for a move
   double x = 0, y = 0;  // relative to the element
 };
 

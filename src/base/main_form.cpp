@@ -83,8 +83,8 @@ MainFormModel::MainFormModel()
   auto hideAllBut = [](ui::Family& family, int keepVisible) {
     for (ui::Element* element : family) element->visible = element->index < keepVisible;
   };
-  for (ui::Family* family : {&cardImage0, &cardImage1, &cardImage2, &cardImage3, &shanImage,
-                             &Speak, &imgJiaoZhu, &imgDiPai, &imgXianShiDiPai, &imgDeFen, &OK})
+  for (ui::Family* family : {&cardImage0, &cardImage1, &cardImage2, &cardImage3, &shanImage, &Speak,
+                             &imgJiaoZhu, &imgDiPai, &imgXianShiDiPai, &imgDeFen, &OK})
     hideAllBut(*family, 0);
   hideAllBut(AnNiu, 1);
   hideAllBut(Operation, 0);
@@ -92,9 +92,9 @@ MainFormModel::MainFormModel()
   hideAllBut(Nid, 1);
   hideAllBut(Cash, 1);
   hideAllBut(Level, 1);
-  for (ui::Element* element : {&ImageGuo, &ImageGaiPai, &imgKanDiPai, &imgJishu, &lab_JiShu,
-                               &imgBaopai, &imgBaopaiKuang, &ImageZhuangJia, &TxtJiaoPai,
-                               &Time_Img, &Number, &WebBrowser1})
+  for (ui::Element* element :
+       {&ImageGuo, &ImageGaiPai, &imgKanDiPai, &imgJishu, &lab_JiShu, &imgBaopai, &imgBaopaiKuang,
+        &ImageZhuangJia, &TxtJiaoPai, &Time_Img, &Number, &WebBrowser1})
     element->visible = false;
 
   // Design sizes of the families whose first element the layout measures others by.

@@ -78,8 +78,7 @@ struct Timers {
   Timer& operator[](TimerId id) {
     switch (id) {
 #define QUORRAL_TIMER_CASE(name, interval) \
-  case TimerId::name:                      \
-    return name;
+  case TimerId::name: return name;
       QUORRAL_TIMERS(QUORRAL_TIMER_CASE)
 #undef QUORRAL_TIMER_CASE
     }

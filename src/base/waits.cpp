@@ -12,7 +12,8 @@ constexpr int kWaitSliceMs = 10;
 }  // namespace
 
 void WaitMs(BaseContext& ctx, int ms) {
-  WaitUntil(ctx, [] { return false; }, ms);
+  WaitUntil(
+      ctx, [] { return false; }, ms);
 }
 
 bool WaitUntil(BaseContext& ctx, const std::function<bool()>& done, int limitMs) {

@@ -18,7 +18,7 @@ enum class Cursor { Default, Arrow, SizeAll };
 
 // A piece of a frame picture copied onto the window: source rectangle to destination.
 struct SkinPiece {
-  double left, top, width, height;              // on the window
+  double left, top, width, height;                          // on the window
   double sourceLeft, sourceTop, sourceWidth, sourceHeight;  // in the frame picture
 };
 

@@ -1,7 +1,7 @@
 #include "connect/leaving.h"
 
-#include "connect/connect_context.h"
 #include "base/waits.h"
+#include "connect/connect_context.h"
 
 namespace quorral {
 

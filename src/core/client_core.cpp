@@ -2,16 +2,15 @@
 
 #include <cstdio>
 
-#include "core/mouse_routes.h"
-
+#include "base/errors.h"
 #include "chat/chat_input.h"
 #include "connect/leaving.h"
 #include "connect/reconnect.h"
-#include "base/errors.h"
+#include "core/mouse_routes.h"
+#include "link/lobby.h"
 #include "media/notices.h"
 #include "session/deal_animation.h"
 #include "session/launch.h"
-#include "link/lobby.h"
 #include "session/transport.h"
 #include "table/actions.h"
 #include "table/layout.h"
@@ -95,7 +94,8 @@ void ClientCore::onLobbyMessage(int message) {
 
 void ClientCore::onMouse(const MouseEvent& event) {
   enter([this, &event] {
-    if (const MouseHandler handler = FindMouseRoute(event.window, event.family)) handler(ctx_, event);
+    if (const MouseHandler handler = FindMouseRoute(event.window, event.family))
+      handler(ctx_, event);
   });
 }
 

@@ -2,15 +2,16 @@
 // The one door through which every event enters the client. Each entry runs its
 // handler; an ending client (ClientEnded) or a run-time error (RunTimeError, or any
 // other standard exception) unwinds to the outermost entry, which restores the lobby
-// for a run-time error, prints its reason to stderr and marks the client ended. Entries reached from inside a wait (nested) let the exception pass on,
-// so that the wait that let them in unwinds too.
+// for a run-time error, prints its reason to stderr and marks the client ended. Entries reached
+// from inside a wait (nested) let the exception pass on, so that the wait that let them in unwinds
+// too.
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 
-#include "core/context.h"
 #include "base/input.h"
+#include "core/context.h"
 
 namespace quorral {
 

@@ -18,10 +18,15 @@ struct MouseRoute {
 
 constexpr std::array kMouseRoutes{
     MouseRoute{"MainForm", "ImgMin",
-               [](Context& ctx, const MouseEvent& e) { OnCaptionButtonMouse(ctx, CaptionButton::Minimise, e); }},
+               [](Context& ctx, const MouseEvent& e) {
+                 OnCaptionButtonMouse(ctx, CaptionButton::Minimise, e);
+               }},
     MouseRoute{"MainForm", "ImgClose",
-               [](Context& ctx, const MouseEvent& e) { OnCaptionButtonMouse(ctx, CaptionButton::Close, e); }},
-    MouseRoute{"MainForm", "LbMove", [](Context& ctx, const MouseEvent& e) { OnDragBarMouse(ctx, e); }},
+               [](Context& ctx, const MouseEvent& e) {
+                 OnCaptionButtonMouse(ctx, CaptionButton::Close, e);
+               }},
+    MouseRoute{"MainForm", "LbMove",
+               [](Context& ctx, const MouseEvent& e) { OnDragBarMouse(ctx, e); }},
     MouseRoute{"MainForm", "window",
                [](Context& ctx, const MouseEvent& e) { OnTableBackgroundMouse(ctx, e); }},
     MouseRoute{"ChuPai", "Label1",

@@ -36,7 +36,9 @@ struct Flag {
   using Value = bool;
   static constexpr bool fits(std::size_t width) { return width == 1; }
   static Value read(const Packet& packet, Field field) { return packet.byte(field) == 1; }
-  static void write(Packet& packet, Field field, Value value) { packet.setByte(field, value ? 1 : 0); }
+  static void write(Packet& packet, Field field, Value value) {
+    packet.setByte(field, value ? 1 : 0);
+  }
 };
 
 struct U32 {  // little-endian
@@ -53,7 +55,8 @@ struct BigEndian {
   static constexpr bool fits(std::size_t width) { return width == sizeof(Unsigned); }
   static Value read(const Packet& packet, Field field) {
     Value value = 0;
-    for (const std::uint8_t byte : packet.field(field)) value = static_cast<Value>((value << 8) | byte);
+    for (const std::uint8_t byte : packet.field(field))
+      value = static_cast<Value>((value << 8) | byte);
     return value;
   }
   static void write(Packet& packet, Field field, Value value) {
@@ -74,7 +77,8 @@ struct U64 {
     return value;
   }
   static void write(Packet& packet, Field field, Value value) {
-    for (std::size_t i = 0; i < field.width; ++i) packet[field.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < field.width; ++i)
+      packet[field.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
 };
 
@@ -110,7 +114,9 @@ struct Bytes {
     std::copy(bytes.begin(), bytes.end(), value.begin());
     return value;
   }
-  static void write(Packet& packet, Field field, const Value& value) { packet.setBytes(field, value); }
+  static void write(Packet& packet, Field field, const Value& value) {
+    packet.setBytes(field, value);
+  }
 };
 
 // Up to the field's width of bytes; the rest of the field is zero. A longer value is a
@@ -130,7 +136,9 @@ struct ByteList {
 struct CutByteList {
   using Value = std::vector<std::uint8_t>;
   static constexpr bool fits(std::size_t width) { return width > 0; }
-  static void write(Packet& packet, Field field, const Value& value) { packet.setBytes(field, value); }
+  static void write(Packet& packet, Field field, const Value& value) {
+    packet.setBytes(field, value);
+  }
 };
 
 // A field whose layout depends on other fields (a count, a card layout): the message's

@@ -1,7 +1,7 @@
 #include "link/lobby.h"
 
-#include "link/link_context.h"
 #include "base/errors.h"
+#include "link/link_context.h"
 
 namespace quorral {
 

@@ -5,8 +5,8 @@ struct LinkContext;
 
 // Lobby notifications the client posts.
 enum LobbyMessage : int {
-  kLobbyConnecting = 22,     // the client is about to wait for its connection
-  kLobbyConnected = 771,     // the connection (or the proxy tunnel) is open; login accepted
+  kLobbyConnecting = 22,  // the client is about to wait for its connection
+  kLobbyConnected = 771,  // the connection (or the proxy tunnel) is open; login accepted
   kLobbyHandDealt = 1127,
 };
 

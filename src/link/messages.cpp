@@ -9,12 +9,10 @@ namespace quorral::wire {
 const char* receivedName(std::uint8_t type) {
   switch (type) {
 #define QUORRAL_NAME_CASE(number, name) \
-  case number:                          \
-    return #name;
+  case number: return #name;
     QUORRAL_RECEIVED_MESSAGES(QUORRAL_NAME_CASE)
 #undef QUORRAL_NAME_CASE
-    default:
-      return "unknown";
+    default: return "unknown";
   }
 }
 
@@ -34,7 +32,8 @@ namespace {
 std::vector<std::uint32_t> readCardCodes(const Packet& packet, const FieldSpec& field,
                                          std::uint8_t count, int maxCards, const char* message) {
   if (count > maxCards)
-    refuse(message, "carries " + std::to_string(count) + " cards, more than " + std::to_string(maxCards));
+    refuse(message,
+           "carries " + std::to_string(count) + " cards, more than " + std::to_string(maxCards));
   std::vector<std::uint32_t> codes;
   for (std::size_t i = 0; i < count; ++i) codes.push_back(packet.u32({field.offset + 4 * i, 4}));
   return codes;
@@ -111,7 +110,8 @@ void decodeSections(Deal& deal, const Packet& packet) {
 }
 
 void decodeSections(Kitty& kitty, const Packet& packet) {
-  kitty.cards = readCardCodes(packet, Kitty::kLayout[2], kitty.cardCount, Kitty::kMaxCards, "Kitty");
+  kitty.cards =
+      readCardCodes(packet, Kitty::kLayout[2], kitty.cardCount, Kitty::kMaxCards, "Kitty");
 }
 
 void decodeSections(PlayTurn& turn, const Packet& packet) {
@@ -123,7 +123,8 @@ void decodeSections(PlayTurn& turn, const Packet& packet) {
   FieldReader in(packet, PlayTurn::kLayout[13], "PlayTurn");
   for (int k = 0; k < turn.forcedCount; ++k) turn.correction.forced.push_back(in.card());
   in.skip(1);
-  for (int k = turn.forcedCount; k < turn.cardCount; ++k) turn.correction.returned.push_back(in.bigEndian32());
+  for (int k = turn.forcedCount; k < turn.cardCount; ++k)
+    turn.correction.returned.push_back(in.bigEndian32());
 }
 
 void decodeSections(HandResult& result, const Packet& packet) {
@@ -142,21 +143,19 @@ void decodeSections(Message&, const Packet&) {}
 
 // ---- the decoders, from the field lists
 
-#define QUORRAL_DEFINE_DECODE(number, Name)      \
-  Name Name::decode(const Packet& packet) {      \
-    Name message;                                \
-    constexpr std::size_t base = 0;              \
-    QUORRAL_FIELDS_##Name(QUORRAL_WIRE_READ)     \
-    decodeSections(message, packet);             \
-    return message;                              \
+#define QUORRAL_DEFINE_DECODE(number, Name)                                   \
+  Name Name::decode(const Packet& packet) {                                   \
+    Name message;                                                             \
+    constexpr std::size_t base = 0;                                           \
+    QUORRAL_FIELDS_##Name(QUORRAL_WIRE_READ) decodeSections(message, packet); \
+    return message;                                                           \
   }
 QUORRAL_RECEIVED_MESSAGES(QUORRAL_DEFINE_DECODE)
 #undef QUORRAL_DEFINE_DECODE
 
 ResultBlock ResultBlock::decode(const Packet& packet, std::size_t base) {
   ResultBlock message;
-  QUORRAL_FIELDS_ResultBlock(QUORRAL_WIRE_READ)
-  return message;
+  QUORRAL_FIELDS_ResultBlock(QUORRAL_WIRE_READ) return message;
 }
 
 void turnLoginIntoReconnect(Packet& login, std::uint16_t sessionTag) {

@@ -29,7 +29,9 @@ double Packet::count64(Field field) const {
   return value;
 }
 
-Text Packet::text(Field field) const { return gbk::decode(this->field(field)); }
+Text Packet::text(Field field) const {
+  return gbk::decode(this->field(field));
+}
 
 std::string Packet::ascii(Field field) const {
   std::string out;

@@ -27,7 +27,9 @@ void WriteChatText(LinkContext& ctx, Packet& packet) {
 
 }  // namespace
 
-int RingFill(int read, int write) { return (write - read + kRingSize) % kRingSize; }
+int RingFill(int read, int write) {
+  return (write - read + kRingSize) % kRingSize;
+}
 
 void SendPacket(LinkContext& ctx, Packet packet) {
   SessionState& s = ctx.session;

@@ -46,7 +46,7 @@ struct SessionState {
   Packet receivedPacket;  // the packet being dispatched
   // The chat input's line, waiting to go out with the next chat packet; sending clears it.
   Text pendingChatText;
-  int droppedSends = 0;   // packets refused because the send ring was full
+  int droppedSends = 0;  // packets refused because the send ring was full
 
   // The pump.
   bool g_bSendPending = false;

@@ -33,6 +33,8 @@ void ShowIllegalPlayNotice(MediaContext& ctx) {
   notice.visible = true;
 }
 
-void OnNoticeCloseClick(MediaContext& ctx) { ctx.ChuPai.visible = false; }
+void OnNoticeCloseClick(MediaContext& ctx) {
+  ctx.ChuPai.visible = false;
+}
 
 }  // namespace quorral

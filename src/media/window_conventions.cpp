@@ -16,7 +16,9 @@ void CentreOverTable(MediaContext& ctx, ui::WindowModel& window) {
   window.top = form.top + form.Pic1.top + (form.Pic1.height - window.height) / 2;
 }
 
-void MakeTopMost(ui::WindowModel& window) { window.topMost = true; }
+void MakeTopMost(ui::WindowModel& window) {
+  window.topMost = true;
+}
 
 void DragByBackground(ui::WindowModel& window, int button) {
   if (button == 1) window.moveRequested = true;

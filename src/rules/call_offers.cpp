@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "rules/rules_context.h"
 #include "media/picture_loader.h"
 #include "rules/card.h"
+#include "rules/rules_context.h"
 
 namespace quorral {
 
@@ -14,7 +14,9 @@ namespace {
 constexpr int kJokerPairButton = 5;
 
 // Button 3 - s calls suit index s: 0 spades, 1 hearts, 2 clubs, 3 diamonds.
-int ButtonForSuitIndex(int suitIndex) { return 3 - suitIndex; }
+int ButtonForSuitIndex(int suitIndex) {
+  return 3 - suitIndex;
+}
 
 void Offer(RulesContext& ctx, int button, int faceCode) {
   ui::Element& picture = ctx.MainForm.imgJiaoZhu[button];
@@ -36,7 +38,8 @@ void OfferFirstCalls(RulesContext& ctx, int from, int to) {
     const CardValue card = Entry(ctx, i);
     if (CardRank(card) != ctx.rules.g_iTrumpRank) continue;
     const int s = SuitIndex(card);
-    if (ctx.rules.g_bMyCounterHeld[static_cast<std::size_t>(s)] || seen[static_cast<std::size_t>(s)])
+    if (ctx.rules.g_bMyCounterHeld[static_cast<std::size_t>(s)] ||
+        seen[static_cast<std::size_t>(s)])
       continue;
     seen[static_cast<std::size_t>(s)] = true;
     Offer(ctx, ButtonForSuitIndex(s), FaceCode(card));
@@ -55,7 +58,8 @@ void OfferCounters(RulesContext& ctx, int n) {
     if (CardRank(card) == kSmallJoker) ++smallJokers;
     if (CardRank(card) == r.g_iTrumpRank) trumpRankCards.push_back(card);
   }
-  if (bigJokers > 0 && smallJokers > 0) Offer(ctx, kJokerPairButton, FaceCode(MakeCard(0, kBigJoker, 0)));
+  if (bigJokers > 0 && smallJokers > 0)
+    Offer(ctx, kJokerPairButton, FaceCode(MakeCard(0, kBigJoker, 0)));
   if (r.g_bKittyTrump) return;
   std::array<bool, 4> seen{};
   for (const CardValue card : trumpRankCards) {
@@ -81,8 +85,12 @@ bool OfferFor(RulesContext& ctx, int n, int from, int to) {
 
 }  // namespace
 
-bool OfferCalls(RulesContext& ctx, int n) { return OfferFor(ctx, n, 0, n); }
+bool OfferCalls(RulesContext& ctx, int n) {
+  return OfferFor(ctx, n, 0, n);
+}
 
-bool OfferCallsForCard(RulesContext& ctx, int n, int h) { return OfferFor(ctx, n, h, h + 1); }
+bool OfferCallsForCard(RulesContext& ctx, int n, int h) {
+  return OfferFor(ctx, n, h, h + 1);
+}
 
 }  // namespace quorral

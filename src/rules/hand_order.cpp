@@ -1,15 +1,15 @@
 #include "rules/hand_order.h"
 
-#include <string>
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "rules/rules_context.h"
 #include "base/errors.h"
-#include "media/picture_loader.h"
 #include "link/lobby.h"
+#include "media/picture_loader.h"
+#include "rules/rules_context.h"
 
 namespace quorral {
 
@@ -30,7 +30,6 @@ int EffectiveTrumpSuit(const RulesState& r) {
 }
 
 }  // namespace
-
 
 bool IsTrump(const RulesState& r, CardValue card) {
   const int rank = CardRank(card);
@@ -86,7 +85,8 @@ std::vector<int> SortHandEntries(RulesState& r, int n) {
                      cards[static_cast<std::size_t>(best)].Value))
         best = j;
     if (best == i) continue;
-    std::swap(cards[static_cast<std::size_t>(i)].Value, cards[static_cast<std::size_t>(best)].Value);
+    std::swap(cards[static_cast<std::size_t>(i)].Value,
+              cards[static_cast<std::size_t>(best)].Value);
     std::swap(from[static_cast<std::size_t>(i)], from[static_cast<std::size_t>(best)]);
   }
   return from;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "rules/rules_state.h"
 #include "base/errors.h"
 #include "rules/hand_order.h"
+#include "rules/rules_state.h"
 
 namespace quorral {
 

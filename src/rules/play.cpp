@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "rules/rules_state.h"
 #include "rules/hand_order.h"
+#include "rules/rules_state.h"
 
 namespace quorral {
 
@@ -34,9 +34,10 @@ int GetLeadSuit(const RulesState& r, std::span<const CardValue> cards) {
   const CardValue* plain = FirstPlainCard(r, cards);
   const int s = plain != nullptr ? CardSuit(*plain) : r.g_iTrumpSuit;
   for (const CardValue card : cards) {
-    const bool fits = s == r.g_iTrumpSuit
-                          ? (CardRank(card) == r.g_iTrumpRank || IsJoker(card) || CardSuit(card) == s)
-                          : (CardSuit(card) == s && CardRank(card) != r.g_iTrumpRank);
+    const bool fits =
+        s == r.g_iTrumpSuit
+            ? (CardRank(card) == r.g_iTrumpRank || IsJoker(card) || CardSuit(card) == s)
+            : (CardSuit(card) == s && CardRank(card) != r.g_iTrumpRank);
     if (!fits) return kMixedSuit;
   }
   return s;

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "session/session_context.h"
+#include "link/messages.h"
+#include "link/send.h"
 #include "media/picture_loader.h"
 #include "media/sound.h"
-#include "table/play_action.h"
-#include "link/messages.h"
+#include "session/session_context.h"
 #include "session/session_reset.h"
-#include "link/send.h"
 #include "session/transport.h"
 #include "table/actions.h"
+#include "table/play_action.h"
 #include "table/reset.h"
 
 namespace quorral {

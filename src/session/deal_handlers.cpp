@@ -1,7 +1,6 @@
 // The deal, trump calls and counters. Filled with the dealing work; until then each
 // message is reported as unhandled.
 #include "session/handlers.h"
-
 #include "session/session_context.h"
 
 namespace quorral {

@@ -1,7 +1,7 @@
 #include "session/dispatcher.h"
 
-#include "session/session_context.h"
 #include "link/messages.h"
+#include "session/session_context.h"
 
 namespace quorral {
 
@@ -14,14 +14,11 @@ void DispatchPacket(SessionContext& ctx, const Packet& packet) {
   // A value a handler cannot use throws RunTimeError, which the event entry turns into
   // the hand-back to the lobby and the client's end.
   switch (packet.type()) {
-#define QUORRAL_DISPATCH_CASE(number, name)                    \
-  case number:                                                 \
-    ctx.handlers.name(ctx, wire::name::decode(packet));        \
-    break;
+#define QUORRAL_DISPATCH_CASE(number, name) \
+  case number: ctx.handlers.name(ctx, wire::name::decode(packet)); break;
     QUORRAL_RECEIVED_MESSAGES(QUORRAL_DISPATCH_CASE)
 #undef QUORRAL_DISPATCH_CASE
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -40,7 +40,8 @@ void OnReconnectReply(SessionContext& ctx, const wire::ReconnectReply& message);
 
 struct Handlers {
   Handlers();  // every slot holds its handler above
-#define QUORRAL_HANDLER_SLOT(number, name) std::function<void(SessionContext&, const wire::name&)> name;
+#define QUORRAL_HANDLER_SLOT(number, name) \
+  std::function<void(SessionContext&, const wire::name&)> name;
   QUORRAL_RECEIVED_MESSAGES(QUORRAL_HANDLER_SLOT)
 #undef QUORRAL_HANDLER_SLOT
 };

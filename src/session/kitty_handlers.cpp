@@ -1,7 +1,6 @@
 // The kitty going to its taker. Filled with the kitty work; until then each message is
 // reported as unhandled.
 #include "session/handlers.h"
-
 #include "session/session_context.h"
 
 namespace quorral {

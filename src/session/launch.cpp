@@ -3,16 +3,16 @@
 #include <charconv>
 #include <limits>
 
+#include "base/errors.h"
+#include "base/gbk.h"
+#include "base/waits.h"
 #include "connect/leaving.h"
 #include "connect/proxy.h"
-#include "session/session_context.h"
-#include "base/errors.h"
-#include "base/waits.h"
-#include "media/pictures.h"
-#include "media/sound.h"
-#include "base/gbk.h"
 #include "link/lobby.h"
 #include "link/messages.h"
+#include "media/pictures.h"
+#include "media/sound.h"
+#include "session/session_context.h"
 #include "session/session_reset.h"
 #include "table/layout.h"
 #include "table/reset.h"
@@ -83,11 +83,11 @@ void storeField(ParsedCommandLine& parsed, int number, const Text& value) {
     case 10: s.proxyPassword = toUtf8(value); break;
     case 11:
       // An empty flag is an ordinary lobby.
-      s.customLobbyFlag = trimSpaces(value).empty()
-                              ? 0
-                              : static_cast<int>(toNumber(value, std::numeric_limits<int>::min(),
-                                                          std::numeric_limits<int>::max(),
-                                                          "custom-lobby flag"));
+      s.customLobbyFlag =
+          trimSpaces(value).empty()
+              ? 0
+              : static_cast<int>(toNumber(value, std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max(), "custom-lobby flag"));
       break;
     case 12: s.lobbyTitleField = value; break;
     case 13: s.captionField = value; break;

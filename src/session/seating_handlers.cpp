@@ -1,7 +1,6 @@
 // Seating: the login answer, players sitting down, leaving and getting ready. Filled
 // with the seating work; until then each message is reported as unhandled.
 #include "session/handlers.h"
-
 #include "session/session_context.h"
 
 namespace quorral {

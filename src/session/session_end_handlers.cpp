@@ -1,7 +1,6 @@
 // Quitting players, closed tables and the answer to a reconnect request. Filled with
 // the session-end work; until then each message is reported as unhandled.
 #include "session/handlers.h"
-
 #include "session/session_context.h"
 
 namespace quorral {

@@ -1,21 +1,21 @@
-#include "link/send.h"
 #include "session/transport.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "base/errors.h"
+#include "base/gbk.h"
 #include "chat/chat_state.h"
 #include "connect/leaving.h"
 #include "connect/proxy.h"
 #include "connect/reconnect.h"
-#include "session/session_context.h"
-#include "base/errors.h"
+#include "link/lobby.h"
+#include "link/send.h"
 #include "media/picture_loader.h"
-#include "base/gbk.h"
 #include "session/clocks.h"
 #include "session/dispatcher.h"
 #include "session/launch.h"
-#include "link/lobby.h"
+#include "session/session_context.h"
 #include "session/session_reset.h"
 #include "table/reset.h"
 
@@ -71,7 +71,8 @@ void PumpBlink(SessionContext& ctx) {
   SessionState& s = ctx.session;
   if (!s.g_bBlink || s.g_iBlinkTicks < 8) return;
   const int entry = (s.g_iBlinkSteps % 2 == 1) ? 2 : 3;
-  LoadPicture(ctx, ctx.MainForm.AnNiu[1], ctx.media.pictures.buttons[static_cast<std::size_t>(entry)]);
+  LoadPicture(ctx, ctx.MainForm.AnNiu[1],
+              ctx.media.pictures.buttons[static_cast<std::size_t>(entry)]);
   --s.g_iBlinkSteps;
   if (s.g_iBlinkSteps <= 0) s.g_bBlink = false;
   s.g_iBlinkTicks = 0;
@@ -82,7 +83,8 @@ void RunLinkWatch(SessionContext& ctx) {
   if (!s.g_bLinkWatch || s.g_iLinkTicks < 2) return;
   if (ctx.platform.socketState() == SocketState::Connected) return;
 
-  if (ctx.platform.findWindow(s.g_strLobbyTitle) == 0) throw ClientEnded("connection and lobby gone");
+  if (ctx.platform.findWindow(s.g_strLobbyTitle) == 0)
+    throw ClientEnded("connection and lobby gone");
   if (!s.g_bHandActive) {
     GiveUpTable(ctx);
   } else if (s.g_bLoggedIn) {
@@ -155,6 +157,8 @@ void TimerKeepAlive_Timer(SessionContext& ctx) {
   SendPacket(ctx, wire::KeepAliveOut{ctx.rules.g_Players[0].SeatMask}.encode());
 }
 
-void OnSocketClose(SessionContext& ctx) { ctx.platform.socketClose(); }
+void OnSocketClose(SessionContext& ctx) {
+  ctx.platform.socketClose();
+}
 
 }  // namespace quorral

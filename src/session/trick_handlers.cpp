@@ -1,7 +1,6 @@
 // Every play of a trick and whose turn is next. Filled with the play work; until then
 // each message is reported as unhandled.
 #include "session/handlers.h"
-
 #include "session/session_context.h"
 
 namespace quorral {

@@ -10,7 +10,8 @@ namespace quorral {
 namespace {
 
 ui::Element& HandPicture(TableContext& ctx, int entry) {
-  return ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards.at(static_cast<std::size_t>(entry)).Slot];
+  return ctx.MainForm
+      .cardImage0[ctx.rules.g_Players[0].Cards.at(static_cast<std::size_t>(entry)).Slot];
 }
 
 // Sorts the values and moves each picture's top edge along with its card, so that
@@ -23,7 +24,9 @@ void SortAndHide(TableContext& ctx, int n) {
     tops.push_back(picture.top);
   }
   const std::vector<int> from = SortHandEntries(ctx.rules, n);
-  for (int i = 0; i < n; ++i) HandPicture(ctx, i).top = tops.at(static_cast<std::size_t>(from.at(static_cast<std::size_t>(i))));
+  for (int i = 0; i < n; ++i)
+    HandPicture(ctx, i).top =
+        tops.at(static_cast<std::size_t>(from.at(static_cast<std::size_t>(i))));
 }
 
 void Repaint(TableContext& ctx, int n, bool kittyTrumpFaceDown) {

@@ -1,22 +1,28 @@
 #include "table/layout.h"
 
-
-#include "table/table_context.h"
 #include "base/errors.h"
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
 #include "media/window_conventions.h"
+#include "table/table_context.h"
 
 namespace quorral {
 
 namespace {
 
-bool Reduced(const TableContext& ctx) { return ctx.table.g_fScaleX < 1.0f; }
-double X(const TableContext& ctx, double base) { return base * ctx.table.g_fScaleX; }
-double Y(const TableContext& ctx, double base) { return base * ctx.table.g_fScaleY; }
+bool Reduced(const TableContext& ctx) {
+  return ctx.table.g_fScaleX < 1.0f;
+}
+double X(const TableContext& ctx, double base) {
+  return base * ctx.table.g_fScaleX;
+}
+double Y(const TableContext& ctx, double base) {
+  return base * ctx.table.g_fScaleY;
+}
 
 // Places an element by base values: left and width by the x scale, top and height by y.
-void Place(TableContext& ctx, ui::Element& element, double left, double top, double width, double height) {
+void Place(TableContext& ctx, ui::Element& element, double left, double top, double width,
+           double height) {
   element.place(X(ctx, left), Y(ctx, top), X(ctx, width), Y(ctx, height));
 }
 void MoveTo(TableContext& ctx, ui::Element& element, double left, double top) {
@@ -25,7 +31,9 @@ void MoveTo(TableContext& ctx, ui::Element& element, double left, double top) {
 
 // The button a table button shows normally: buttons 0..2 use entries 2i, the others 2i + 2
 // (entries 6 and 7 are the second look of button 2).
-int AnNiuEntry(int button) { return button <= 2 ? 2 * button : 2 * button + 2; }
+int AnNiuEntry(int button) {
+  return button <= 2 ? 2 * button : 2 * button + 2;
+}
 
 constexpr double kThird = 1.0 / 3.0;
 
@@ -95,10 +103,14 @@ void PaintSkin(TableContext& ctx) {
   // The frame bitmap cut in nine: corners as they are, edges stretched from 8-pixel slices.
   form.skinPictureId = design::kFrame;
   form.skin = {
-      {0, 0, 8, 20, 0, 0, 8, 20},           {8, 0, W - 16, 20, 8, 0, 8, 20},
-      {W - 8, 0, 8, 20, 38, 0, 8, 20},      {0, 20, 8, H - 28, 0, 20, 8, 192},
-      {W - 8, 20, 8, H - 28, 38, 20, 8, 192}, {0, H - 8, 8, 8, 0, 212, 8, 8},
-      {8, H - 8, W - 16, 8, 8, 212, 8, 8},  {W - 8, H - 8, 8, 8, 38, 212, 8, 8},
+      {0, 0, 8, 20, 0, 0, 8, 20},
+      {8, 0, W - 16, 20, 8, 0, 8, 20},
+      {W - 8, 0, 8, 20, 38, 0, 8, 20},
+      {0, 20, 8, H - 28, 0, 20, 8, 192},
+      {W - 8, 20, 8, H - 28, 38, 20, 8, 192},
+      {0, H - 8, 8, 8, 0, 212, 8, 8},
+      {8, H - 8, W - 16, 8, 8, 212, 8, 8},
+      {W - 8, H - 8, 8, 8, 38, 212, 8, 8},
   };
 
   form.ImgIcon.stretch = true;
@@ -204,9 +216,9 @@ void BuildSeatControls(TableContext& ctx) {
     LoadPicture(ctx, form.OK[p], ctx.media.pictures.readyMarks[static_cast<std::size_t>(p)]);
   }
 
-  for (ui::Element* element : {&form.ImageGaiPai, &form.imgBaopaiKuang, &form.imgBaopai,
-                               &form.ImageZhuangJia, &form.imgXianShiDiPai[0],
-                               &form.imgXianShiDiPai[1], &form.lab_JiShu})
+  for (ui::Element* element :
+       {&form.ImageGaiPai, &form.imgBaopaiKuang, &form.imgBaopai, &form.ImageZhuangJia,
+        &form.imgXianShiDiPai[0], &form.imgXianShiDiPai[1], &form.lab_JiShu})
     element->visible = false;
   form.imgBaopai.stretch = true;
   Place(ctx, form.imgBaopai, 928, 88, 90, 130);
@@ -248,7 +260,8 @@ void BuildPlayControls(TableContext& ctx) {
     button.height = Y(ctx, i <= 1 ? 40 : 25);
     LoadPicture(ctx, button, actions[static_cast<std::size_t>(2 * i)]);
   }
-  form.Operation[0].moveTo(form.Operation[1].left + 1.3 * form.Operation[0].width, form.Operation[1].top);
+  form.Operation[0].moveTo(form.Operation[1].left + 1.3 * form.Operation[0].width,
+                           form.Operation[1].top);
   for (int i = 2; i <= 4; ++i) {
     ui::Element& button = form.Operation[i];
     button.moveTo(X(ctx, 930), form.imgLocation.top - Y(ctx, 35) -
@@ -335,6 +348,8 @@ void OnTableResize(TableContext& ctx) {
   MinimizeLobby(ctx);
 }
 
-void OnTableActivate(TableContext& ctx) { ctx.MainForm.focus = &ctx.MainForm.Chat; }
+void OnTableActivate(TableContext& ctx) {
+  ctx.MainForm.focus = &ctx.MainForm.Chat;
+}
 
 }  // namespace quorral

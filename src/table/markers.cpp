@@ -1,8 +1,8 @@
 #include "table/markers.h"
 
-#include "table/table_context.h"
 #include "base/errors.h"
 #include "media/picture_loader.h"
+#include "table/table_context.h"
 
 namespace quorral {
 

@@ -47,13 +47,15 @@ void PlaySelected(TableContext& ctx) {
 
   std::vector<SelectedCard> selection;
   for (int i = 0; i < me.CardCount; ++i)
-    if (raised(i)) selection.push_back({me.Cards[static_cast<std::size_t>(i)].Value,
-                                        me.Cards[static_cast<std::size_t>(i)].Slot});
+    if (raised(i))
+      selection.push_back({me.Cards[static_cast<std::size_t>(i)].Value,
+                           me.Cards[static_cast<std::size_t>(i)].Slot});
   if (selection.empty()) {
     ctx.session.g_bAutoMoveDone = false;
     return;
   }
-  if (r.g_bKittyTrump && selection[0].value == r.g_lKittyTrumpCard) RestoreKittyTrumpOrder(selection);
+  if (r.g_bKittyTrump && selection[0].value == r.g_lKittyTrumpCard)
+    RestoreKittyTrumpOrder(selection);
 
   std::vector<CardValue> values;
   for (const SelectedCard& s : selection) values.push_back(s.value);
@@ -75,7 +77,8 @@ void PlaySelected(TableContext& ctx) {
     picture.left = RowLeft(ctx, me.PlayX, n, k);
     r.g_iPlayedSlots[static_cast<std::size_t>(k)] = selection[static_cast<std::size_t>(k)].slot;
     r.g_iTrickSlots[static_cast<std::size_t>(k)][0] = selection[static_cast<std::size_t>(k)].slot;
-    r.g_iLastTrickSlots[static_cast<std::size_t>(k)][0] = selection[static_cast<std::size_t>(k)].slot;
+    r.g_iLastTrickSlots[static_cast<std::size_t>(k)][0] =
+        selection[static_cast<std::size_t>(k)].slot;
   }
   r.g_iTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
   r.g_iLastTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);

@@ -2,16 +2,18 @@
 
 #include <cmath>
 
-#include "table/table_context.h"
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
+#include "table/table_context.h"
 
 namespace quorral {
 
 namespace {
 
 // Anchors are whole pixels, rounded to the nearest with halves to even.
-std::int16_t Whole(double value) { return static_cast<std::int16_t>(std::nearbyint(value)); }
+std::int16_t Whole(double value) {
+  return static_cast<std::int16_t>(std::nearbyint(value));
+}
 
 void ResetHandStateFirst(TableContext& ctx) {
   SessionState& s = ctx.session;
@@ -149,9 +151,9 @@ void ResetTable(TableContext& ctx) {
 
   // 11, 12.
   for (ui::Element* kitty : form.imgDiPai) kitty->visible = false;
-  for (ui::Element* element : {&form.Time_Img, &form.Number, &form.imgBaopai, &form.ImageGuo,
-                               &form.TxtJiaoPai, &form.ImageGaiPai, &form.ImageZhuangJia,
-                               &form.imgBaopaiKuang})
+  for (ui::Element* element :
+       {&form.Time_Img, &form.Number, &form.imgBaopai, &form.ImageGuo, &form.TxtJiaoPai,
+        &form.ImageGaiPai, &form.ImageZhuangJia, &form.imgBaopaiKuang})
     element->visible = false;
 
   // 13.

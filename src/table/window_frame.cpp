@@ -27,12 +27,8 @@ void OnCaptionButtonMouse(TableContext& ctx, CaptionButton which, const MouseEve
       button[0].pictureId = button[2].pictureId;
       ctx.table.ChromeIdle = false;
       return;
-    case MouseEvent::Kind::Down:
-      button[0].pictureId = button[3].pictureId;
-      return;
-    case MouseEvent::Kind::Up:
-      button[0].pictureId = button[2].pictureId;
-      return;
+    case MouseEvent::Kind::Down: button[0].pictureId = button[3].pictureId; return;
+    case MouseEvent::Kind::Up: button[0].pictureId = button[2].pictureId; return;
     case MouseEvent::Kind::Click:
       if (which == CaptionButton::Minimise) {
         form.minimised = true;

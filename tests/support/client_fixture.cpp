@@ -9,7 +9,8 @@ namespace quorral {
 void PrintTo(const Packet& packet, std::ostream* os) {
   *os << "Packet{type " << int(packet.type());
   for (std::size_t i = 0; i < kPacketSize; ++i)
-    if (i != 3 && packet[i] != 0) *os << ", " << i << ":0x" << std::hex << int(packet[i]) << std::dec;
+    if (i != 3 && packet[i] != 0)
+      *os << ", " << i << ":0x" << std::hex << int(packet[i]) << std::dec;
   *os << "}";
 }
 
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> Bytes(const Packet& packet) {
 
 std::vector<std::uint8_t> Concat(std::initializer_list<Packet> packets) {
   std::vector<std::uint8_t> out;
-  for (const Packet& packet : packets) out.insert(out.end(), packet.bytes().begin(), packet.bytes().end());
+  for (const Packet& packet : packets)
+    out.insert(out.end(), packet.bytes().begin(), packet.bytes().end());
   return out;
 }
 

@@ -20,8 +20,7 @@ void PrintTo(const Packet& packet, std::ostream* os);
 namespace quorral::testing {
 
 // A player's line: 13 fields, direct connection, ordinary lobby.
-inline const Text kPlayerLine =
-    u"alice$s3cret-token$127.0.0.1$24680$Quorral 1号房$0$$0$$$0$$$";
+inline const Text kPlayerLine = u"alice$s3cret-token$127.0.0.1$24680$Quorral 1号房$0$$0$$$0$$$";
 
 // A server packet of the given type with the given bytes set.
 Packet ServerPacket(std::uint8_t type,

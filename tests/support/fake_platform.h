@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/client_core.h"
 #include "base/platform.h"
+#include "core/client_core.h"
 
 namespace quorral::testing {
 

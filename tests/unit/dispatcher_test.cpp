@@ -1,8 +1,9 @@
 // Decoding of the received messages and their routing by type.
+#include "session/dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
-#include "session/dispatcher.h"
 #include "link/messages.h"
 
 namespace quorral::testing {
@@ -25,10 +26,10 @@ TEST_F(DispatchTest, EachKnownTypeReachesItsHandler) {
   QUORRAL_RECEIVED_MESSAGES(QUORRAL_RECORD)
 #undef QUORRAL_RECORD
   const std::vector<std::pair<std::uint8_t, std::string>> routes = {
-      {1, "Deal"},          {2, "TrumpCall"},    {3, "Kitty"},       {4, "CounterTurn"},
-      {6, "PlayTurn"},      {9, "HandResult"},   {16, "PlayerQuit"}, {18, "LoginReply"},
-      {19, "ChatLine"},     {20, "PlayerInfo"},  {21, "PlayerLeft"}, {22, "TableClosed"},
-      {23, "PlayerReady"},  {29, "ReconnectReply"}};
+      {1, "Deal"},         {2, "TrumpCall"},      {3, "Kitty"},       {4, "CounterTurn"},
+      {6, "PlayTurn"},     {9, "HandResult"},     {16, "PlayerQuit"}, {18, "LoginReply"},
+      {19, "ChatLine"},    {20, "PlayerInfo"},    {21, "PlayerLeft"}, {22, "TableClosed"},
+      {23, "PlayerReady"}, {29, "ReconnectReply"}};
   for (const auto& [type, name] : routes) {
     seen.clear();
     DispatchPacket(ctx, ServerPacket(type));
@@ -82,13 +83,13 @@ TEST_F(DispatchTest, HandlerErrorRestoresTheLobbyAndEnds) {
 
 TEST(MessageDecoding, TextFieldsEndAtZeroOrAtTheFieldsEnd) {
   Packet packet = ServerPacket(20);
-  for (std::size_t i = 16; i < 48; ++i) packet[i] = 'n';   // display name fills all 32
+  for (std::size_t i = 16; i < 48; ++i) packet[i] = 'n';  // display name fills all 32
   packet[48] = 'w';
   packet[49] = '3';
   for (std::size_t i = 168; i < 184; ++i) packet[i] = 'a';  // account fills all 16
-  packet[184] = 0xB4;  // 大 in GBK, then a zero
+  packet[184] = 0xB4;                                       // 大 in GBK, then a zero
   packet[185] = 0xF3;
-  packet[6] = 0xF2;     // high bits are not part of the seat mask
+  packet[6] = 0xF2;  // high bits are not part of the seat mask
   packet[226] = 0x84;
   const wire::PlayerInfo info = wire::PlayerInfo::decode(packet);
   EXPECT_EQ(info.displayName, Text(32, u'n'));
@@ -103,7 +104,7 @@ TEST(MessageDecoding, SixtyFourBitCountsAndThirtyTwoBitFigures) {
   Packet packet = ServerPacket(20);
   packet[96] = 0x10;  // coins: 0x0100000000000010
   packet[103] = 0x01;
-  packet[80] = 0xFF;  // score: 255
+  packet[80] = 0xFF;   // score: 255
   packet[152] = 0x01;  // logins: 0x00020001
   packet[154] = 0x02;
   const wire::PlayerInfo info = wire::PlayerInfo::decode(packet);
@@ -145,14 +146,18 @@ TEST(MessageEncoding, SentMessagesSetOnlyTheirFields) {
   };
   wire::BuryKittyOut bury{8, 25, {1, 2, 3, 4, 5, 53}};
   const Case cases[] = {
-      {"call", wire::TrumpCallOut{2, 1, 9, 2, 0, 4, 1, 2}.encode(),
+      {"call",
+       wire::TrumpCallOut{2, 1, 9, 2, 0, 4, 1, 2}.encode(),
        {{3, 2}, {6, 2}, {8, 1}, {9, 9}, {10, 2}, {12, 4}, {13, 1}, {14, 2}}},
-      {"pass", wire::TrumpCallOut{2, 0, 0, 0, 8, 0, 1, 8}.encode(),
+      {"pass",
+       wire::TrumpCallOut{2, 0, 0, 0, 8, 0, 1, 8}.encode(),
        {{3, 2}, {6, 2}, {11, 8}, {13, 1}, {14, 8}}},
       {"deal finished", wire::TrumpCallOut{4, 3}.encode(), {{3, 2}, {6, 4}, {8, 3}}},
-      {"bury", bury.encode(),
+      {"bury",
+       bury.encode(),
        {{3, 4}, {6, 8}, {12, 25}, {16, 1}, {17, 2}, {18, 3}, {19, 4}, {20, 5}, {21, 53}}},
-      {"play", wire::PlayCardsOut{1, 2, 1, {1, 4, 0, 7}}.encode(),
+      {"play",
+       wire::PlayCardsOut{1, 2, 1, {1, 4, 0, 7}}.encode(),
        {{3, 7}, {6, 1}, {15, 2}, {17, 1}, {18, 1}, {19, 4}, {21, 7}}},
       {"ready", wire::ReadyLeaveOut{4, true}.encode(), {{3, 16}, {6, 4}, {15, 1}}},
       {"leave", wire::ReadyLeaveOut{4, false}.encode(), {{3, 16}, {6, 4}}},

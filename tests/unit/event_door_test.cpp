@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "client_fixture.h"
 #include "base/errors.h"
 #include "base/waits.h"
+#include "client_fixture.h"
 
 namespace quorral::testing {
 namespace {

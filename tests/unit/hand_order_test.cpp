@@ -1,13 +1,14 @@
 // The card value, its face, the trump test and the order of the user's hand.
+#include "rules/hand_order.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "core/context.h"
-#include "rules/hand_order.h"
-#include "table/hand_display.h"
 #include "rules_fixture.h"
+#include "table/hand_display.h"
 
 namespace quorral::testing {
 namespace {
@@ -70,8 +71,8 @@ TEST_F(HandOrderTest, EightCardExampleInBothOrders) {
 
 TEST_F(HandOrderTest, FullOrderWithTrumpSuitKnown) {
   SetTrump(2, 2, true);  // twos, clubs trump: the two is the lowest rank only of plain suits
-  const auto expected = Cards({"BJ", "SJ", "2C", "2S", "2H", "2D", "AC", "3C", "AS", "QS", "3S",
-                               "KH", "4H", "AD", "3D"});
+  const auto expected = Cards(
+      {"BJ", "SJ", "2C", "2S", "2H", "2D", "AC", "3C", "AS", "QS", "3S", "KH", "4H", "AD", "3D"});
   auto dealt = expected;
   std::reverse(dealt.begin(), dealt.end());
   SetHand(dealt);
@@ -89,7 +90,8 @@ TEST_F(HandOrderTest, RaisedCardStaysRaisedAndFacesFollowTheValues) {
     const ui::Element& picture = ctx.MainForm.cardImage0[cards[static_cast<std::size_t>(i)].Slot];
     EXPECT_EQ(picture.pictureId, FaceCode(cards[static_cast<std::size_t>(i)].Value));
     EXPECT_TRUE(picture.visible);
-    EXPECT_EQ(picture.top < ctx.table.g_iHandTop, cards[static_cast<std::size_t>(i)].Value == Card("3D"))
+    EXPECT_EQ(picture.top < ctx.table.g_iHandTop,
+              cards[static_cast<std::size_t>(i)].Value == Card("3D"))
         << i;
   }
   // Slots never move: the sort exchanges values only.
@@ -136,8 +138,10 @@ TEST_F(HandOrderTest, KittyTrumpCardGoesFirstFaceDownAndLowered) {
   EXPECT_EQ(picture.pictureId, kCardBackFace);
   EXPECT_EQ(picture.top, ctx.table.g_iHandTop);
   for (int i = 1; i < 5; ++i)
-    EXPECT_NE(ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(i)].Slot].pictureId,
-              kCardBackFace);
+    EXPECT_NE(
+        ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(i)].Slot]
+            .pictureId,
+        kCardBackFace);
 }
 
 TEST_F(HandOrderTest, CardWithoutAPictureEndsTheClient) {
@@ -157,7 +161,8 @@ TEST_F(HandOrderTest, CardWithoutAPictureEndsTheClient) {
     client.enter([&] {
       PlayerRecord& me = client.context().rules.g_Players[0];
       me.CardCount = 5;
-      for (int i = 0; i < 5; ++i) me.Cards[static_cast<std::size_t>(i)] = {Card("3D"), static_cast<std::int16_t>(i)};
+      for (int i = 0; i < 5; ++i)
+        me.Cards[static_cast<std::size_t>(i)] = {Card("3D"), static_cast<std::int16_t>(i)};
       me.Cards[4].Value = c.card;
       for (int code = 0; code < 64; ++code)
         client.context().media.pictures.cardFaces[static_cast<std::size_t>(code)] = code;

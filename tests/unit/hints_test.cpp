@@ -1,4 +1,6 @@
 // Hint suggestions for following a lead.
+#include "rules/hints.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,10 +8,9 @@
 
 #include "core/context.h"
 #include "rules/hand_order.h"
-#include "table/hand_display.h"
-#include "rules/hints.h"
 #include "rules/play.h"
 #include "rules_fixture.h"
+#include "table/hand_display.h"
 
 namespace quorral::testing {
 namespace {
@@ -28,7 +29,8 @@ class HintsTest : public RulesTest {
   std::vector<int> Suggestion(int k) const {
     std::vector<int> entries;
     for (int m = 0; m < ctx.rules.g_iHintSize; ++m)
-      entries.push_back(ctx.rules.g_iHintList[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)]);
+      entries.push_back(
+          ctx.rules.g_iHintList[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)]);
     return entries;
   }
   std::vector<std::vector<int>> All() const {
@@ -129,7 +131,8 @@ TEST_F(HintsTest, EverySuggestionIsALegalFollow) {
   std::mt19937 random(2026);
   std::vector<CardValue> pack;
   for (int suit : {1, 2, 4, 8})
-    for (int rank = 2; rank <= 14; ++rank) pack.push_back(MakeCard(suit, rank, SeatIndex(suit) * 13 + rank - 2));
+    for (int rank = 2; rank <= 14; ++rank)
+      pack.push_back(MakeCard(suit, rank, SeatIndex(suit) * 13 + rank - 2));
   pack.push_back(MakeCard(0, kSmallJoker, 52));
   pack.push_back(MakeCard(0, kBigJoker, 53));
 
@@ -153,21 +156,24 @@ TEST_F(HintsTest, EverySuggestionIsALegalFollow) {
     const bool trumpLead = IsTrump(ctx.rules, pack[20]);
     const int wanted = 1 + static_cast<int>(random() % 4);
     for (std::size_t i = 21; i < pack.size() && static_cast<int>(lead.size()) < wanted; ++i) {
-      const bool sameKind = trumpLead ? IsTrump(ctx.rules, pack[i])
-                                      : (CardSuit(pack[i]) == CardSuit(pack[20]) && !IsTrump(ctx.rules, pack[i]));
+      const bool sameKind =
+          trumpLead ? IsTrump(ctx.rules, pack[i])
+                    : (CardSuit(pack[i]) == CardSuit(pack[20]) && !IsTrump(ctx.rules, pack[i]));
       if (sameKind && pack[i] != ctx.rules.g_lKittyTrumpCard) lead.push_back(pack[i]);
     }
     if (static_cast<int>(lead.size()) > handSize) continue;
     Lead(lead);
     ctx.rules.g_bLeadIsTrump = trumpLead;
-    ctx.rules.g_iLeadSuit = static_cast<std::int16_t>(trumpLead ? ctx.rules.g_iTrumpSuit : CardSuit(pack[20]));
+    ctx.rules.g_iLeadSuit =
+        static_cast<std::int16_t>(trumpLead ? ctx.rules.g_iTrumpSuit : CardSuit(pack[20]));
     BuildHints(ctx.rules);
     ASSERT_GE(ctx.rules.g_iHintCount, 1);
     for (int k = 0; k < ctx.rules.g_iHintCount; ++k) {
       std::vector<int> entries = Suggestion(k);
       std::sort(entries.begin(), entries.end());  // played in hand order
       std::vector<CardValue> cards;
-      for (const int entry : entries) cards.push_back(HandValues()[static_cast<std::size_t>(entry)]);
+      for (const int entry : entries)
+        cards.push_back(HandValues()[static_cast<std::size_t>(entry)]);
       ASSERT_TRUE(IsLegalPlay(ctx.rules, cards))
           << "hand " << CardNames(HandValues()) << " lead " << CardNames(lead) << " suggestion "
           << CardNames(cards) << " trump rank " << rank << " suit " << suit;

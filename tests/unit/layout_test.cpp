@@ -1,12 +1,13 @@
 // The table window's size, scale and layout, the table reset and the moving markers.
+#include "table/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "client_fixture.h"
 #include "base/errors.h"
+#include "client_fixture.h"
 #include "media/window_conventions.h"
-#include "table/layout.h"
 #include "table/markers.h"
 #include "table/reset.h"
 
@@ -184,9 +185,9 @@ TEST_F(TableOn, ResetClearsTheHandAndTheHandsState) {
 std::string Snapshot(const MainFormModel& form) {
   std::ostringstream out;
   for (const ui::Element& e : form.elements())
-    out << e.family << e.index << ' ' << e.left << ' ' << e.top << ' ' << e.width << ' '
-        << e.height << ' ' << e.visible << e.enabled << e.stretch << ' ' << e.pictureId << ' '
-        << toUtf8(e.text) << ' ' << e.fontSize << '\n';
+    out << e.family << e.index << ' ' << e.left << ' ' << e.top << ' ' << e.width << ' ' << e.height
+        << ' ' << e.visible << e.enabled << e.stretch << ' ' << e.pictureId << ' ' << toUtf8(e.text)
+        << ' ' << e.fontSize << '\n';
   return out.str();
 }
 
@@ -228,8 +229,10 @@ TEST_F(TableOn, ClockPlaces) {
     PlaceClock(client.context(), c.phase, c.position);
     const MainFormModel& f = client.context().MainForm;
     const double scale = client.context().table.g_fScaleX;
-    EXPECT_NEAR(f.Time_Img.left, c.left, 1e-9) << c.width << " phase " << int(c.phase) << " at " << c.position;
-    EXPECT_NEAR(f.Time_Img.top, c.top, 1e-9) << c.width << " phase " << int(c.phase) << " at " << c.position;
+    EXPECT_NEAR(f.Time_Img.left, c.left, 1e-9)
+        << c.width << " phase " << int(c.phase) << " at " << c.position;
+    EXPECT_NEAR(f.Time_Img.top, c.top, 1e-9)
+        << c.width << " phase " << int(c.phase) << " at " << c.position;
     EXPECT_NEAR(f.Number.left, c.left + 48 * scale, 1e-9);
     EXPECT_NEAR(f.Number.top, c.top + 5 * scale, 1e-9);
   }

@@ -1,13 +1,16 @@
 // Decoding of the messages whose layout depends on their own fields: the plays, failed
 // throws and the settlement; and the layout check that guards every field list.
+#include "link/messages.h"
+
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
 #include "client_fixture.h"
-#include "link/messages.h"
 
 namespace quorral::wire {
-void PrintTo(const CardFace& card, std::ostream* os) { *os << '(' << int(card.rank) << ',' << int(card.suit) << ')'; }
+void PrintTo(const CardFace& card, std::ostream* os) {
+  *os << '(' << int(card.rank) << ',' << int(card.suit) << ')';
+}
 }  // namespace quorral::wire
 
 namespace quorral::testing {
@@ -31,10 +34,18 @@ TEST(PlayTurnDecoding, CardsInEachLayout) {
   } cases[] = {
       {"single as a pair", 1, 1, 4, {14, 4}, {{14, 4}}},
       {"mixed suit as pairs", 2, 3, 9, {5, 1, 16, 0}, {{5, 1}, {16, 0}}},
-      {"three single units", 3, 3, 2, {1, 9, 2, 0, 1, 11, 2, 0, 1, 13, 2, 0}, {{9, 2}, {11, 2}, {13, 2}}},
+      {"three single units",
+       3,
+       3,
+       2,
+       {1, 9, 2, 0, 1, 11, 2, 0, 1, 13, 2, 0},
+       {{9, 2}, {11, 2}, {13, 2}}},
       {"a pair unit", 2, 3, 8, {2, 7, 8, 7, 8, 0}, {{7, 8}, {7, 8}}},
       {"a run of two pairs and a single",
-       5, 3, 1, {4, 2, 3, 1, 3, 1, 4, 1, 4, 1, 0, 1, 12, 1, 0},
+       5,
+       3,
+       1,
+       {4, 2, 3, 1, 3, 1, 4, 1, 4, 1, 0, 1, 12, 1, 0},
        {{3, 1}, {3, 1}, {4, 1}, {4, 1}, {12, 1}}},
   };
   for (const Case& c : cases) {
@@ -55,9 +66,21 @@ TEST(PlayTurnDecoding, FailedThrowNamesTheForcedAndTheReturnedCards) {
   packet[18] = 3;
   packet[19] = 8;
   for (auto [offset, value] : std::initializer_list<std::pair<std::size_t, std::uint8_t>>{
-           {144, 1}, {145, 1}, {146, 8}, {147, 0}, {148, 3}, {149, 8},
+           {144, 1},
+           {145, 1},
+           {146, 8},
+           {147, 0},
+           {148, 3},
+           {149, 8},
            // returned: id, byte 2, rank, suit, most significant first, from 149 + 2n'
-           {151, 40}, {152, 0}, {153, 14}, {154, 8}, {155, 41}, {156, 0}, {157, 13}, {158, 8}})
+           {151, 40},
+           {152, 0},
+           {153, 14},
+           {154, 8},
+           {155, 41},
+           {156, 0},
+           {157, 13},
+           {158, 8}})
     packet[offset] = value;
   const wire::PlayTurn turn = wire::PlayTurn::decode(packet);
   EXPECT_EQ(turn.player, 2);
@@ -83,21 +106,40 @@ TEST(PlayTurnDecoding, WhatThePacketCannotHoldIsAProtocolError) {
       {"more forced cards than played", ServerPacket(6, {{15, 2}, {17, 1}, {18, 1}, {144, 2}})},
       {"returned cards past the field", ServerPacket(6, {{15, 2}, {17, 40}, {18, 9}, {144, 0}})},
   };
-  for (const Case& c : cases) EXPECT_THROW(wire::PlayTurn::decode(c.packet), RunTimeError) << c.name;
+  for (const Case& c : cases)
+    EXPECT_THROW(wire::PlayTurn::decode(c.packet), RunTimeError) << c.name;
   // The most a pair layout holds: 61 cards end at offset 143.
   EXPECT_NO_THROW(wire::PlayTurn::decode(ServerPacket(6, {{17, 61}, {18, 1}})));
 }
 
 TEST(HandResultDecoding, FiguresKittyAndPlayerBlocks) {
-  Packet packet = WithBytes(9, 8, {0x00, 0x01, 0x86, 0xA0});  // stake 100000, most significant first
+  Packet packet =
+      WithBytes(9, 8, {0x00, 0x01, 0x86, 0xA0});  // stake 100000, most significant first
   packet[13] = 1;
   packet[15] = 1;
   packet[16] = 2;
-  for (auto [offset, value] : std::initializer_list<std::pair<std::size_t, std::uint8_t>>{
-           {20, 5}, {21, 2}, {22, 16}, {23, 0},
-           // block 2 starts at 36 + 60
-           {96, 45}, {97, 10}, {98, 2}, {99, 0x01}, {100, 0x2C}, {101, 1}, {102, 4}, {103, 1},
-           {104, 0xE8}, {105, 0x03}, {112, 1}, {113, 3}, {114, 0xD2}, {115, 0x04}, {123, 4}, {124, 2}})
+  for (auto [offset, value] :
+       std::initializer_list<std::pair<std::size_t, std::uint8_t>>{{20, 5},
+                                                                   {21, 2},
+                                                                   {22, 16},
+                                                                   {23, 0},
+                                                                   // block 2 starts at 36 + 60
+                                                                   {96, 45},
+                                                                   {97, 10},
+                                                                   {98, 2},
+                                                                   {99, 0x01},
+                                                                   {100, 0x2C},
+                                                                   {101, 1},
+                                                                   {102, 4},
+                                                                   {103, 1},
+                                                                   {104, 0xE8},
+                                                                   {105, 0x03},
+                                                                   {112, 1},
+                                                                   {113, 3},
+                                                                   {114, 0xD2},
+                                                                   {115, 0x04},
+                                                                   {123, 4},
+                                                                   {124, 2}})
     packet[offset] = value;
   const wire::HandResult result = wire::HandResult::decode(packet);
   EXPECT_EQ(result.stake, 100000u);
@@ -128,8 +170,10 @@ TEST(HandResultDecoding, FiguresKittyAndPlayerBlocks) {
 TEST(MessageLayout, OverlapsTheTypeByteTheTagAndWrongWidthsAreRefused) {
   using wire::FieldSpec;
   using wire::laidOutSoundly;
-  static_assert(laidOutSoundly(std::array{FieldSpec{6, 1, true}, FieldSpec{8, 4, true}}, kPacketSize, true));
-  static_assert(!laidOutSoundly(std::array{FieldSpec{6, 2, true}, FieldSpec{7, 1, true}}, kPacketSize, true));
+  static_assert(
+      laidOutSoundly(std::array{FieldSpec{6, 1, true}, FieldSpec{8, 4, true}}, kPacketSize, true));
+  static_assert(
+      !laidOutSoundly(std::array{FieldSpec{6, 2, true}, FieldSpec{7, 1, true}}, kPacketSize, true));
   static_assert(!laidOutSoundly(std::array{FieldSpec{2, 2, true}}, kPacketSize, true));
   static_assert(!laidOutSoundly(std::array{FieldSpec{250, 11, true}}, kPacketSize, true));
   static_assert(laidOutSoundly(std::array{FieldSpec{250, 11, true}}, kPacketSize, true, true));

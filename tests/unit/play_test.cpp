@@ -1,10 +1,11 @@
 // Whether the user may play the raised cards, and the play message that carries them.
+#include "rules/play.h"
+
 #include <gtest/gtest.h>
 
 #include "core/context.h"
-#include "rules/play.h"
-#include "table/play_action.h"
 #include "rules_fixture.h"
+#include "table/play_action.h"
 
 namespace quorral::testing {
 namespace {
@@ -16,7 +17,9 @@ struct LegalCase {
   std::vector<CardValue> played;
   bool legal;
 };
-void PrintTo(const LegalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LegalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LeadLegality : public RulesTest, public ::testing::WithParamInterface<LegalCase> {};
 
@@ -31,20 +34,20 @@ TEST_P(LeadLegality, Judged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, LeadLegality,
-    ::testing::Values(
-        LegalCase{"SingleCard", 5, 4, "", Cards({"3D"}), true},
-        LegalCase{"SingleKittyTrumpCard", 5, 2, "7C", Cards({"7C"}), true},
-        LegalCase{"KittyTrumpCardInAThrow", 5, 4, "7C", Cards({"KC", "7C"}), false},
-        LegalCase{"PlainThrow", 5, 4, "", Cards({"AS", "KS", "QS"}), true},
-        LegalCase{"JokerPair", 5, 4, "", Cards({"BJ", "SJ"}), true},
-        LegalCase{"TrumpRankWithJoker", 5, 4, "", Cards({"BJ", "5H"}), false},
-        LegalCase{"TwoTrumpSuitCards", 5, 4, "", Cards({"AH", "KH"}), false},
-        LegalCase{"TwoSuitsMixed", 5, 4, "", Cards({"AS", "AD"}), false},
-        LegalCase{"TrumpRankInAPlainThrow", 5, 4, "", Cards({"AS", "5S"}), false},
-        LegalCase{"UnknownTrumpThreePlain", 5, 0, "", Cards({"AS", "KS", "3S"}), true},
-        LegalCase{"UnknownTrumpTwoTrumpRank", 5, 0, "", Cards({"5S", "5D"}), false},
-        LegalCase{"UnknownTrumpJokerPair", 5, 0, "", Cards({"BJ", "SJ"}), true},
-        LegalCase{"Nothing", 5, 4, "", {}, false}),
+    ::testing::Values(LegalCase{"SingleCard", 5, 4, "", Cards({"3D"}), true},
+                      LegalCase{"SingleKittyTrumpCard", 5, 2, "7C", Cards({"7C"}), true},
+                      LegalCase{"KittyTrumpCardInAThrow", 5, 4, "7C", Cards({"KC", "7C"}), false},
+                      LegalCase{"PlainThrow", 5, 4, "", Cards({"AS", "KS", "QS"}), true},
+                      LegalCase{"JokerPair", 5, 4, "", Cards({"BJ", "SJ"}), true},
+                      LegalCase{"TrumpRankWithJoker", 5, 4, "", Cards({"BJ", "5H"}), false},
+                      LegalCase{"TwoTrumpSuitCards", 5, 4, "", Cards({"AH", "KH"}), false},
+                      LegalCase{"TwoSuitsMixed", 5, 4, "", Cards({"AS", "AD"}), false},
+                      LegalCase{"TrumpRankInAPlainThrow", 5, 4, "", Cards({"AS", "5S"}), false},
+                      LegalCase{"UnknownTrumpThreePlain", 5, 0, "", Cards({"AS", "KS", "3S"}),
+                                true},
+                      LegalCase{"UnknownTrumpTwoTrumpRank", 5, 0, "", Cards({"5S", "5D"}), false},
+                      LegalCase{"UnknownTrumpJokerPair", 5, 0, "", Cards({"BJ", "SJ"}), true},
+                      LegalCase{"Nothing", 5, 4, "", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FollowCase {
@@ -54,9 +57,11 @@ struct FollowCase {
   std::vector<CardValue> hand;
   std::vector<int> raised;  // hand entries
   bool legal;
-  bool ownCall = false;     // the last call was the user's, in the led suit
+  bool ownCall = false;  // the last call was the user's, in the led suit
 };
-void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FollowCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FollowLegality : public RulesTest, public ::testing::WithParamInterface<FollowCase> {};
 
@@ -85,17 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"NineAndAnything", 2, 4, false, kHeartsHand, {0, 3}, true},
         FollowCase{"NineAndTheTrumpFive", 2, 4, false, kHeartsHand, {0, 1}, true},
         FollowCase{"OtherSuitsWhileHoldingTheNine", 2, 4, false, kHeartsHand, {2, 3}, false},
-        FollowCase{"FiveCountsForItsOwnCaller", 2, 4, false, Cards({"9H", "5H", "KD"}), {1, 2},
-                   false},
-        FollowCase{"OwnCallFiveAndNine", 2, 4, false, Cards({"9H", "5H", "KD"}), {0, 1}, true,
-                   true},
+        FollowCase{
+            "FiveCountsForItsOwnCaller", 2, 4, false, Cards({"9H", "5H", "KD"}), {1, 2}, false},
+        FollowCase{
+            "OwnCallFiveAndNine", 2, 4, false, Cards({"9H", "5H", "KD"}), {0, 1}, true, true},
         FollowCase{"NoHeartsLeft", 2, 4, false, Cards({"5H", "KD", "3C"}), {1, 2}, true},
         FollowCase{"TrumpLeadOneTrumpHeld", 2, 8, true, Cards({"AS", "KD", "3C"}), {0, 1}, true},
         FollowCase{"TrumpLeadTrumpKeptBack", 2, 8, true, Cards({"AS", "KD", "3C"}), {1, 2}, false},
-        FollowCase{"TrumpLeadJokerAndFive", 2, 8, true, Cards({"SJ", "5D", "AS", "3C"}), {0, 1},
-                   true},
-        FollowCase{"TrumpLeadAllTrumpsHeldPlayed", 3, 8, true, Cards({"SJ", "5D", "3C", "4C"}),
-                   {0, 1, 2}, true}),
+        FollowCase{
+            "TrumpLeadJokerAndFive", 2, 8, true, Cards({"SJ", "5D", "AS", "3C"}), {0, 1}, true},
+        FollowCase{"TrumpLeadAllTrumpsHeldPlayed",
+                   3,
+                   8,
+                   true,
+                   Cards({"SJ", "5D", "3C", "4C"}),
+                   {0, 1, 2},
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RulesTest, KittyTrumpCardFollowsAsATrumpOnly) {
@@ -150,12 +160,20 @@ TEST_F(RulesTest, PlayMessageBodies) {
     std::vector<std::uint8_t> body;
   } cases[] = {
       {"single plain", true, {K}, {1, 8, 0, 0, static_cast<std::uint8_t>(CardId(K))}},
-      {"single trump", true, Cards({"5D"}), {1, 1, 1, 0, static_cast<std::uint8_t>(CardId(Card("5D")))}},
-      {"K Q J as units, last first", true, {K, Q, J},
+      {"single trump",
+       true,
+       Cards({"5D"}),
+       {1, 1, 1, 0, static_cast<std::uint8_t>(CardId(Card("5D")))}},
+      {"K Q J as units, last first",
+       true,
+       {K, Q, J},
        {3, 8, 0, 1, 1, static_cast<std::uint8_t>(CardId(J)), 0, 1,
         static_cast<std::uint8_t>(CardId(Q)), 0, 1, static_cast<std::uint8_t>(CardId(K)), 0}},
       {"joker pair is trumps", true, Cards({"BJ", "SJ"}), {3, 4, 1, 1, 1, 52, 0, 1, 53, 0}},
-      {"mixed follow as bare ids", false, Cards({"KS", "KD"}), {3, 9, 0, 0, 11 + 13 * 0, 11 + 13 * 3}},
+      {"mixed follow as bare ids",
+       false,
+       Cards({"KS", "KD"}),
+       {3, 9, 0, 0, 11 + 13 * 0, 11 + 13 * 3}},
   };
   for (const Case& c : cases) {
     ctx.rules.g_bLeadTurn = c.lead;

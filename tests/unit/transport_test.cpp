@@ -1,10 +1,11 @@
 // The receive and send rings and the 50 ms pump that drains them.
+#include "session/transport.h"
+
 #include <gtest/gtest.h>
 
-#include "client_fixture.h"
 #include "base/waits.h"
+#include "client_fixture.h"
 #include "link/send.h"
-#include "session/transport.h"
 
 namespace quorral::testing {
 namespace {
@@ -165,7 +166,8 @@ TEST_F(PumpTest, SilenceWithoutALobbyEndsTheClient) {
 
 TEST_F(PumpTest, DispatchedPacketsKeepTheSilenceWatchQuiet) {
   ctx.session.g_bHandActive = true;
-  for (std::int64_t at = 1000; at < 600000; at += 60000) platform.serverSends(at, Bytes(Closed("x")));
+  for (std::int64_t at = 1000; at < 600000; at += 60000)
+    platform.serverSends(at, Bytes(Closed("x")));
   platform.runFor(600000);
   EXPECT_EQ(lobbyRestores(), 0);
 }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "media/picture_loader.h"
+#include "qtplatform/window_view.h"
 #include "rules/card.h"
 #include "rules/hand_order.h"
-#include "table/hand_display.h"
 #include "session/clocks.h"
+#include "table/hand_display.h"
 #include "table/markers.h"
 #include "table/reset.h"
-#include "qtplatform/window_view.h"
 
 namespace quorral {
 
