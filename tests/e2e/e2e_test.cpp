@@ -65,10 +65,10 @@ std::set<pid_t> childrenOfThisProcess() {
     if (!numeric) continue;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;  // ended meanwhile
-    // "pid (name) state ppid ...": the name may hold spaces and parentheses, so read after the last ')'.
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses,
+    // so the fields are counted from the last ')'.
     const QString text = QString::fromUtf8(stat.readAll());
-    const QStringList fields =
-        text.mid(text.lastIndexOf(u')') + 1).split(u' ', Qt::SkipEmptyParts);
+    const QStringList fields = text.mid(text.lastIndexOf(u')') + 1).split(u' ', Qt::SkipEmptyParts);
     if (fields.size() > 1 && fields[1] == self) children.insert(pid.toInt());
   }
   return children;
@@ -156,10 +156,10 @@ class Desktop : public ::testing::Test {
 };
 
 TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
-  QProcess* server = start(QStringLiteral(QUORRAL_SERVER_PATH),
-                           {QStringLiteral("--port"), QStringLiteral("0"),
-                            QStringLiteral("--dump-login-hex")},
-                           environment_);
+  QProcess* server =
+      start(QStringLiteral(QUORRAL_SERVER_PATH),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--dump-login-hex")},
+            environment_);
   QString serverOutput;
   const QRegularExpressionMatch listening = waitForLine(
       server, serverOutput,
@@ -201,8 +201,8 @@ TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
 
   // The server saw the exact login: zeros but the type, the name, the verification
   // string's length, and nothing after it. The string itself is never printed.
-  const QRegularExpressionMatch loginLine =
-      waitForLine(server, serverOutput, QRegularExpression(QStringLiteral("login-bytes conn=\\d+ (.*)")));
+  const QRegularExpressionMatch loginLine = waitForLine(
+      server, serverOutput, QRegularExpression(QStringLiteral("login-bytes conn=\\d+ (.*)")));
   ASSERT_TRUE(loginLine.hasMatch()) << serverOutput.toStdString();
   const QString login = loginLine.captured(1);
   EXPECT_TRUE(login.contains(QStringLiteral("len=272"))) << login.toStdString();

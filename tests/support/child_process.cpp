@@ -30,7 +30,8 @@ pid_t startProcess(const std::vector<std::string>& command,
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
-    if (!environment.contains(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+    if (!environment.contains(variable.substr(0, variable.find('='))))
+      variables.push_back(variable);
   }
   for (const auto& [name, value] : environment) variables.push_back(name + '=' + value);
 
@@ -54,7 +55,9 @@ pid_t startProcess(const std::vector<std::string>& command,
   return failed == 0 ? pid : -1;
 }
 
-bool childHasEnded(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; }
+bool childHasEnded(pid_t pid) {
+  return waitpid(pid, nullptr, WNOHANG) == pid;
+}
 
 void endChildProcess(pid_t pid, std::chrono::milliseconds limit) {
   if (pid <= 0) return;

@@ -30,8 +30,7 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 // One client connection to the display, for looking at its windows.
 class Connection {
  public:
-  explicit Connection(const std::string& display)
-      : c_(xcb_connect(display.c_str(), nullptr)) {}
+  explicit Connection(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
   ~Connection() { xcb_disconnect(c_); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -57,10 +56,9 @@ class Connection {
 
   std::vector<xcb_window_t> managedWindows() const {
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c_,
-                               xcb_get_property(c_, 0, root(), atom("_NET_CLIENT_LIST"),
-                                                XCB_ATOM_WINDOW, 0, 4096),
-                               nullptr),
+        xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, root(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr),
         &std::free);
     if (!reply || reply->format != 32) return {};
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
@@ -126,10 +124,10 @@ bool XDisplay::startServer(int width, int height, Clock::time_point deadline) {
   // clients; no number is guessed, so parallel runs never collide.
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return fail("no pipe for Xvfb's display number");
-  xvfb_ = startProcess({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-nolisten", "tcp",
-                        "-screen", "0",
-                        std::to_string(width) + 'x' + std::to_string(height) + "x24"},
-                       {}, pipeFds[1]);
+  xvfb_ =
+      startProcess({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-nolisten", "tcp", "-screen",
+                    "0", std::to_string(width) + 'x' + std::to_string(height) + "x24"},
+                   {}, pipeFds[1]);
   close(pipeFds[1]);
   std::string number;
   pollfd readable{pipeFds[0], POLLIN, 0};
@@ -172,7 +170,8 @@ bool XDisplay::startWindowManager(Clock::time_point deadline) {
     }
     xcb_map_window(x.get(), probe);
     xcb_flush(x.get());
-    const Clock::time_point retry = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
+    const Clock::time_point retry =
+        std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
     while (Clock::now() < retry) {
       if (managed()) {
         xcb_destroy_window(x.get(), probe);
