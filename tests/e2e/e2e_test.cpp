@@ -2,6 +2,8 @@
 // server. Runs under its own Xvfb and openbox; screenshots go to the build tree for a
 // person to look at.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,11 +12,19 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "child_process.h"
+#include "x_display.h"
+
 namespace {
+
+using namespace std::chrono_literals;
+using quorral::testing::XDisplay;
 
 constexpr int kStepLimitMs = 20000;
 
@@ -29,73 +39,103 @@ bool waitFor(const std::function<bool()>& condition, int limitMs = kStepLimitMs)
   return condition();
 }
 
+// Reads the process's output into `output` until a line matches, at most the limit.
+QRegularExpressionMatch waitForLine(QProcess* process, QString& output,
+                                    const QRegularExpression& line, int limitMs = kStepLimitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (true) {
+    output += QString::fromUtf8(process->readAllStandardOutput());
+    QRegularExpressionMatch match = line.match(output);
+    const qint64 left = limitMs - clock.elapsed();
+    if (match.hasMatch() || left <= 0) return match;
+    if (!process->waitForReadyRead(static_cast<int>(left)) &&
+        process->state() == QProcess::NotRunning)
+      return match;
+  }
+}
+
+// The processes of this process's own, by pid.
+std::set<pid_t> childrenOfThisProcess() {
+  std::set<pid_t> children;
+  const QString self = QString::number(getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool numeric = false;
+    pid.toInt(&numeric);
+    if (!numeric) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;  // ended meanwhile
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses,
+    // so the fields are counted from the last ')'.
+    const QString text = QString::fromUtf8(stat.readAll());
+    const QStringList fields = text.mid(text.lastIndexOf(u')') + 1).split(u' ', Qt::SkipEmptyParts);
+    if (fields.size() > 1 && fields[1] == self) children.insert(pid.toInt());
+  }
+  return children;
+}
+
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "openbox"})
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-        GTEST_SKIP() << tool << " is not installed";
+    const std::string missing = XDisplay::missingProgram();
+    if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+    // The lobby starts the client detached, so its parent ends at once and the client is
+    // handed to the nearest subreaper: this process. It is then a child of this process,
+    // known by its pid, and the test ends it and no other client on the machine.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     QDir().mkpath(QStringLiteral(QUORRAL_E2E_OUTPUT));
 
-    // Xvfb picks a free display and writes its number to the given descriptor.
-    xvfb_ = start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1280x1024x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(waitFor(
-        [&] {
-          xvfb_->waitForReadyRead(50);
-          return xvfb_->canReadLine();
-        },
-        10000))
-        << "Xvfb did not start";
-    display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_->readLine()).trimmed();
+    display_ = std::make_unique<XDisplay>(1280, 1024);
+    ASSERT_TRUE(display_->ready()) << display_->problem();
     environment_ = QProcessEnvironment::systemEnvironment();
-    environment_.insert(QStringLiteral("DISPLAY"), display_);
+    environment_.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_->name()));
     environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
     // A lock of its own, so a client running on this machine does not count as a second instance.
     runtimeDir_ = QStringLiteral(QUORRAL_E2E_OUTPUT "/runtime");
     QDir().mkpath(runtimeDir_);
     QFile::setPermissions(runtimeDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
-    start(QStringLiteral("openbox"), {});
-    waitForWindowManager();
-  }
-
-  // openbox announces itself on the root window a moment before it manages windows; a
-  // window mapped in between would never be shown, so give it that moment too.
-  void waitForWindowManager() {
-    if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()) return;
-    waitFor(
-        [&] {
-          QProcess xprop;
-          xprop.setProcessEnvironment(environment_);
-          xprop.start(QStringLiteral("xprop"),
-                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-          xprop.waitForFinished(3000);
-          return xprop.readAllStandardOutput().contains("window id");
-        },
-        10000);
-    QThread::msleep(500);
   }
 
   void TearDown() override {
-    // The client was started by the lobby, not by us: end it by its executable.
-    killByExecutable(QStringLiteral(QUORRAL_CLIENT_PATH));
+    // The lobby first, so that it starts nothing more; then what it started, which this
+    // process adopted; then the server; the display last.
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
       (*it)->kill();
       (*it)->waitForFinished(3000);
+      if (it->get() == lobby_) endAdoptedChildren();
     }
+    display_.reset();
   }
 
-  QProcess* start(const QString& program, const QStringList& arguments) {
+  QProcess* start(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment) {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment_.isEmpty() ? QProcessEnvironment::systemEnvironment()
-                                                          : environment_);
+    process->setProcessEnvironment(environment);
     process->start(program, arguments);
     EXPECT_TRUE(process->waitForStarted(10000)) << program.toStdString();
     processes_.push_back(std::move(process));
     return processes_.back().get();
+  }
+
+  // Starts the lobby, noting first which children this process has: any child beyond
+  // those and the lobby came from the lobby.
+  QProcess* startLobby(const QStringList& arguments, const QProcessEnvironment& environment) {
+    childrenBeforeLobby_ = childrenOfThisProcess();
+    lobby_ = start(QStringLiteral(QUORRAL_LOBBY_PATH), arguments, environment);
+    childrenBeforeLobby_.insert(static_cast<pid_t>(lobby_->processId()));
+    return lobby_;
+  }
+
+  std::vector<pid_t> adoptedChildren() const {
+    std::vector<pid_t> adopted;
+    for (const pid_t pid : childrenOfThisProcess())
+      if (!childrenBeforeLobby_.contains(pid)) adopted.push_back(pid);
+    return adopted;
+  }
+
+  void endAdoptedChildren() {
+    for (const pid_t pid : adoptedChildren()) quorral::testing::endChildProcess(pid);
   }
 
   void screenshot(const QString& name) {
@@ -107,57 +147,35 @@ class Desktop : public ::testing::Test {
     shot.waitForFinished(15000);
   }
 
-  static void killByExecutable(const QString& path) {
-    const QString target = QFileInfo(path).canonicalFilePath();
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-      bool numeric = false;
-      pid.toInt(&numeric);
-      if (!numeric) continue;
-      if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).canonicalFilePath() ==
-          target)
-        QProcess::execute(QStringLiteral("kill"), {pid});
-    }
-  }
-
-  QProcess* xvfb_ = nullptr;
-  QString display_;
+  std::unique_ptr<XDisplay> display_;
   QString runtimeDir_;
   QProcessEnvironment environment_;
   std::vector<std::unique_ptr<QProcess>> processes_;
+  QProcess* lobby_ = nullptr;
+  std::set<pid_t> childrenBeforeLobby_;
 };
 
-QString readAll(QProcess* process, QString& buffer) {
-  buffer += QString::fromUtf8(process->readAllStandardOutput());
-  return buffer;
-}
-
 TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
-  QProcess* server = start(QStringLiteral(QUORRAL_SERVER_PATH),
-                           {QStringLiteral("--port"), QStringLiteral("0"),
-                            QStringLiteral("--dump-login-hex")});
+  QProcess* server =
+      start(QStringLiteral(QUORRAL_SERVER_PATH),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--dump-login-hex")},
+            environment_);
   QString serverOutput;
-  const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-  QRegularExpressionMatch match;
-  ASSERT_TRUE(waitFor([&] {
-    server->waitForReadyRead(50);
-    match = listening.match(readAll(server, serverOutput));
-    return match.hasMatch();
-  })) << serverOutput.toStdString();
-  const QString port = match.captured(1);
+  const QRegularExpressionMatch listening = waitForLine(
+      server, serverOutput,
+      QRegularExpression(QStringLiteral("quorral-server listening on 127\\.0\\.0\\.1:(\\d+)")));
+  ASSERT_TRUE(listening.hasMatch()) << serverOutput.toStdString();
+  const QString port = listening.captured(1);
 
   const QString log = QStringLiteral(QUORRAL_E2E_OUTPUT "/lobby-messages.log");
   QFile::remove(log);
   const QString verification = QStringLiteral("e2e-Verify-0123");
   auto lobbyEnvironment = environment_;
   lobbyEnvironment.insert(QStringLiteral("QUORRAL_VERIFY"), verification);
-  auto lobby = std::make_unique<QProcess>();
-  lobby->setProcessEnvironment(lobbyEnvironment);
-  lobby->start(QStringLiteral(QUORRAL_LOBBY_PATH),
-               {QStringLiteral("--autostart"), QStringLiteral("--log"), log,
-                QStringLiteral("--port"), port, QStringLiteral("--user"), QStringLiteral("alice"),
-                QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)});
-  ASSERT_TRUE(lobby->waitForStarted(10000));
-  processes_.push_back(std::move(lobby));
+  startLobby({QStringLiteral("--autostart"), QStringLiteral("--log"), log, QStringLiteral("--port"),
+              port, QStringLiteral("--user"), QStringLiteral("alice"), QStringLiteral("--client"),
+              QStringLiteral(QUORRAL_CLIENT_PATH)},
+             lobbyEnvironment);
 
   // The lobby hears 22 (about to wait for the connection), then 771 (connected).
   QStringList messages;
@@ -172,18 +190,21 @@ TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
     }
     return messages.size() >= 2;
   });
+  // Both windows on the screen before the picture is taken.
+  EXPECT_TRUE(display_->waitForWindow("Harrowmere")) << "the lobby window never appeared";
+  EXPECT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
   screenshot(QStringLiteral("lobby-and-table.png"));
   ASSERT_TRUE(heardBoth) << "lobby heard: " << messages.join(u',').toStdString();
+  // Else the end of the test could not end the client by its pid.
+  EXPECT_EQ(adoptedChildren().size(), 1u) << "the client is not a child of this test";
   EXPECT_EQ(messages.mid(0, 2), (QStringList{QStringLiteral("22"), QStringLiteral("771")}));
 
   // The server saw the exact login: zeros but the type, the name, the verification
   // string's length, and nothing after it. The string itself is never printed.
-  const QRegularExpression loginLine(QStringLiteral("login-bytes conn=\\d+ (.*)"));
-  ASSERT_TRUE(waitFor([&] {
-    server->waitForReadyRead(50);
-    return loginLine.match(readAll(server, serverOutput)).hasMatch();
-  })) << serverOutput.toStdString();
-  const QString login = loginLine.match(serverOutput).captured(1);
+  const QRegularExpressionMatch loginLine = waitForLine(
+      server, serverOutput, QRegularExpression(QStringLiteral("login-bytes conn=\\d+ (.*)")));
+  ASSERT_TRUE(loginLine.hasMatch()) << serverOutput.toStdString();
+  const QString login = loginLine.captured(1);
   EXPECT_TRUE(login.contains(QStringLiteral("len=272"))) << login.toStdString();
   EXPECT_TRUE(login.contains(QStringLiteral("type=18"))) << login.toStdString();
   EXPECT_TRUE(login.contains(QStringLiteral("user-hex=616c696365") + QString(22, u'0')))

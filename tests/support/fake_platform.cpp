@@ -1,8 +1,30 @@
 #include "fake_platform.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
 #include "media/picture_catalogue.h"
 
 namespace quorral::testing {
+
+FakePlatform::~FakePlatform() {
+  if (programFolder_.empty()) return;
+  std::error_code ignored;  // a destructor has nowhere to report a folder it could not remove
+  std::filesystem::remove_all(programFolder_, ignored);
+}
+
+std::string FakePlatform::programFolder() {
+  if (programFolder_.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorral-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+    programFolder_ = pattern;
+  }
+  return programFolder_.string();
+}
 
 ForeignWindow FakePlatform::addWindow(const Text& title) {
   const ForeignWindow window = nextWindow_++;

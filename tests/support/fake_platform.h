@@ -5,6 +5,7 @@
 // as the real event loop does. Everything the client sends, posts and shows is kept
 // for the test to inspect. Nothing here sleeps.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +21,13 @@ namespace quorral::testing {
 
 class FakePlatform : public Platform {
  public:
+  FakePlatform() = default;
+  // Removes the program folder, if one was made.
+  ~FakePlatform() override;
+  // One owner per program folder.
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
   // --- how the world behaves (set by the test)
   Text commandLineText;
   ScreenSize screen{1280, 1024};
@@ -93,7 +101,9 @@ class FakePlatform : public Platform {
                               MessageBoxButtons buttons) override;
   bool acquireSingleInstance() override { return !otherInstanceRunning; }
   Text commandLine() override { return commandLineText; }
-  std::string programFolder() override { return "/tmp/quorral-test"; }
+  // A new empty folder of this platform's own, made on first use: tests running at the
+  // same time never see each other's files.
+  std::string programFolder() override;
   bool hasPicture(int id) override;
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;
@@ -132,6 +142,7 @@ class FakePlatform : public Platform {
   std::uint64_t connectAttempt_ = 0;
   std::map<Text, ForeignWindow> windows_;
   ForeignWindow nextWindow_ = 100;
+  std::filesystem::path programFolder_;
 };
 
 }  // namespace quorral::testing
