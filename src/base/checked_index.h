@@ -4,6 +4,7 @@
 // outside it is a protocol error with the run-time-error outcome (the lobby restored, the
 // client ended), never a read or write past the end.
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "base/errors.h"
@@ -22,6 +23,21 @@ inline std::size_t CheckedIndex(long long index, std::size_t size, const char* w
 template <class Container>
 auto& At(Container& container, long long index, const char* what) {
   return container[CheckedIndex(index, container.size(), what)];
+}
+
+// Throws RunTimeError naming what was counted unless 0 <= count <= capacity: a count of
+// entries (the cards of a hand) that the array behind it must be able to hold.
+inline std::size_t CheckedCount(long long count, std::size_t capacity, const char* what) {
+  if (count < 0 || static_cast<unsigned long long>(count) > capacity)
+    throw RunTimeError("count " + std::to_string(count) + " outside " + what + " (holds " +
+                       std::to_string(capacity) + ")");
+  return static_cast<std::size_t>(count);
+}
+
+// The first `count` elements of a std::array or std::vector, the count checked.
+template <class Container>
+auto First(Container& container, long long count, const char* what) {
+  return std::span(container).first(CheckedCount(count, container.size(), what));
 }
 
 }  // namespace quorral

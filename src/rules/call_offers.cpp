@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "base/checked_index.h"
 #include "media/picture_loader.h"
 #include "rules/card.h"
 #include "rules/rules_context.h"
@@ -29,7 +30,7 @@ void Offer(RulesContext& ctx, int button, int faceCode) {
 }
 
 CardValue Entry(const RulesContext& ctx, int i) {
-  return ctx.rules.g_Players[0].Cards.at(static_cast<std::size_t>(i)).Value;
+  return At(ctx.rules.g_Players[0].Cards, i, "the cards of a hand").Value;
 }
 
 void OfferFirstCalls(RulesContext& ctx, int from, int to) {

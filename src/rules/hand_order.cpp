@@ -1,11 +1,12 @@
 #include "rules/hand_order.h"
 
-#include <algorithm>
 #include <numeric>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/checked_index.h"
 #include "base/errors.h"
 #include "link/lobby.h"
 #include "media/picture_loader.h"
@@ -74,31 +75,25 @@ void NormaliseTrumpSuit(RulesState& r) {
 }
 
 std::vector<int> SortHandEntries(RulesState& r, int n) {
-  auto& cards = r.g_Players[0].Cards;
-  n = std::clamp(n, 0, kMaxHand);
-  std::vector<int> from(static_cast<std::size_t>(n));
+  const std::span<HandEntry> cards = First(r.g_Players[0].Cards, n, "the cards of a hand");
+  std::vector<int> from(cards.size());
   std::iota(from.begin(), from.end(), 0);
-  for (int i = 0; i + 1 < n; ++i) {
-    int best = i;
-    for (int j = i + 1; j < n; ++j)
-      if (ComesFirst(r, cards[static_cast<std::size_t>(j)].Value,
-                     cards[static_cast<std::size_t>(best)].Value))
-        best = j;
+  for (std::size_t i = 0; i + 1 < cards.size(); ++i) {
+    std::size_t best = i;
+    for (std::size_t j = i + 1; j < cards.size(); ++j)
+      if (ComesFirst(r, cards[j].Value, cards[best].Value)) best = j;
     if (best == i) continue;
-    std::swap(cards[static_cast<std::size_t>(i)].Value,
-              cards[static_cast<std::size_t>(best)].Value);
-    std::swap(from[static_cast<std::size_t>(i)], from[static_cast<std::size_t>(best)]);
+    std::swap(cards[i].Value, cards[best].Value);
+    std::swap(from[i], from[best]);
   }
   return from;
 }
 
 void MoveKittyTrumpToFront(RulesState& r, int n) {
-  auto& cards = r.g_Players[0].Cards;
-  n = std::clamp(n, 0, kMaxHand);
-  for (int i = 0; i < n; ++i) {
-    if (!SameFace(cards[static_cast<std::size_t>(i)].Value, r.g_lKittyTrumpCard)) continue;
-    for (int k = i; k > 0; --k)
-      cards[static_cast<std::size_t>(k)].Value = cards[static_cast<std::size_t>(k - 1)].Value;
+  const std::span<HandEntry> cards = First(r.g_Players[0].Cards, n, "the cards of a hand");
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (!SameFace(cards[i].Value, r.g_lKittyTrumpCard)) continue;
+    for (std::size_t k = i; k > 0; --k) cards[k].Value = cards[k - 1].Value;
     cards[0].Value = r.g_lKittyTrumpCard;
     return;
   }
@@ -117,7 +112,7 @@ void ShowCardFace(RulesContext& ctx, int position, int slot, int faceCode) {
     throw ClientEnded("a card without a picture: face " + std::to_string(faceCode));
   }
   LoadPicture(ctx, CardFamily(ctx, position)[slot],
-              ctx.media.pictures.cardFaces[static_cast<std::size_t>(faceCode)]);
+              At(ctx.media.pictures.cardFaces, faceCode, "the card faces"));
 }
 
 }  // namespace quorral

@@ -19,7 +19,8 @@ bool SameFace(CardValue a, CardValue b);
 void NormaliseTrumpSuit(RulesState& r);
 // Orders the card values of the user's first n hand entries (a selection sort by
 // ComesFirst). Entry i now holds the card that entry result[i] held before, so the
-// caller can move each card's picture state along with it.
+// caller can move each card's picture state along with it. An n outside 0..18 is a
+// run-time error, here and in the move below.
 std::vector<int> SortHandEntries(RulesState& r, int n);
 // Moves the kitty-trump card, if held among the first n entries, to the front.
 void MoveKittyTrumpToFront(RulesState& r, int n);

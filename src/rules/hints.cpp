@@ -1,5 +1,6 @@
 #include "rules/hints.h"
 
+#include <span>
 #include <vector>
 
 #include "base/errors.h"
@@ -11,8 +12,7 @@ namespace quorral {
 namespace {
 
 // Hand entries that can follow, decided by the first lead card alone.
-std::vector<int> Candidates(const RulesState& r) {
-  const PlayerRecord& me = r.g_Players[0];
+std::vector<int> Candidates(const RulesState& r, std::span<const HandEntry> hand) {
   const int leadRank = r.g_iLeadKeys[0] / 256;
   const int leadSuit = r.g_iLeadKeys[0] % 256;
   const int R = r.g_iTrumpRank;
@@ -22,8 +22,8 @@ std::vector<int> Candidates(const RulesState& r) {
   const bool trumpLead = r.g_bTrumpSuitKnown ? (leadByRank || leadSuit == T) : leadByRank;
 
   std::vector<int> candidates;
-  for (int i = 0; i < me.CardCount; ++i) {
-    const CardValue card = me.Cards[static_cast<std::size_t>(i)].Value;
+  for (std::size_t i = 0; i < hand.size(); ++i) {
+    const CardValue card = hand[i].Value;
     const bool byRank = CardRank(card) == R || IsJoker(card);
     bool follows = false;
     if (trumpLead) {
@@ -31,7 +31,7 @@ std::vector<int> Candidates(const RulesState& r) {
     } else {
       follows = CardSuit(card) == leadSuit && !byRank && card != kc;
     }
-    if (follows) candidates.push_back(i);
+    if (follows) candidates.push_back(static_cast<int>(i));
   }
   return candidates;
 }
@@ -53,9 +53,10 @@ void BuildHints(RulesState& r) {
   if (size > kMaxLeadCards)
     throw RunTimeError("a lead of " + std::to_string(size) + " cards is more than a hint holds");
 
-  const std::vector<int> candidates = Candidates(r);
+  const std::span<const HandEntry> hand = HeldCards(r.g_Players[0]);
+  const std::vector<int> candidates = Candidates(r, hand);
   const int c = static_cast<int>(candidates.size());
-  const int handCount = r.g_Players[0].CardCount;
+  const int handCount = static_cast<int>(hand.size());
   r.g_bHintExact = c >= size;
 
   if (c >= size) {
@@ -81,7 +82,7 @@ void BuildHints(RulesState& r) {
   }
 
   std::vector<int> entries = candidates;
-  std::vector<bool> isCandidate(static_cast<std::size_t>(std::max(handCount, 0)), false);
+  std::vector<bool> isCandidate(hand.size(), false);
   for (const int entry : candidates) isCandidate[static_cast<std::size_t>(entry)] = true;
   // Too few cards that follow: pad with the lowest cards of the hand, from its end.
   for (int entry = handCount - 1; entry >= 0 && static_cast<int>(entries.size()) < size; --entry)

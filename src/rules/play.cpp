@@ -15,12 +15,6 @@ bool CountsAsTrump(const RulesState& r, CardValue card) {
   return IsTrump(r, card) || card == r.g_lKittyTrumpCard;
 }
 
-std::span<const HandEntry> Hand(const RulesState& r) {
-  const PlayerRecord& me = r.g_Players[0];
-  return std::span<const HandEntry>(me.Cards).first(
-      static_cast<std::size_t>(std::clamp<int>(me.CardCount, 0, kMaxHand)));
-}
-
 // The first card that is neither of the trump rank nor a joker, if any.
 const CardValue* FirstPlainCard(const RulesState& r, std::span<const CardValue> cards) {
   for (const CardValue& card : cards)
@@ -70,7 +64,7 @@ bool IsLegalPlay(const RulesState& r, std::span<const CardValue> cards) {
   }
 
   if (n != r.g_iLeadCount) return false;
-  const auto hand = Hand(r);
+  const auto hand = HeldCards(r.g_Players[0]);
 
   if (r.g_bLeadIsTrump) {
     const auto a = std::count_if(cards.begin(), cards.end(),

@@ -2,7 +2,9 @@
 // A player at the table as the card code sees it, by screen position.
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "base/checked_index.h"
 #include "base/text.h"
 #include "rules/card.h"
 
@@ -23,5 +25,14 @@ struct PlayerRecord {
   std::array<HandEntry, kMaxHand> Cards{};
   std::int16_t CardCount = 0;
 };
+
+// The entries a player holds: the first CardCount of the record. A count the record cannot
+// hold (from a bad packet, or state one left behind) is a run-time error.
+inline std::span<HandEntry> HeldCards(PlayerRecord& player) {
+  return First(player.Cards, player.CardCount, "the cards of a hand");
+}
+inline std::span<const HandEntry> HeldCards(const PlayerRecord& player) {
+  return First(player.Cards, player.CardCount, "the cards of a hand");
+}
 
 }  // namespace quorral

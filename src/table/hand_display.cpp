@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/checked_index.h"
 #include "rules/hand_order.h"
 #include "table/table_context.h"
 
@@ -10,8 +11,8 @@ namespace quorral {
 namespace {
 
 ui::Element& HandPicture(TableContext& ctx, int entry) {
-  return ctx.MainForm
-      .cardImage0[ctx.rules.g_Players[0].Cards.at(static_cast<std::size_t>(entry)).Slot];
+  const HandEntry& held = At(ctx.rules.g_Players[0].Cards, entry, "the cards of a hand");
+  return ctx.MainForm.cardImage0[held.Slot];
 }
 
 // Sorts the values and moves each picture's top edge along with its card, so that
@@ -25,14 +26,13 @@ void SortAndHide(TableContext& ctx, int n) {
   }
   const std::vector<int> from = SortHandEntries(ctx.rules, n);
   for (int i = 0; i < n; ++i)
-    HandPicture(ctx, i).top =
-        tops.at(static_cast<std::size_t>(from.at(static_cast<std::size_t>(i))));
+    HandPicture(ctx, i).top = tops[static_cast<std::size_t>(from[static_cast<std::size_t>(i)])];
 }
 
 void Repaint(TableContext& ctx, int n, bool kittyTrumpFaceDown) {
   RulesState& r = ctx.rules;
   for (int i = 0; i < n; ++i) {
-    const HandEntry& entry = r.g_Players[0].Cards.at(static_cast<std::size_t>(i));
+    const HandEntry& entry = At(r.g_Players[0].Cards, i, "the cards of a hand");
     const bool faceDown = kittyTrumpFaceDown && SameFace(entry.Value, r.g_lKittyTrumpCard);
     ShowCardFace(ctx, 0, entry.Slot, faceDown ? kCardBackFace : FaceCode(entry.Value));
     ui::Element& picture = HandPicture(ctx, i);

@@ -1,17 +1,12 @@
 #include "table/markers.h"
 
-#include "base/errors.h"
+#include "base/checked_index.h"
 #include "media/picture_loader.h"
 #include "table/table_context.h"
 
 namespace quorral {
 
 namespace {
-
-void CheckPosition(int position, int first) {
-  if (position < first || position > 3)
-    throw RunTimeError("no table position " + std::to_string(position));
-}
 
 // The seconds stand in the clock's window.
 void PlaceNumber(TableContext& ctx) {
@@ -27,7 +22,7 @@ bool IsWebAddress(const std::string& address) {
 }  // namespace
 
 void PlaceClock(TableContext& ctx, ClockPhase phase, int position) {
-  CheckPosition(position, 0);
+  const std::size_t p = CheckedIndex(position, 4, "the table positions");
   MainFormModel& form = ctx.MainForm;
   ui::Element& clock = form.Time_Img;
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
@@ -42,21 +37,21 @@ void PlaceClock(TableContext& ctx, ClockPhase phase, int position) {
     case ClockPhase::Kitty: {
       const double lefts[] = {850 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
       const double tops[] = {550, 200, 90, 200};
-      left = lefts[position];
-      top = tops[position];
+      left = lefts[p];
+      top = tops[p];
       break;
     }
     case ClockPhase::Play:
       if (!reduced) {
         const double lefts[] = {750 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
         const double tops[] = {600, 200, 90, 225};
-        left = lefts[position];
-        top = tops[position];
+        left = lefts[p];
+        top = tops[p];
       } else {
         const double lefts[] = {750 * sx, 0.2 * W, 425 * sx, 824 * sx};
         const double tops[] = {600, 150, 90, 192};
-        left = lefts[position];
-        top = tops[position];
+        left = lefts[p];
+        top = tops[p];
       }
       break;
   }
@@ -74,34 +69,35 @@ void ShowClock(TableContext& ctx) {
 }
 
 void PlaceDealerMarker(TableContext& ctx, int position, bool firstKitty) {
-  CheckPosition(position, 0);
+  const std::size_t p = CheckedIndex(position, 4, "the table positions");
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
   // The rows differ for the top player only: the first kitty sits the marker higher.
   const double atDeal[4][2] = {{250, 565}, {70, 400}, {350, 100}, {900, 400}};
   const double atFirstKitty[4][2] = {{250, 565}, {70, 400}, {330, 80}, {900, 400}};
-  const auto& place = firstKitty ? atFirstKitty[position] : atDeal[position];
+  const auto& place = firstKitty ? atFirstKitty[p] : atDeal[p];
   ui::Element& marker = ctx.MainForm.ImageZhuangJia;
   marker.moveTo(place[0] * sx, place[1] * sy);
   marker.visible = true;
 }
 
 void PlaceCalledCard(TableContext& ctx, int position, bool pair) {
-  CheckPosition(position, 0);
+  const std::size_t p = CheckedIndex(position, 4, "the table positions");
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
   const double places[4][2] = {{170, 565}, {125, 400}, {280, 100}, {820, 400}};
   MainFormModel& form = ctx.MainForm;
-  form.imgJiaoZhu[6].moveTo(places[position][0] * sx, places[position][1] * sy);
-  if (pair) form.imgJiaoZhu[7].moveTo((places[position][0] + 19.8) * sx, places[position][1] * sy);
+  form.imgJiaoZhu[6].moveTo(places[p][0] * sx, places[p][1] * sy);
+  if (pair) form.imgJiaoZhu[7].moveTo((places[p][0] + 19.8) * sx, places[p][1] * sy);
 }
 
 void PlaceSpeech(TableContext& ctx, int position) {
-  CheckPosition(position, 1);
+  // Positions 1..3: the user does not speak in a bubble.
+  const std::size_t other = CheckedIndex(position - 1, 3, "the other players' positions");
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
   const double places[3][2] = {{104, 256}, {400, 150}, {850, 300}};
   MainFormModel& form = ctx.MainForm;
   ui::Element& speech = form.Speak[position - 1];
   LoadPicture(ctx, speech, 450 + position);
-  speech.moveTo(places[position - 1][0] * sx, places[position - 1][1] * sy);
+  speech.moveTo(places[other][0] * sx, places[other][1] * sy);
   speech.visible = true;
   form.bringToFront(speech);
   ui::Element& text = form.TxtJiaoPai;

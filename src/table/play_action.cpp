@@ -1,5 +1,6 @@
 #include "table/play_action.h"
 
+#include <span>
 #include <vector>
 
 #include "link/messages.h"
@@ -41,15 +42,12 @@ void PlaySelected(TableContext& ctx) {
   PlayerRecord& me = r.g_Players[0];
   MainFormModel& form = ctx.MainForm;
   const double handTop = ctx.table.g_iHandTop;
-  auto raised = [&](int entry) {
-    return form.cardImage0[me.Cards[static_cast<std::size_t>(entry)].Slot].top < handTop;
-  };
+  auto raised = [&](const HandEntry& entry) { return form.cardImage0[entry.Slot].top < handTop; };
 
+  const std::span<HandEntry> hand = HeldCards(me);
   std::vector<SelectedCard> selection;
-  for (int i = 0; i < me.CardCount; ++i)
-    if (raised(i))
-      selection.push_back({me.Cards[static_cast<std::size_t>(i)].Value,
-                           me.Cards[static_cast<std::size_t>(i)].Slot});
+  for (const HandEntry& entry : hand)
+    if (raised(entry)) selection.push_back({entry.Value, entry.Slot});
   if (selection.empty()) {
     ctx.session.g_bAutoMoveDone = false;
     return;
@@ -66,39 +64,41 @@ void PlaySelected(TableContext& ctx) {
   }
 
   SendPlay(ctx, values);
+  // Cards of the hand, so no more than the played-slot and trick lists have rows for.
   const int n = static_cast<int>(selection.size());
   const ui::Element& handCard = form.cardImage0[0];
-  for (int k = 0; k < n; ++k) {
-    ui::Element& picture = form.cardImage0[selection[static_cast<std::size_t>(k)].slot];
+  for (std::size_t k = 0; k < selection.size(); ++k) {
+    const std::int16_t slot = selection[k].slot;
+    ui::Element& picture = form.cardImage0[slot];
     picture.visible = false;
     picture.width = handCard.width;
     picture.height = handCard.height;
     picture.top = me.PlayY;
-    picture.left = RowLeft(ctx, me.PlayX, n, k);
-    r.g_iPlayedSlots[static_cast<std::size_t>(k)] = selection[static_cast<std::size_t>(k)].slot;
-    r.g_iTrickSlots[static_cast<std::size_t>(k)][0] = selection[static_cast<std::size_t>(k)].slot;
-    r.g_iLastTrickSlots[static_cast<std::size_t>(k)][0] =
-        selection[static_cast<std::size_t>(k)].slot;
+    picture.left = RowLeft(ctx, me.PlayX, n, static_cast<int>(k));
+    r.g_iPlayedSlots[k] = slot;
+    r.g_iTrickSlots[k][0] = slot;
+    r.g_iLastTrickSlots[k][0] = slot;
   }
   r.g_iTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
   r.g_iLastTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
 
   // The played cards now stand above the hand row: take them out, closing the gaps.
-  for (int i = 0; i < me.CardCount;) {
-    if (!raised(i)) {
+  std::size_t kept = hand.size();
+  for (std::size_t i = 0; i < kept;) {
+    if (!raised(hand[i])) {
       ++i;
       continue;
     }
-    for (int k = i; k + 1 < me.CardCount; ++k)
-      me.Cards[static_cast<std::size_t>(k)] = me.Cards[static_cast<std::size_t>(k + 1)];
-    --me.CardCount;
+    for (std::size_t k = i; k + 1 < kept; ++k) hand[k] = hand[k + 1];
+    --kept;
   }
+  me.CardCount = static_cast<std::int16_t>(kept);
 
   const int c = me.CardCount;
-  for (int f = 0; f < c; ++f) {
-    ui::Element& picture = form.cardImage0[me.Cards[static_cast<std::size_t>(f)].Slot];
+  for (std::size_t f = 0; f < kept; ++f) {
+    ui::Element& picture = form.cardImage0[hand[f].Slot];
     picture.visible = false;
-    picture.left = RowLeft(ctx, me.PlayX, c, f);
+    picture.left = RowLeft(ctx, me.PlayX, c, static_cast<int>(f));
     picture.visible = true;
   }
 }
