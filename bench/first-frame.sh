@@ -31,7 +31,11 @@ read -r -t 10 -u "$fd" display
 export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+# The window manager is up once it names itself on the root window (10 s at most).
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
 
 export XDG_RUNTIME_DIR="$work" QUORRAL_EXIT_AFTER_FIRST_FRAME=1
 line='alice$bench$127.0.0.1$7000$Quorral 1号房$3$127.0.0.1$1080$$$0$$$'
