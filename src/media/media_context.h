@@ -1,6 +1,7 @@
 #pragma once
 // Pictures, sound, notices and the auxiliary windows.
 #include "link/link_context.h"
+#include "media/dialogs.h"
 #include "media/media_state.h"
 #include "media/notices.h"
 
@@ -10,6 +11,10 @@ struct MediaContext : LinkContext {
   using LinkContext::LinkContext;
   MediaState media;
   ChuPaiModel ChuPai;
+  FrmExitModel frmExit;
+  FrmOtherExitModel frmOtherExit;
+  FrmTishiModel frmTishi;
+  FrmMingXiModel frmMingXi;
 };
 
 }  // namespace quorral

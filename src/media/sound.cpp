@@ -5,4 +5,5 @@ namespace quorral {
 void StartSound(MediaContext&) {}
 void StopSound(MediaContext&) {}
 void PlayWarningSound(MediaContext&) {}
+void PlayWave(MediaContext&, const std::string&, int) {}
 }  // namespace quorral

@@ -50,6 +50,24 @@ void Repaint(TableContext& ctx, int n, bool kittyTrumpFaceDown) {
 
 }  // namespace
 
+double HandRowLeft(const TableContext& ctx, int place) {
+  const double step = ctx.table.g_fScaleX == 1.0f ? 0.22 : 0.19;
+  return ctx.table.g_iHandLeft + place * step * ctx.MainForm.cardImage0[0].width;
+}
+
+void LayOutHand(TableContext& ctx, int n) {
+  for (int i = 0; i < n; ++i) {
+    ui::Element& picture = HandPicture(ctx, i);
+    picture.left = HandRowLeft(ctx, i);
+    ctx.MainForm.bringToFront(picture);
+  }
+}
+
+void LowerHand(TableContext& ctx) {
+  for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0]))
+    ctx.MainForm.cardImage0[entry.Slot].top = ctx.table.g_iHandTop;
+}
+
 void SortHand(TableContext& ctx, int n) {
   NormaliseTrumpSuit(ctx.rules);
   if (n <= 0) return;
