@@ -67,4 +67,11 @@ void CloseExitDialog(MediaContext& ctx) {
   ctx.frmExit.visible = false;
 }
 
+void ShowHandDetailsPanel(MediaContext& ctx) {
+  CentreOverTable(ctx, ctx.frmMingXi);
+  ctx.frmMingXi.visible = true;
+}
+
+void HideHandDetailsPanel(MediaContext& ctx) { ctx.frmMingXi.visible = false; }
+
 }  // namespace quorral

@@ -50,4 +50,9 @@ void HideWaitNotice(MediaContext& ctx);
 // The exit confirmation, centred; the penalty warning shows only when asked for.
 void ShowExitDialog(MediaContext& ctx, bool warnOfPenalty);
 void CloseExitDialog(MediaContext& ctx);
+
+// The hand-details panel, centred over the table while the mouse is over the score
+// picture.
+void ShowHandDetailsPanel(MediaContext& ctx);
+void HideHandDetailsPanel(MediaContext& ctx);
 }  // namespace quorral
