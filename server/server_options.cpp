@@ -1,11 +1,15 @@
 #include "server_options.h"
 
+#include "game/deal_file.h"
 #include "wire/layout.h"
 
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <variant>
 
 namespace quorral::server {
 namespace {
@@ -43,6 +47,20 @@ ParsedOptions failure(std::string message)
     ParsedOptions parsed;
     parsed.outcome = ParsedOptions::Outcome::Error;
     parsed.error = std::move(message);
+    return parsed;
+}
+
+// The deck of a deal file, or a line for the error message.
+std::variant<game::Deck, std::string> loadDealFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return "--deal-file: cannot read \"" + path + '"';
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto parsed = game::parseDealText(text.str());
+    if (auto* problem = std::get_if<std::string>(&parsed))
+        return "--deal-file " + path + ": " + *problem;
     return parsed;
 }
 
@@ -103,7 +121,10 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
         }
 
         const bool known = name == "--host" || name == "--port" || name == "--auto-threshold"
-                           || name == "--ad-url" || name == "--refuse" || name == "--seed";
+                           || name == "--ad-url" || name == "--refuse" || name == "--seed"
+                           || name == "--people" || name == "--computer-delay-ms"
+                           || name == "--computer-calls" || name == "--deal-file"
+                           || name == "--start-dealer";
         if (!known)
             return failure("unknown option " + std::string(args[i]));
         const std::optional<std::string_view> text = value();
@@ -145,6 +166,40 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
                 return failure("--seed must be a non-negative whole number, not \""
                                + std::string(*text) + "\"");
             options.seed = *seed;
+        } else if (name == "--people") {
+            const auto people = parseNumber<int>(*text);
+            if (!people || *people < 0 || *people > 4)
+                return failure("--people must be a number from 0 to 4, not \"" + std::string(*text)
+                               + "\"");
+            options.people = *people;
+        } else if (name == "--computer-delay-ms") {
+            const auto delay = parseNumber<std::int64_t>(*text);
+            if (!delay || *delay < 0 || *delay > 60'000)
+                return failure("--computer-delay-ms must be a number from 0 to 60000, not \""
+                               + std::string(*text) + "\"");
+            options.computerDelayMs = *delay;
+        } else if (name == "--computer-calls") {
+            if (*text == "judgement")
+                options.computerCalls = computer::CallStyle::Judgement;
+            else if (*text == "never")
+                options.computerCalls = computer::CallStyle::Never;
+            else if (*text == "first-chance")
+                options.computerCalls = computer::CallStyle::FirstChance;
+            else
+                return failure("--computer-calls takes judgement, never or first-chance, not \""
+                               + std::string(*text) + "\"");
+        } else if (name == "--start-dealer") {
+            const auto seat = parseNumber<int>(*text);
+            if (!seat || *seat < 0 || *seat > 3)
+                return failure("--start-dealer must be a seat from 0 to 3, not \""
+                               + std::string(*text) + "\"");
+            options.startDealer = *seat;
+        } else if (name == "--deal-file") {
+            options.dealFile = std::string(*text);
+            auto loaded = loadDealFile(options.dealFile);
+            if (auto* problem = std::get_if<std::string>(&loaded))
+                return failure(*problem);
+            options.deck = std::get<game::Deck>(loaded);
         }
     }
 
@@ -174,7 +229,16 @@ std::string serverUsage()
            "                          ASCII characters (default none)\n"
            "  --refuse verify|nogame  test mode: answer every login with \"verification\n"
            "                          failed\" or \"game could not be started\", then hang up\n"
-           "  --seed N                seed for session tags (default 1)\n"
+           "  --seed N                seed for session tags, the shuffle and the computer\n"
+           "                          players' profiles (default 1)\n"
+           "  --people N              seats for people, 0..4 (default 1); computer\n"
+           "                          players take the others\n"
+           "  --computer-delay-ms N   a computer player's time per move (default 1000)\n"
+           "  --computer-calls judgement|never|first-chance\n"
+           "                          how computer players call and counter (default\n"
+           "                          judgement)\n"
+           "  --deal-file PATH        deal every hand from this file (see README)\n"
+           "  --start-dealer SEAT     start as after a played hand, with this dealer\n"
            "  --quiet                 do not log connections and packets\n"
            "  --dump-login-hex        log the shape of each login (never its secret)\n"
            "  --help                  show this help\n";

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "computer/computer_player.h"
+#include "game/deck.h"
+
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +29,18 @@ struct ServerOptions {
     bool quiet = false;
     std::uint64_t seed = kDefaultSeed;
     bool dumpLoginHex = false;
+
+    // Seats 0..people-1 are for people; computer players take the others.
+    int people = 1;
+    // How long a computer player takes for each move.
+    std::int64_t computerDelayMs = 1000;
+    computer::CallStyle computerCalls = computer::CallStyle::Judgement;
+    // The deal of every hand, read from --deal-file; else the seeded shuffle.
+    std::optional<game::Deck> deck;
+    std::string dealFile;
+    // Start as if a hand had been played already, with this dealer: the
+    // first hand then has a dealer from the start and a counter round.
+    std::optional<int> startDealer;
 };
 
 struct ParsedOptions {

@@ -50,13 +50,6 @@ std::optional<rules::Suit> longestCallable(const SeatView& view, int atLeast, bo
     return best;
 }
 
-std::optional<game::Action> counterOrPass(const SeatView& view, int opponentOf)
-{
-    if (!view.kittyTrump() && !view.isPartner(opponentOf) && opponentOf != view.seat())
-        if (const auto suit = longestCallable(view, kLongForCounter, true))
-            return game::Counter{*suit};
-    return game::Pass{};
-}
 
 // Whether no card still out of sight beats `card` in its group.
 bool isTopCard(const SeatView& view, rules::Card card)
@@ -181,12 +174,43 @@ rules::Cards chooseFollow(const SeatView& view)
 
 } // namespace
 
+std::optional<rules::Suit> ComputerPlayer::callSuit(const SeatView& view,
+                                                    int judgementLength) const
+{
+    switch (style_) {
+    case CallStyle::Never:
+        return std::nullopt;
+    case CallStyle::FirstChance:
+        return longestCallable(view, 0, false);
+    case CallStyle::Judgement:
+        break;
+    }
+    return longestCallable(view, judgementLength, false);
+}
+
+std::optional<game::Action> ComputerPlayer::counterOrPass(const SeatView& view,
+                                                          int opponentOf) const
+{
+    if (style_ == CallStyle::Never || view.isPartner(opponentOf) || opponentOf == view.seat())
+        return game::Pass{};
+    const int length = style_ == CallStyle::FirstChance ? 0 : kLongForCounter;
+    if (!view.kittyTrump())
+        if (const auto suit = longestCallable(view, length, true))
+            return game::Counter{*suit};
+    // The joker pair is the only counter to a trump from the kitty.
+    if (style_ == CallStyle::FirstChance && !view.hasShownCounter(rules::kNoSuit)
+        && view.trump().trumpSuit != rules::kNoSuit
+        && rules::canCounter(view.hand(), rules::kNoSuit, view.trump().rankPlayed))
+        return game::Counter{rules::kNoSuit};
+    return game::Pass{};
+}
+
 std::optional<game::Action> ComputerPlayer::decide(const SeatView& view) const
 {
     switch (view.stage()) {
     case Stage::Dealing:
         if (!view.declarer())
-            if (const auto suit = longestCallable(view, kLongForCall, false))
+            if (const auto suit = callSuit(view, kLongForCall))
                 return game::Call{*suit};
         if (!view.dealShownSent())
             return game::DealShown{};
@@ -195,7 +219,7 @@ std::optional<game::Action> ComputerPlayer::decide(const SeatView& view) const
         if (view.answered() || view.declarer() == view.seat())
             return std::nullopt;
         if (!view.declarer()) {
-            if (const auto suit = longestCallable(view, kLongForAnswer, false))
+            if (const auto suit = callSuit(view, kLongForAnswer))
                 return game::Call{*suit};
             return game::Pass{};
         }

@@ -41,7 +41,7 @@ void SeatView::see(const game::Event& event)
                 stage_ = Stage::Dealing;
                 hand_ = dealt.cards;
                 trump_ = {dealt.rankPlayed, rules::kNoSuit};
-                dealer_ = dealt.dealer;
+                dealer_ = dealt.dealer.value_or(0);
             },
             [this](const game::TrumpCalled& called) {
                 declarer_ = called.caller;

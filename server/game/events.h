@@ -33,8 +33,8 @@ struct DealtCards {
     int ownLevel = 2;
     int otherLevel = 2;
     int rankPlayed = 2;
-    // 0 in a game's first hand, whose dealer is not known until someone calls.
-    int dealer = 0;
+    // None in a game's first hand, whose dealer is not known until someone calls.
+    std::optional<int> dealer;
 };
 
 // A call stands: the caller showed the rank played in `suit`.

@@ -74,7 +74,7 @@ Outcome HandMachine::start(std::int64_t nowMs)
             {onlySeat(seat),
              DealtCards{seat, hand(seat), setup_.teamLevels[static_cast<std::size_t>(team)],
                         setup_.teamLevels[static_cast<std::size_t>(1 - team)], trump_.rankPlayed,
-                        setup_.firstHand ? 0 : dealer_}});
+                        setup_.firstHand ? std::nullopt : std::optional<int>(dealer_)}});
     }
     return outcome;
 }

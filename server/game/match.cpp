@@ -5,7 +5,7 @@
 namespace quorral::server::game {
 
 Match::Match(table::GameTable& table, DealSource deals, MatchOptions options)
-    : table_(table), deals_(std::move(deals)), options_(options)
+    : table_(table), deals_(std::move(deals)), options_(options), player_(options.callStyle)
 {
 }
 
@@ -88,8 +88,9 @@ void Match::actForComputers(std::vector<Outgoing>& out)
             return;
         auto& due = due_[static_cast<std::size_t>(next)];
         computer::SeatView& view = views_[static_cast<std::size_t>(next)];
-        const std::optional<Action> action =
-            handRunning() ? player_.decide(view) : std::nullopt;
+        const bool mayAct = handRunning()
+                            && (options_.computersPlay || hand_->phase() != Phase::Playing);
+        const std::optional<Action> action = mayAct ? player_.decide(view) : std::nullopt;
         if (!action) {
             due.reset();
             continue;

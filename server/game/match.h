@@ -19,6 +19,10 @@ struct MatchOptions {
     // How long a computer player waits before its move, so that people can
     // follow the table; tests run it on a virtual clock.
     std::int64_t computerDelayMs = 800;
+    computer::CallStyle callStyle = computer::CallStyle::Judgement;
+    // False: computer players stop once play begins, and the hand waits at
+    // the first lead (for a table whose plays are not on the wire yet).
+    bool computersPlay = true;
 };
 
 // Hands one after another at a table: deals when everyone is ready, lets the

@@ -1,16 +1,55 @@
 #include "session/session_host.h"
 
+#include "wire/hand_messages.h"
 #include "wire/layout.h"
 #include "wire/messages.h"
+#include "wire/table_messages.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace quorral::server::session {
 
-SessionHost::SessionHost(ServerOptions options, LogSink log)
-    : options_(std::move(options)), log_(std::move(log)), tags_(options_.seed)
+namespace {
+
+game::DealSource dealSourceFor(const ServerOptions& options)
 {
+    if (options.deck)
+        return game::DealSource::scripted({*options.deck});
+    return game::DealSource::seeded(options.seed);
+}
+
+game::MatchOptions matchOptionsFor(const ServerOptions& options)
+{
+    game::MatchOptions match;
+    match.computerDelayMs = options.computerDelayMs;
+    match.callStyle = options.computerCalls;
+    // Plays are not on the wire yet: the table waits at the first lead.
+    match.computersPlay = false;
+    return match;
+}
+
+std::string seatText(int seat)
+{
+    return std::to_string(table::seatMask(seat));
+}
+
+} // namespace
+
+SessionHost::SessionHost(ServerOptions options, LogSink log)
+    : options_(std::move(options)), log_(std::move(log)), tags_(options_.seed),
+      match_(table_, dealSourceFor(options_), matchOptionsFor(options_))
+{
+    const int computers = table::kSeatCount - options_.people;
+    const std::vector<table::PlayerProfile> chosen =
+        table::computerProfiles(options_.seed, computers);
+    for (int i = 0; i < computers; ++i) {
+        const int seat = options_.people + i;
+        table_.seatComputer(seat);
+        profiles_[static_cast<std::size_t>(seat)] = chosen[static_cast<std::size_t>(i)];
+    }
+    if (options_.startDealer)
+        table_.settleHand(*options_.startDealer, 0);
 }
 
 ConnectionId SessionHost::open(std::string_view peer)
@@ -34,12 +73,16 @@ Outcome SessionHost::receive(ConnectionId id, std::span<const std::uint8_t> byte
             break;
         handle(id, connection, packet);
     }
+    post();
     return flush();
 }
 
 Outcome SessionHost::advance(std::int64_t nowMs)
 {
     now_ = std::max(now_, nowMs);
+    deliver(match_.advance(now_));
+    startHandIfReady();
+    post();
     return flush();
 }
 
@@ -62,16 +105,17 @@ void SessionHost::close(ConnectionId id)
     const auto found = connections_.find(id);
     if (found == connections_.end())
         return;
-    const Connection& connection = found->second;
+    Connection& connection = found->second;
     std::string line = "closed conn=" + std::to_string(id);
-    if (connection.seat) {
-        seating_.release(*connection.seat);
-        line += " freed-seat=" + std::to_string(table::seatMask(*connection.seat));
-    }
+    if (connection.seat)
+        line += " freed-seat=" + seatText(*connection.seat);
     if (connection.assembler.pendingBytes() != 0)
         line += " stray-bytes=" + std::to_string(connection.assembler.pendingBytes());
-    connections_.erase(found);
     trace(line);
+    freeSeat(connection);
+    connections_.erase(found);
+    // The others hear of it with their next packets.
+    post();
 }
 
 std::optional<int> SessionHost::seatOf(ConnectionId id) const
@@ -95,9 +139,16 @@ void SessionHost::handle(ConnectionId id, Connection& connection, const wire::Pa
     case wire::type::kLogin:
         handleLogin(id, connection, packet);
         break;
+    case wire::type::kReadyLeave:
+        handleReadyLeave(id, connection, packet);
+        break;
+    case wire::type::kTrumpCall:
+    case wire::type::kBuryKitty:
+        handleAction(id, connection, packet);
+        break;
     default:
-        // KeepAlive needs no answer, and the game messages have no handler
-        // yet; the log line above is all they get.
+        // KeepAlive needs no answer, and plays and chat have no handler yet;
+        // the log line above is all they get.
         break;
     }
 }
@@ -124,15 +175,94 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
 
     // Every login is accepted for now: there is no account store to check
     // the verification string against.
-    connection.seat = seating_.take();
+    connection.seat = table_.seatPerson();
     if (!connection.seat) {
         refuse(id, connection, wire::LoginResult::GameNotStarted);
         return;
     }
     connection.loggedIn = true;
+    // The client tells players apart by account name, so two people who log
+    // in with one name must still get two accounts.
+    std::vector<std::string> taken;
+    for (int seat = 0; seat < table::kSeatCount; ++seat)
+        if (seat != *connection.seat && table_.occupant(seat) != table::Occupant::Empty)
+            taken.push_back(profiles_[static_cast<std::size_t>(seat)].account);
+    const std::string name = wire::decodeLogin(packet).userName;
+    table::PlayerProfile profile = table::personProfile(name);
+    profile.account = table::uniqueAccount(name, taken);
+    if (profile.displayName.empty())
+        profile.displayName = profile.account;
+    profiles_[static_cast<std::size_t>(*connection.seat)] = std::move(profile);
     reply(id, connection,
           {wire::LoginResult::Accepted, table::seatMask(*connection.seat), options_.autoThreshold,
            options_.adUrl});
+    sendPlayerInfos(id);
+}
+
+void SessionHost::handleReadyLeave(ConnectionId id, Connection& connection,
+                                   const wire::Packet& packet)
+{
+    const wire::ReadyLeave request = wire::decodeReadyLeave(packet);
+    const std::string what = std::string("ReadyLeave ") + (request.ready ? "ready" : "leave");
+    if (!connection.seat)
+        return refuseAction(id, what, "no seat");
+    const int seat = *connection.seat;
+    if (request.seatMask != table::seatMask(seat))
+        return refuseAction(id, what,
+                            "seat mask " + std::to_string(request.seatMask)
+                                + " is not this connection's (" + seatText(seat) + ')');
+    if (!request.ready) {
+        freeSeat(connection);
+        connection.closing = true;
+        return;
+    }
+    if (match_.handRunning())
+        return refuseAction(id, what, "a hand is being played");
+    table_.setReady(seat, true);
+    const std::string account = profiles_[static_cast<std::size_t>(seat)].account;
+    sendToSeated([&](const Connection& each) { return wire::encodePlayerReady(account, each.tag); });
+    startHandIfReady();
+}
+
+void SessionHost::handleAction(ConnectionId id, const Connection& connection,
+                               const wire::Packet& packet)
+{
+    const wire::DecodedAction decoded = packet.type() == wire::type::kTrumpCall
+                                            ? wire::decodeTrumpCall(packet)
+                                            : wire::decodeBuryKitty(packet);
+    const auto* action = std::get_if<game::Action>(&decoded.action);
+    const std::string what = action ? game::describe(*action) : std::string("TrumpCall");
+    if (!action)
+        return refuseAction(id, what, std::get<std::string>(decoded.action));
+    if (!connection.seat)
+        return refuseAction(id, what, "no seat");
+    const int seat = *connection.seat;
+    if (decoded.seatMask != table::seatMask(seat))
+        return refuseAction(id, what,
+                            "seat mask " + std::to_string(decoded.seatMask)
+                                + " is not this connection's (" + seatText(seat) + ')');
+    const game::HandMachine::Outcome outcome = match_.apply(seat, *action);
+    if (!outcome.accepted)
+        return refuseAction(id, what, outcome.reason);
+    deliver(outcome.events);
+}
+
+void SessionHost::refuseAction(ConnectionId id, const std::string& what,
+                               const std::string& reason) const
+{
+    trace("refused conn=" + std::to_string(id) + ' ' + what + ": " + reason);
+}
+
+void SessionHost::freeSeat(Connection& connection)
+{
+    if (!connection.seat)
+        return;
+    const int seat = *connection.seat;
+    connection.seat.reset();
+    table_.leave(seat);
+    const std::string account = profiles_[static_cast<std::size_t>(seat)].account;
+    profiles_[static_cast<std::size_t>(seat)] = {};
+    sendToSeated([&](const Connection& each) { return wire::encodePlayerLeft(account, each.tag); });
 }
 
 void SessionHost::refuse(ConnectionId id, Connection& connection, wire::LoginResult result)
@@ -144,8 +274,68 @@ void SessionHost::refuse(ConnectionId id, Connection& connection, wire::LoginRes
 
 void SessionHost::reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply)
 {
-    connection.pacer.queue({wire::encodeLoginReply(reply, connection.tag)});
+    gathered_[id].push_back(wire::encodeLoginReply(reply, connection.tag));
     trace("sent conn=" + std::to_string(id) + ' ' + wire::describe(reply, connection.tag));
+}
+
+void SessionHost::send(ConnectionId id, wire::Packet packet)
+{
+    trace("sent conn=" + std::to_string(id) + ' ' + wire::describeSent(packet));
+    gathered_[id].push_back(std::move(packet));
+}
+
+void SessionHost::sendToSeated(const std::function<wire::Packet(const Connection&)>& build,
+                               std::optional<ConnectionId> except)
+{
+    for (const auto& [id, connection] : connections_)
+        if (connection.seat && !connection.closing && id != except)
+            send(id, build(connection));
+}
+
+void SessionHost::sendPlayerInfos(ConnectionId newcomer)
+{
+    const Connection& connection = connections_.at(newcomer);
+    const int ownSeat = *connection.seat;
+    const auto describe = [&](int seat) {
+        return wire::SeatedPlayer{seat, table_.isReady(seat),
+                                  &profiles_[static_cast<std::size_t>(seat)]};
+    };
+    // The newcomer hears of itself first, then of everyone seated.
+    send(newcomer, wire::encodePlayerInfo(describe(ownSeat), ownSeat, connection.tag));
+    for (int seat = 0; seat < table::kSeatCount; ++seat)
+        if (seat != ownSeat && table_.occupant(seat) != table::Occupant::Empty)
+            send(newcomer, wire::encodePlayerInfo(describe(seat), ownSeat, connection.tag));
+    sendToSeated(
+        [&](const Connection& each) {
+            return wire::encodePlayerInfo(describe(ownSeat), *each.seat, each.tag);
+        },
+        newcomer);
+}
+
+void SessionHost::deliver(const std::vector<game::Outgoing>& events)
+{
+    for (const game::Outgoing& outgoing : events)
+        for (const auto& [id, connection] : connections_) {
+            if (!connection.seat || connection.closing
+                || !(outgoing.to & game::onlySeat(*connection.seat)))
+                continue;
+            if (std::optional<wire::Packet> packet =
+                    wire::encodeHandEvent(outgoing.event, *connection.seat, connection.tag))
+                send(id, std::move(*packet));
+        }
+}
+
+void SessionHost::startHandIfReady()
+{
+    deliver(match_.startHandIfReady(now_));
+}
+
+void SessionHost::post()
+{
+    for (auto& [id, packets] : gathered_)
+        if (const auto found = connections_.find(id); found != connections_.end())
+            found->second.pacer.queue(std::move(packets));
+    gathered_.clear();
 }
 
 void SessionHost::trace(const std::string& line) const

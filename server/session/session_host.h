@@ -1,14 +1,17 @@
 #pragma once
 
+#include "game/match.h"
 #include "server_options.h"
 #include "session/outcome.h"
 #include "session/send_pacer.h"
-#include "table/seating.h"
+#include "table/game_table.h"
+#include "table/player_profile.h"
 #include "table/session_tags.h"
 #include "wire/messages.h"
 #include "wire/packet.h"
 #include "wire/packet_assembler.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,12 +25,12 @@ namespace quorral::server::session {
 
 using LogSink = std::function<void(std::string_view line)>;
 
-// Everything the server knows about its connections, without any socket or
-// clock: the transport reports opened connections, received bytes, hang-ups
-// and the time, and carries out the returned Outcome, which may address any
-// connection. Keeping the protocol here lets tests drive whole exchanges
-// without a network on a virtual clock, and lets computer players join the
-// same bookkeeping.
+// Everything the server knows about its connections and its one table,
+// without any socket or clock: the transport reports opened connections,
+// received bytes, hang-ups and the time, and carries out the returned
+// Outcome, which may address any connection. Keeping the protocol here lets
+// tests drive whole exchanges without a network on a virtual clock; the
+// computer players sit at the same table and act on that clock.
 class SessionHost {
 public:
     SessionHost(ServerOptions options, LogSink log);
@@ -45,6 +48,7 @@ public:
 
     std::optional<int> seatOf(ConnectionId id) const;
     std::optional<std::uint16_t> tagOf(ConnectionId id) const;
+    const game::Match& match() const { return match_; }
 
 private:
     struct Connection {
@@ -61,16 +65,36 @@ private:
 
     void handle(ConnectionId id, Connection& connection, const wire::Packet& packet);
     void handleLogin(ConnectionId id, Connection& connection, const wire::Packet& packet);
+    void handleReadyLeave(ConnectionId id, Connection& connection, const wire::Packet& packet);
+    // A TrumpCall or BuryKitty, decoded into the player's action.
+    void handleAction(ConnectionId id, const Connection& connection, const wire::Packet& packet);
     void refuse(ConnectionId id, Connection& connection, wire::LoginResult result);
     void reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply);
+    // Logs a client action the server does not take, with its reason.
+    void refuseAction(ConnectionId id, const std::string& what, const std::string& reason) const;
+    void freeSeat(Connection& connection);
+
+    // Packets are gathered per connection while one input is handled and
+    // then queued as one burst each (post), so an event's packets travel
+    // together.
+    void send(ConnectionId id, wire::Packet packet);
+    void sendToSeated(const std::function<wire::Packet(const Connection&)>& build,
+                      std::optional<ConnectionId> except = std::nullopt);
+    void sendPlayerInfos(ConnectionId newcomer);
+    void deliver(const std::vector<game::Outgoing>& events);
+    void startHandIfReady();
+    void post();
     // Everything due by now_ on every connection.
     Outcome flush();
     void trace(const std::string& line) const;
 
     ServerOptions options_;
     LogSink log_;
-    table::Seating seating_;
+    table::GameTable table_;
+    std::array<table::PlayerProfile, table::kSeatCount> profiles_{};
     table::SessionTagSource tags_;
+    game::Match match_;
+    std::map<ConnectionId, std::vector<wire::Packet>> gathered_;
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextId_ = 1;
     std::int64_t now_ = 0;

@@ -124,7 +124,7 @@ TEST(HandMachine, FirstHandCallerDealsTakesTheKittyAndLeads)
         EXPECT_EQ(to, onlySeat(deal.seat)) << "each hand goes to its own seat only";
         EXPECT_EQ(deal.cards, handOf(deck, deal.seat));
         EXPECT_EQ(deal.rankPlayed, 2);
-        EXPECT_EQ(deal.dealer, 0);
+        EXPECT_EQ(deal.dealer, std::nullopt);
     }
 
     expectRefused(hand, 1, Call{4}, "no card of the rank played");
@@ -220,7 +220,7 @@ TEST(HandMachine, CountersChangeTrumpAndPassTheKitty)
     EXPECT_EQ(deals[0].second.rankPlayed, 3);
     EXPECT_EQ(deals[1].second.ownLevel, 3);
     EXPECT_EQ(deals[1].second.otherLevel, 5);
-    EXPECT_EQ(deals[1].second.dealer, 3);
+    EXPECT_EQ(deals[1].second.dealer, std::optional<int>(3));
 
     ASSERT_TRUE(hand.apply(1, Call{4}).accepted);
     EXPECT_EQ(hand.dealer(), 3) << "only a first hand's caller becomes the dealer";

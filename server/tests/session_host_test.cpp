@@ -63,16 +63,17 @@ TEST_F(SessionHostTest, SeatsFourLoginsAndTurnsTheFifthAway)
     ServerOptions options;
     options.autoThreshold = 5;
     options.adUrl = "http://ads.example/q";
+    options.people = 4;
     SessionHost& server = host(options);
 
     std::set<std::uint16_t> tags;
     const std::uint8_t expectedMasks[] = {1, 2, 4, 8};
     for (const std::uint8_t mask : expectedMasks) {
         const ConnectionId id = server.open("peer");
-        const Outcome outcome = login(id);
+        const Outcome outcome = login(id, "p" + std::to_string(mask));
         const std::vector<Packet> packets = outcome.packetsTo(id);
-        ASSERT_EQ(packets.size(), 1u);
-        ASSERT_EQ(outcome.sends.size(), 1u);
+        // The reply, then one PlayerInfo for each seated player.
+        ASSERT_EQ(packets.size(), 1u + tags.size() + 1u);
         EXPECT_FALSE(outcome.hangsUp(id));
         const auto& reply = packets[0].bytes();
         EXPECT_EQ(reply[3], 18);
@@ -104,7 +105,9 @@ TEST_F(SessionHostTest, SeatsFourLoginsAndTurnsTheFifthAway)
 
 TEST_F(SessionHostTest, LeavingPlayerFreesTheSeatForTheNextLogin)
 {
-    SessionHost& server = host();
+    ServerOptions options;
+    options.people = 4;
+    SessionHost& server = host(options);
     std::vector<ConnectionId> ids;
     for (int i = 0; i < 4; ++i) {
         ids.push_back(server.open("peer"));
@@ -115,7 +118,8 @@ TEST_F(SessionHostTest, LeavingPlayerFreesTheSeatForTheNextLogin)
 
     const ConnectionId next = server.open("peer");
     const std::vector<Packet> packets = login(next).packetsTo(next);
-    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets.size(), 5u);
+    EXPECT_EQ(packets[0].bytes()[3], 18);
     EXPECT_EQ(packets[0].bytes()[15], 1);
     EXPECT_EQ(packets[0].bytes()[6], 2);
     EXPECT_EQ(server.seatOf(next), 1);
@@ -154,7 +158,9 @@ TEST_F(SessionHostTest, LoginSplitAcrossReadsIsAnsweredOnceComplete)
 
     EXPECT_TRUE(server.receive(id, stream.subspan(0, 3)).empty());
     EXPECT_TRUE(server.receive(id, stream.subspan(3, 200)).empty());
-    EXPECT_EQ(server.receive(id, stream.subspan(203)).packetsTo(id).size(), 1u);
+    const std::vector<Packet> packets = server.receive(id, stream.subspan(203)).packetsTo(id);
+    ASSERT_EQ(packets.size(), 5u) << "the reply and four PlayerInfo";
+    EXPECT_EQ(packets[0].bytes()[3], 18);
     EXPECT_EQ(server.seatOf(id), 0);
 }
 
@@ -165,16 +171,16 @@ TEST_F(SessionHostTest, OtherPacketsAreLoggedAndNeedNoAnswer)
 
     // Login, KeepAlive, an undecoded game message and garbage in one read.
     std::vector<std::uint8_t> stream = loginBytes("carol");
-    for (const auto& packet : {packetBytes(24, 1), packetBytes(16, 1), packetBytes(0xee, 0x5a)})
+    for (const auto& packet : {packetBytes(24, 1), packetBytes(7, 1), packetBytes(0xee, 0x5a)})
         stream.insert(stream.end(), packet.begin(), packet.end());
     const Outcome outcome = server.receive(id, stream);
 
     const std::vector<Packet> packets = outcome.packetsTo(id);
-    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets.size(), 5u);
     EXPECT_EQ(packets[0].bytes()[3], 18);
     EXPECT_FALSE(outcome.hangsUp(id));
     EXPECT_TRUE(logHas("recv conn=1 KeepAlive seat=1"));
-    EXPECT_TRUE(logHas("recv conn=1 ReadyLeave type=16 (not handled yet)"));
+    EXPECT_TRUE(logHas("recv conn=1 PlayCards type=7 (not handled yet)"));
     EXPECT_TRUE(logHas("recv conn=1 type=238 (unknown) bytes=3:ee 6:5a"));
 }
 

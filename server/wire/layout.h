@@ -40,19 +40,35 @@ inline constexpr std::uint8_t kChatLine = 19;
 inline constexpr std::uint8_t kKeepAlive = 24;
 inline constexpr std::uint8_t kReconnect = 28;
 
+inline constexpr std::uint8_t kDeal = 1;
+inline constexpr std::uint8_t kTrumpCallSent = 2;
+inline constexpr std::uint8_t kKitty = 3;
+inline constexpr std::uint8_t kCounterTurn = 4;
+inline constexpr std::uint8_t kPlayTurn = 6;
 inline constexpr std::uint8_t kLoginReply = 18;
+inline constexpr std::uint8_t kPlayerInfo = 20;
+inline constexpr std::uint8_t kPlayerLeft = 21;
+inline constexpr std::uint8_t kPlayerReady = 23;
 } // namespace type
 
 inline constexpr std::array kMessages{
-    MessageInfo{type::kTrumpCall, Direction::FromClient, "TrumpCall", false},
-    MessageInfo{type::kBuryKitty, Direction::FromClient, "BuryKitty", false},
+    MessageInfo{type::kTrumpCall, Direction::FromClient, "TrumpCall", true},
+    MessageInfo{type::kBuryKitty, Direction::FromClient, "BuryKitty", true},
     MessageInfo{type::kPlayCards, Direction::FromClient, "PlayCards", false},
-    MessageInfo{type::kReadyLeave, Direction::FromClient, "ReadyLeave", false},
+    MessageInfo{type::kReadyLeave, Direction::FromClient, "ReadyLeave", true},
     MessageInfo{type::kLogin, Direction::FromClient, "Login", true},
     MessageInfo{type::kChatLine, Direction::FromClient, "ChatLine", false},
     MessageInfo{type::kKeepAlive, Direction::FromClient, "KeepAlive", true},
     MessageInfo{type::kReconnect, Direction::FromClient, "Reconnect", false},
     MessageInfo{type::kLoginReply, Direction::FromServer, "LoginReply", true},
+    MessageInfo{type::kDeal, Direction::FromServer, "Deal", true},
+    MessageInfo{type::kTrumpCallSent, Direction::FromServer, "TrumpCall", true},
+    MessageInfo{type::kKitty, Direction::FromServer, "Kitty", true},
+    MessageInfo{type::kCounterTurn, Direction::FromServer, "CounterTurn", true},
+    MessageInfo{type::kPlayTurn, Direction::FromServer, "PlayTurn", true},
+    MessageInfo{type::kPlayerInfo, Direction::FromServer, "PlayerInfo", true},
+    MessageInfo{type::kPlayerLeft, Direction::FromServer, "PlayerLeft", true},
+    MessageInfo{type::kPlayerReady, Direction::FromServer, "PlayerReady", true},
 };
 
 // Login and LoginReply share type 18, so a type is unique only per direction.
@@ -96,6 +112,118 @@ inline constexpr Field kResult{15, 1};
 inline constexpr Field kAdUrl{16, 100};
 inline constexpr std::size_t kAdUrlMaxLength = kAdUrl.width - 1;
 } // namespace login_reply
+
+// A card travels as 4 bytes, little-endian: the suit bit (0 for a joker),
+// the rank, 0, the card id.
+namespace card_value {
+inline constexpr std::size_t kWidth = 4;
+inline constexpr std::size_t kSuit = 0;
+inline constexpr std::size_t kRank = 1;
+inline constexpr std::size_t kId = 3;
+} // namespace card_value
+
+namespace deal {
+inline constexpr Field kCount{8, 1};
+inline constexpr Field kOwnLevel{10, 1};
+inline constexpr Field kOtherLevel{11, 1};
+inline constexpr Field kRankPlayed{12, 1};
+// The dealer's seat mask; 0 while no dealer is known (a game's first hand).
+inline constexpr Field kDealer{13, 1};
+inline constexpr Field kCards{16, 18 * card_value::kWidth};
+} // namespace deal
+
+// TrumpCall as the server sends it: byte 6 names the seat concerned.
+namespace trump_call {
+inline constexpr Field kSubKind{8, 1};
+inline constexpr std::uint8_t kCalled = 1;
+inline constexpr std::uint8_t kCountered = 2;
+inline constexpr std::uint8_t kRoundOver = 3;
+inline constexpr std::uint8_t kKittyTrump = 4;
+inline constexpr Field kDealer{13, 1};
+inline constexpr Field kShownBy{14, 1};
+inline constexpr Field kCounters{15, 1};
+} // namespace trump_call
+
+// TrumpCall as a client sends it: a call, a counter, a pass or the end of
+// its dealing animation. Byte 6 is the sender's seat mask.
+namespace trump_answer {
+// 1 call, 2 counter, 3 deal shown, 0 pass.
+inline constexpr Field kKind{8, 1};
+inline constexpr std::uint8_t kPass = 0;
+inline constexpr std::uint8_t kCall = 1;
+inline constexpr std::uint8_t kCounter = 2;
+inline constexpr std::uint8_t kDealShown = 3;
+// The suit bit, or kJokers for the joker pair.
+inline constexpr Field kSuit{12, 1};
+inline constexpr std::uint8_t kJokers = 10;
+} // namespace trump_answer
+
+namespace kitty {
+inline constexpr Field kCount{8, 1};
+inline constexpr Field kCards{16, 6 * card_value::kWidth};
+} // namespace kitty
+
+// CounterTurn carries only byte 6: the seat that buried.
+
+namespace play_turn {
+inline constexpr Field kNext{8, 1};
+// 1: the next play leads a trick.
+inline constexpr Field kStatus{15, 1};
+inline constexpr Field kCardCount{17, 1};
+inline constexpr Field kTrumpGiven{253, 1};
+// The suit pictured as trump when the rank played is 2.
+inline constexpr Field kTrumpPicture{254, 1};
+// The trump suit bit; above 8: no trump suit.
+inline constexpr Field kTrumpSuit{255, 1};
+inline constexpr std::uint8_t kNoTrumpSuit = 9;
+} // namespace play_turn
+
+namespace bury_kitty {
+inline constexpr Field kPoints{12, 1};
+// One card id per byte.
+inline constexpr Field kCardIds{16, 6};
+} // namespace bury_kitty
+
+namespace ready_leave {
+// 1 ready, 0 leaving the table.
+inline constexpr Field kReady{15, 1};
+} // namespace ready_leave
+
+// Byte 6 is the receiver's own seat mask, byte 226 the described player's.
+namespace player_info {
+inline constexpr Field kDisplayName{16, 32};
+inline constexpr Field kFace{48, 16};
+inline constexpr Field kSex{64, 1};
+inline constexpr Field kLocation{72, 8};
+inline constexpr Field kScore{80, 8};
+inline constexpr Field kCredit{88, 8};
+inline constexpr Field kCoins{96, 8};
+inline constexpr Field kLevelTitle{112, 16};
+inline constexpr Field kLogins{152, 4};
+inline constexpr Field kDisconnections{156, 4};
+inline constexpr Field kWins{160, 4};
+inline constexpr Field kLosses{164, 4};
+inline constexpr Field kAccount{168, 16};
+inline constexpr Field kTitle{184, 24};
+inline constexpr Field kReady{208, 1};
+inline constexpr Field kSeat{226, 1};
+} // namespace player_info
+
+// PlayerLeft and PlayerReady name the player by account name.
+namespace player_left {
+inline constexpr Field kAccount{16, 16};
+} // namespace player_left
+namespace player_ready {
+inline constexpr Field kReady{15, 1};
+inline constexpr Field kAccount{16, 16};
+} // namespace player_ready
+
+static_assert(deal::kCards.end() <= header::kSessionTag.offset);
+static_assert(play_turn::kTrumpSuit.end() <= header::kSessionTag.offset);
+static_assert(player_info::kDisplayName.end() == player_info::kFace.offset);
+static_assert(player_info::kAccount.end() == player_info::kTitle.offset);
+static_assert(player_info::kTitle.end() == player_info::kReady.offset);
+static_assert(player_info::kSeat.end() <= header::kSessionTag.offset);
 
 static_assert(fitsInPacket(header::kType) && fitsInPacket(header::kSeatMask)
               && fitsInPacket(header::kSessionTag));

@@ -1,6 +1,8 @@
 #include "wire/messages.h"
 
+#include "wire/hand_messages.h"
 #include "wire/layout.h"
+#include "wire/table_messages.h"
 
 #include <stdexcept>
 
@@ -21,26 +23,6 @@ std::string hexBytes(const Packet& packet, Field field)
     for (std::size_t i = field.offset; i < field.end(); ++i)
         appendHexByte(out, packet.u8(i));
     return out;
-}
-
-// Names arrive as raw GBK bytes and may hold anything; a log line must stay
-// one line and unambiguous, so only plain printable ASCII passes unescaped.
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            out += c;
-        } else {
-            out += "\\x";
-            appendHexByte(out, byte);
-        }
-    }
-    return out + '"';
 }
 
 // Runs of non-zero bytes as offset:hex pairs; a zero byte ends a run, so the
@@ -85,6 +67,26 @@ std::string describeReconnect(const Packet& packet)
 }
 
 } // namespace
+
+// Names arrive as raw GBK bytes and may hold anything; a log line must stay
+// one line and unambiguous, so only plain printable ASCII passes unescaped.
+std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            appendHexByte(out, byte);
+        }
+    }
+    return out + '"';
+}
 
 std::string hexTag(std::uint16_t tag)
 {
@@ -152,6 +154,15 @@ std::string describeReceived(const Packet& packet)
                + " tag=" + hexTag(packet.sessionTag());
     case type::kReconnect:
         return describeReconnect(packet);
+    case type::kTrumpCall:
+        return describeTrumpAnswer(packet);
+    case type::kBuryKitty:
+        return describeBurial(packet);
+    case type::kReadyLeave: {
+        const ReadyLeave ready = decodeReadyLeave(packet);
+        return std::string("ReadyLeave ") + (ready.ready ? "ready" : "leave")
+               + " seat=" + std::to_string(ready.seatMask);
+    }
     default:
         break;
     }
@@ -167,6 +178,18 @@ std::string describe(const LoginReply& reply, std::uint16_t sessionTag)
     return "LoginReply result=" + std::to_string(static_cast<int>(reply.result))
            + " seat=" + std::to_string(reply.seatMask) + " tag=" + hexTag(sessionTag)
            + " threshold=" + std::to_string(reply.autoThreshold) + " ad=" + quoted(reply.adUrl);
+}
+
+std::string describeSent(const Packet& packet)
+{
+    switch (packet.type()) {
+    case type::kPlayerInfo:
+    case type::kPlayerReady:
+    case type::kPlayerLeft:
+        return describeTablePacket(packet);
+    default:
+        return describeHandPacket(packet);
+    }
 }
 
 std::string describeLoginBytes(const Packet& packet)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quorral::server::wire {
 
@@ -60,6 +61,11 @@ std::string hexTag(std::uint16_t tag);
 // a verification string: Login and Reconnect show its length only.
 std::string describeReceived(const Packet& packet);
 std::string describe(const LoginReply& reply, std::uint16_t sessionTag);
+// Every message the server sends in the game (not LoginReply).
+std::string describeSent(const Packet& packet);
+// Wire text as one log token: printable ASCII kept, `"` and `\` escaped,
+// every other byte as \xNN.
+std::string quoted(std::string_view text);
 // The shape of a received login without its secret, for checking what a
 // client really put on the wire.
 std::string describeLoginBytes(const Packet& packet);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "table/player_profile.h"
+#include "wire/packet.h"
+
+#include <string>
+
+namespace quorral::server::wire {
+
+// The messages that seat players and get a hand going: PlayerInfo,
+// PlayerReady and PlayerLeft sent, ReadyLeave received.
+
+struct SeatedPlayer {
+    int seat = 0;
+    bool ready = false;
+    const table::PlayerProfile* profile = nullptr;
+};
+
+// One seated player described to the player at `receiverSeat`.
+Packet encodePlayerInfo(const SeatedPlayer& player, int receiverSeat, std::uint16_t sessionTag);
+Packet encodePlayerReady(const std::string& account, std::uint16_t sessionTag);
+Packet encodePlayerLeft(const std::string& account, std::uint16_t sessionTag);
+
+struct ReadyLeave {
+    std::uint8_t seatMask = 0;
+    // False: the player leaves the table.
+    bool ready = false;
+};
+ReadyLeave decodeReadyLeave(const Packet& packet);
+
+// Log forms of the sent messages.
+std::string describeTablePacket(const Packet& packet);
+
+} // namespace quorral::server::wire
