@@ -1,0 +1,310 @@
+// A person's connection through a hand's opening on the wire: the deal,
+// calls, the answer round, the kitty, counters and the first lead, with
+// computer players on the virtual clock and a scripted deal.
+
+#include "game/deal_file.h"
+#include "session/session_host.h"
+#include "wire/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorral::server::session {
+namespace {
+
+using wire::Packet;
+
+// Seat 0 (the person) holds the 2 of hearts and both jokers; the kitty's
+// fourth card is the 7 of clubs (id 18, which draws seat 2 in a first hand).
+constexpr std::string_view kDeal = R"(
+seat0: 2h SJ BJ 3s 4s 5s 6s 7s 8s 9s 10s Js
+seat1: 2d 3d 4d 5d 6d 7d 8d 9d 10d Jd Qd Kd
+seat2: 2c 3c 4c 5c 6c 8c 9c 10c Jc Qc Kc Ac
+seat3: 2s Qs Ks As 3h 4h 5h 6h 7h 8h 9h 10h
+kitty: Ad Jh Qh 7c Kh Ah
+)";
+
+constexpr std::uint8_t kTwoOfHearts = 26;
+constexpr std::uint8_t kTwoOfDiamonds = 0;
+
+class TableFlowTest : public testing::Test {
+protected:
+    void start(std::optional<int> startDealer = std::nullopt)
+    {
+        ServerOptions options;
+        options.computerDelayMs = 0;
+        options.computerCalls = computer::CallStyle::Never;
+        options.deck = std::get<game::Deck>(game::parseDealText(kDeal));
+        options.startDealer = startDealer;
+        host_.emplace(options, [this](std::string_view line) { log_.emplace_back(line); });
+        id_ = host_->open("peer");
+        deliver(host_->receive(id_, bytesOf(wire::encodeLogin({"alice", "x"}))));
+        send({{3, 16}, {6, 1}, {15, 1}});
+        // The login's burst holds back the next ones for its quiet time.
+        run(1'000);
+    }
+
+    void deliver(const Outcome& outcome)
+    {
+        for (const Packet& packet : outcome.packetsTo(id_))
+            received_.push_back(packet);
+    }
+
+    static std::vector<std::uint8_t> bytesOf(const Packet& packet)
+    {
+        return {packet.bytes().begin(), packet.bytes().end()};
+    }
+
+    // A packet from the person, its type and fields given as offset/value.
+    void send(std::initializer_list<std::pair<std::size_t, std::uint8_t>> fields)
+    {
+        Packet packet;
+        for (const auto& [offset, value] : fields)
+            packet.setU8(offset, value);
+        deliver(host_->receive(id_, bytesOf(packet)));
+    }
+
+    void run(std::int64_t ms)
+    {
+        const std::int64_t end = now_ + ms;
+        for (; now_ <= end; now_ += 50)
+            deliver(host_->advance(now_));
+        now_ = end;
+    }
+
+    std::vector<Packet> ofType(std::uint8_t type) const
+    {
+        std::vector<Packet> found;
+        for (const Packet& packet : received_)
+            if (packet.type() == type)
+                found.push_back(packet);
+        return found;
+    }
+
+    std::vector<Packet> trumpCalls(std::uint8_t subKind) const
+    {
+        std::vector<Packet> found;
+        for (const Packet& packet : ofType(2))
+            if (packet.u8(8) == subKind)
+                found.push_back(packet);
+        return found;
+    }
+
+    bool logHas(std::string_view part) const
+    {
+        for (const std::string& line : log_)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    void bury(const std::vector<std::uint8_t>& ids)
+    {
+        Packet packet;
+        packet.setU8(3, 4);
+        packet.setU8(6, 1);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            packet.setU8(16 + i, ids[i]);
+        deliver(host_->receive(id_, bytesOf(packet)));
+    }
+
+    // The six kitty card ids the person was last given.
+    std::vector<std::uint8_t> kittyIds() const
+    {
+        const Packet kitty = ofType(3).back();
+        std::vector<std::uint8_t> ids;
+        for (int i = 0; i < kitty.u8(8); ++i)
+            ids.push_back(kitty.u8(16 + 4 * static_cast<std::size_t>(i) + 3));
+        return ids;
+    }
+
+    std::optional<SessionHost> host_;
+    ConnectionId id_ = 0;
+    std::int64_t now_ = 0;
+    std::vector<Packet> received_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(TableFlowTest, SeatsComputerPlayersAndDealsWhenThePersonIsReady)
+{
+    start();
+    const std::vector<Packet> infos = ofType(20);
+    ASSERT_EQ(infos.size(), 4u);
+    std::set<std::string> accounts;
+    for (const Packet& info : infos) {
+        EXPECT_EQ(info.u8(6), 1) << "byte 6 is the receiver's seat";
+        accounts.insert(info.text({168, 16}));
+        const std::string face = info.text({48, 16});
+        EXPECT_TRUE(face[0] == 'm' || face[0] == 'w') << face;
+        EXPECT_EQ(info.u8(208), info.u8(226) == 1 ? 0 : 1) << "computer players are ready";
+    }
+    EXPECT_EQ(accounts.size(), 4u) << "account names are the client's identities";
+    EXPECT_EQ(infos[0].u8(226), 1) << "the person hears of itself first";
+
+    ASSERT_EQ(ofType(23).size(), 1u);
+    EXPECT_EQ(ofType(23)[0].text({16, 16}), "alice");
+    EXPECT_EQ(ofType(23)[0].u8(15), 1);
+
+    const std::vector<Packet> deals = ofType(1);
+    ASSERT_EQ(deals.size(), 1u);
+    const Packet& deal = deals[0];
+    EXPECT_EQ(deal.u8(6), 1);
+    EXPECT_EQ(deal.u8(8), 12);
+    EXPECT_EQ(deal.u8(10), 2);
+    EXPECT_EQ(deal.u8(11), 2);
+    EXPECT_EQ(deal.u8(12), 2);
+    EXPECT_EQ(deal.u8(13), 0) << "no dealer before the first hand's call";
+    // The 2 of hearts: suit bit, rank, 0, id.
+    EXPECT_EQ(deal.u8(16), 4);
+    EXPECT_EQ(deal.u8(17), 2);
+    EXPECT_EQ(deal.u8(18), 0);
+    EXPECT_EQ(deal.u8(19), kTwoOfHearts);
+    // The big joker, third: no suit bit.
+    EXPECT_EQ(deal.u8(24), 0);
+    EXPECT_EQ(deal.u8(25), 16);
+    EXPECT_EQ(deal.u8(27), 53);
+    EXPECT_EQ(deal.u8(16 + 4 * 12), 0) << "nothing after the twelfth card";
+}
+
+TEST_F(TableFlowTest, CallStandsThenWrongBurialIsRefusedAndTheKittyClockBuries)
+{
+    start();
+    // Called during the deal: suit 4 with the rank played 2.
+    send({{3, 2}, {6, 1}, {8, 1}, {9, 2}, {10, 1}, {12, 4}, {13, 1}, {14, 1}});
+    run(100);
+    ASSERT_EQ(trumpCalls(1).size(), 1u);
+    const Packet called = trumpCalls(1)[0];
+    EXPECT_EQ(called.u8(6), 1);
+    EXPECT_EQ(called.u8(13), 1) << "the first hand's caller deals";
+    EXPECT_EQ(called.u8(14), 1);
+    EXPECT_EQ(called.u8(15), 0);
+    EXPECT_TRUE(trumpCalls(3).empty()) << "the round ends only when every client has shown the deal";
+
+    send({{3, 2}, {6, 1}, {8, 3}});
+    run(500);
+    ASSERT_EQ(trumpCalls(3).size(), 1u);
+    // In the first hand the caller answers nothing; the others passed.
+    ASSERT_EQ(ofType(3).size(), 1u);
+    EXPECT_EQ(ofType(3)[0].u8(6), 1);
+    EXPECT_EQ(kittyIds().size(), 6u);
+
+    // The 2 of diamonds is seat 1's.
+    std::vector<std::uint8_t> wrong = kittyIds();
+    wrong[0] = kTwoOfDiamonds;
+    bury(wrong);
+    EXPECT_TRUE(logHas("refused conn=1 bury cards=0,"));
+    EXPECT_TRUE(logHas("buried cards not in hand"));
+    run(1000);
+    EXPECT_TRUE(ofType(4).empty());
+
+    run(35'000);
+    ASSERT_EQ(ofType(4).size(), 1u) << "the kitty clock buries";
+    EXPECT_EQ(ofType(4)[0].u8(6), 1);
+    ASSERT_EQ(ofType(6).size(), 1u);
+    const Packet lead = ofType(6)[0];
+    EXPECT_EQ(lead.u8(6), 1);
+    EXPECT_EQ(lead.u8(8), 1) << "the kitty holder leads";
+    EXPECT_EQ(lead.u8(15), 1);
+    EXPECT_EQ(lead.u8(17), 0);
+    EXPECT_EQ(lead.u8(253), 1);
+    EXPECT_EQ(lead.u8(254), 4);
+    EXPECT_EQ(lead.u8(255), 4);
+}
+
+TEST_F(TableFlowTest, NobodyCallsThenTheAnswerClockEndsInKittyTrumpMode)
+{
+    start();
+    send({{3, 2}, {6, 1}, {8, 3}});
+    run(500);
+    ASSERT_EQ(trumpCalls(3).size(), 1u);
+    // The person stays silent past its own 10-second clock.
+    run(11'000);
+    EXPECT_TRUE(trumpCalls(4).empty());
+    run(1'000);
+    ASSERT_EQ(trumpCalls(4).size(), 1u);
+    const Packet mode = trumpCalls(4)[0];
+    EXPECT_EQ(mode.u8(6), 4) << "the 7 of clubs, id 18, draws seat 2";
+    EXPECT_EQ(mode.u8(13), 4);
+
+    run(500);
+    ASSERT_EQ(ofType(3).size(), 1u);
+    EXPECT_EQ(ofType(3)[0].u8(6), 4);
+    EXPECT_EQ(ofType(3)[0].u8(8), 0) << "only the taker sees the kitty";
+    ASSERT_EQ(ofType(4).size(), 1u);
+    EXPECT_EQ(ofType(4)[0].u8(6), 4);
+    ASSERT_EQ(ofType(6).size(), 1u);
+    EXPECT_EQ(ofType(6)[0].u8(8), 4);
+    EXPECT_EQ(ofType(6)[0].u8(255), 2) << "the turned-up card's suit is trump";
+}
+
+TEST_F(TableFlowTest, CounterAfterTheKittyHandsItToTheCounterer)
+{
+    start(1);
+    ASSERT_EQ(ofType(1).size(), 1u);
+    EXPECT_EQ(ofType(1)[0].u8(13), 2) << "a later hand names its dealer";
+    send({{3, 2}, {6, 1}, {8, 3}});
+    run(500);
+    send({{3, 2}, {6, 1}});
+    run(500);
+    // Nobody called: the dealer takes the kitty, buries, and the countering
+    // round opens.
+    ASSERT_EQ(trumpCalls(4).size(), 1u);
+    ASSERT_EQ(ofType(4).size(), 1u);
+    EXPECT_EQ(ofType(4)[0].u8(6), 2);
+    EXPECT_TRUE(ofType(6).empty()) << "play waits for the countering round";
+
+    // A suit counter cannot answer a trump from the kitty; the jokers can.
+    send({{3, 2}, {6, 1}, {8, 2}, {9, 2}, {10, 2}, {12, 4}, {13, 2}, {14, 1}});
+    EXPECT_TRUE(logHas("refused conn=1 counter suit=4"));
+    send({{3, 2}, {6, 1}, {8, 2}, {9, 16}, {10, 2}, {12, 10}, {13, 2}, {14, 1}});
+    run(100);
+    ASSERT_EQ(trumpCalls(2).size(), 1u);
+    EXPECT_EQ(trumpCalls(2)[0].u8(6), 1);
+    EXPECT_EQ(trumpCalls(2)[0].u8(13), 2);
+    EXPECT_EQ(trumpCalls(2)[0].u8(15), 1);
+    ASSERT_EQ(ofType(3).size(), 2u);
+    EXPECT_EQ(ofType(3)[1].u8(6), 1) << "the counterer holds the kitty now";
+    ASSERT_EQ(kittyIds().size(), 6u);
+
+    bury(kittyIds());
+    run(500);
+    ASSERT_EQ(ofType(4).size(), 2u);
+    EXPECT_EQ(ofType(4)[1].u8(6), 1);
+    ASSERT_EQ(ofType(6).size(), 1u) << "the computer players pass";
+    EXPECT_EQ(ofType(6)[0].u8(8), 1);
+    EXPECT_EQ(ofType(6)[0].u8(255), 9) << "the joker pair leaves no trump suit";
+}
+
+TEST_F(TableFlowTest, BadMessagesAreRefusedAndLogged)
+{
+    start();
+    const struct {
+        std::vector<std::pair<std::size_t, std::uint8_t>> fields;
+        std::string_view reason;
+    } cases[] = {
+        {{{3, 2}, {6, 1}, {8, 1}, {12, 3}}, "no suit 3 to call"},
+        {{{3, 2}, {6, 1}, {8, 1}, {12, 10}}, "no suit 10 to call"},
+        {{{3, 2}, {6, 1}, {8, 7}}, "unknown TrumpCall kind 7"},
+        {{{3, 2}, {6, 2}, {8, 1}, {12, 4}}, "seat mask 2 is not this connection's (1)"},
+        {{{3, 2}, {6, 1}, {8, 1}, {12, 8}}, "no card of the rank played in suit 8"},
+        {{{3, 4}, {6, 1}, {16, 200}}, "during the deal only calls are taken"},
+        {{{3, 16}, {6, 1}, {15, 1}}, "a hand is being played"},
+    };
+    for (const auto& each : cases) {
+        Packet packet;
+        for (const auto& [offset, value] : each.fields)
+            packet.setU8(offset, value);
+        const std::size_t before = received_.size();
+        deliver(host_->receive(id_, bytesOf(packet)));
+        run(200);
+        EXPECT_EQ(received_.size(), before) << each.reason;
+        EXPECT_TRUE(logHas(each.reason)) << each.reason;
+    }
+    EXPECT_TRUE(trumpCalls(1).empty());
+}
+
+} // namespace
+} // namespace quorral::server::session
