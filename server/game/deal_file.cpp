@@ -1,5 +1,6 @@
 #include "game/deal_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
@@ -51,7 +52,9 @@ std::optional<rules::Card> cardOfToken(std::string_view token)
         rank = 14;
     else if (rankText.size() <= 2 && std::isdigit(static_cast<unsigned char>(rankText[0]))
              && (rankText.size() == 1 || std::isdigit(static_cast<unsigned char>(rankText[1]))))
-        rank = std::stoi(rankText);
+        rank = std::min(std::stoi(rankText), 11); // J, Q, K, A go by letter
+    if (rank > 10)
+        return std::nullopt;
     if (rank < rules::kLowestRank || rank > rules::kAce)
         return std::nullopt;
     return rules::cardOf(suit, rank);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,11 @@ TEST(ServerOptions, ErrorsNameTheProblem)
         {{"--quiet=yes"}, "takes no value"},
         {{"--verbose"}, "unknown option --verbose"},
         {{"stray"}, "unknown option stray"},
+        {{"--people", "5"}, "--people must be a number from 0 to 4"},
+        {{"--computer-delay-ms", "-1"}, "--computer-delay-ms"},
+        {{"--computer-calls", "always"}, "judgement, never or first-chance"},
+        {{"--start-dealer", "4"}, "--start-dealer must be a seat"},
+        {{"--deal-file", "/nonexistent/deal.txt"}, "cannot read \"/nonexistent/deal.txt\""},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.args);
@@ -110,6 +117,42 @@ TEST(ServerOptions, ErrorsNameTheProblem)
         EXPECT_NE(parsed.error.find(c.errorPart), std::string::npos)
             << joined(c.args) << "-> " << parsed.error;
     }
+}
+
+TEST(ServerOptions, ReadsTheTableScriptOptions)
+{
+    const std::string path = testing::TempDir() + "quorral-deal.txt";
+    const auto write = [&](const std::string& text) {
+        std::ofstream(path, std::ios::trunc) << text;
+    };
+    write("seat0: 2h SJ BJ 3s 4s 5s 6s 7s 8s 9s 10s Js\n"
+          "seat1: 2d 3d 4d 5d 6d 7d 8d 9d 10d Jd Qd Kd\n"
+          "seat2: 2c 3c 4c 5c 6c 8c 9c 10c Jc Qc Kc Ac\n"
+          "seat3: 2s Qs Ks As 3h 4h 5h 6h 7h 8h 9h 10h\n"
+          "kitty: Ad Jh Qh 7c Kh Ah\n");
+    const ParsedOptions parsed =
+        parse({"--people", "2", "--computer-delay-ms=0", "--computer-calls", "first-chance",
+               "--start-dealer", "3", "--deal-file", path});
+    ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.people, 2);
+    EXPECT_EQ(parsed.options.computerDelayMs, 0);
+    EXPECT_EQ(parsed.options.computerCalls, computer::CallStyle::FirstChance);
+    EXPECT_EQ(parsed.options.startDealer, 3);
+    ASSERT_TRUE(parsed.options.deck);
+    EXPECT_EQ((*parsed.options.deck)[0], 26) << "the 2 of hearts is dealt first";
+
+    const ParsedOptions defaults = parse({});
+    EXPECT_EQ(defaults.options.people, 1);
+    EXPECT_EQ(defaults.options.computerCalls, computer::CallStyle::Judgement);
+    EXPECT_FALSE(defaults.options.deck);
+
+    write("seat0: 2h\n");
+    const ParsedOptions broken = parse({"--deal-file", path});
+    EXPECT_EQ(broken.outcome, ParsedOptions::Outcome::Error);
+    EXPECT_NE(broken.error.find("--deal-file " + path + ": deal file line 1: seat0 has 1 cards"),
+              std::string::npos)
+        << broken.error;
+    std::remove(path.c_str());
 }
 
 TEST(ServerOptions, HelpWinsOverLaterMistakes)
