@@ -1,6 +1,5 @@
 #include "game/deal_file.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
@@ -52,9 +51,8 @@ std::optional<rules::Card> cardOfToken(std::string_view token)
         rank = 14;
     else if (rankText.size() <= 2 && std::isdigit(static_cast<unsigned char>(rankText[0]))
              && (rankText.size() == 1 || std::isdigit(static_cast<unsigned char>(rankText[1]))))
-        rank = std::min(std::stoi(rankText), 11); // J, Q, K, A go by letter
-    if (rank > 10)
-        return std::nullopt;
+        // J, Q, K and A go by letter: a number above 10 is no rank.
+        rank = std::stoi(rankText) <= 10 ? std::stoi(rankText) : 0;
     if (rank < rules::kLowestRank || rank > rules::kAce)
         return std::nullopt;
     return rules::cardOf(suit, rank);
