@@ -23,6 +23,13 @@ struct ScreenSize {
   int height = 0;
 };
 
+// The local time of day, as a clock on the wall shows it.
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
 // A top-level window of another program (the lobby), found by its title. 0 = none.
 using ForeignWindow = std::uint64_t;
 
@@ -39,6 +46,8 @@ class Platform : public TimerHost {
   virtual void processEvents(int maxWaitMs) = 0;
   // Blocking wait: no event is handled meanwhile.
   virtual void sleepMs(int ms) = 0;
+  // The local time of day, for the time stamps of the lines the table shows.
+  virtual TimeOfDay timeOfDay() = 0;
 
   // --- the socket of the table window
   virtual void socketConnect(const std::string& host, std::uint16_t port) = 0;

@@ -2,6 +2,8 @@
 
 #include "base/waits.h"
 #include "connect/connect_context.h"
+#include "media/dialogs.h"
+#include "table/seats.h"
 
 namespace quorral {
 
@@ -38,17 +40,26 @@ void TearDownSession(ConnectContext& ctx) {
       ctx, [&] { return ctx.platform.socketState() != SocketState::Connected; },
       kSocketCloseLimitMs);
 
+  for (int position = 0; position < 4; ++position) ClearSeat(ctx, position);
   for (PlayerRecord& player : ctx.rules.g_Players) {
     player.Name.clear();
     player.SeatMask = 0;
   }
-  // The seat labels, score windows, hand records and speech bubbles are cleared here
-  // too once they exist.
+  ctx.seating.voicesAssigned = false;
+  // The score windows, hand records and speech bubbles are cleared here too once they
+  // exist.
 
   s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;
   s.g_iSeatedCount = 0;
   ctx.MainForm.minimised = true;
   s.g_iTimeouts = 0;
+  CloseLeaveNotice(ctx);
+  CloseExitDialog(ctx);
 }
+
+// The leave packet and the short wait that lets it go out arrive with the lobby's
+// messages; until then leaving is the teardown alone, and the server notices the closed
+// connection instead.
+void SendLeaveNow(ConnectContext&) {}
 
 }  // namespace quorral

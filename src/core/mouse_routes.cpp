@@ -3,7 +3,9 @@
 #include <array>
 
 #include "core/context.h"
+#include "media/dialogs.h"
 #include "media/notices.h"
+#include "session/exit_dialogs.h"
 #include "table/window_frame.h"
 
 namespace quorral {
@@ -32,6 +34,30 @@ constexpr std::array kMouseRoutes{
     MouseRoute{"ChuPai", "Label1",
                [](Context& ctx, const MouseEvent& e) {
                  if (e.kind == MouseEvent::Kind::Click) OnNoticeCloseClick(ctx);
+               }},
+    MouseRoute{"frmExit", "pbCloseMe",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) OnExitConfirmClick(ctx);
+               }},
+    MouseRoute{"frmExit", "pbCancel",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) CloseExitDialog(ctx);
+               }},
+    MouseRoute{"frmOtherExit", "imgOK",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) OnLeaveNoticeConfirmClick(ctx);
+               }},
+    MouseRoute{"frmOtherExit", "imgCancel",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) CloseLeaveNotice(ctx);
+               }},
+    MouseRoute{"frmTishi", "window",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) HideWaitNotice(ctx);
+               }},
+    MouseRoute{"frmTishi", "lbTishi",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) HideWaitNotice(ctx);
                }},
 };
 

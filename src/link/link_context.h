@@ -3,6 +3,7 @@
 // which every subsystem above reads and through which each of them sends.
 #include "base/base_context.h"
 #include "link/hand_state.h"
+#include "link/seating_state.h"
 #include "link/session_state.h"
 
 namespace quorral {
@@ -11,6 +12,7 @@ struct LinkContext : BaseContext {
   using BaseContext::BaseContext;
   SessionState session;
   HandState hand;
+  SeatingState seating;
 };
 
 }  // namespace quorral

@@ -44,12 +44,22 @@ class FrmMingXiModel : public ui::WindowModel {
 };
 
 // The wait notice with its two lines (an empty text hides a line), top-most and centred.
+// A click anywhere on it closes it.
 void ShowWaitNotice(MediaContext& ctx, const Text& firstLine, const Text& secondLine);
 void HideWaitNotice(MediaContext& ctx);
 
-// The exit confirmation, centred; the penalty warning shows only when asked for.
+// The exit confirmation, translucent and centred; the penalty warning shows only when
+// asked for.
 void ShowExitDialog(MediaContext& ctx, bool warnOfPenalty);
+// The same, warning of the penalty when leaving now costs it: a hand is running and the
+// user plays in it (a spectator loses nothing).
+void ShowExitDialog(MediaContext& ctx);
 void CloseExitDialog(MediaContext& ctx);
+
+// The leave notice: the table is over for this user, for the reason in the text. OK
+// leaves the table, Cancel keeps it on screen.
+void ShowLeaveNotice(MediaContext& ctx, const Text& text);
+void CloseLeaveNotice(MediaContext& ctx);
 
 // The hand-details panel, centred over the table while the mouse is over the score
 // picture.

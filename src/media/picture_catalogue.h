@@ -45,6 +45,8 @@ inline constexpr int kSettings = 1033;      // background of VosSet
 inline constexpr int kDialog = 1034;        // background of frmExit and frmOtherExit
 inline constexpr int kNotice = 1035;        // background of ChuPai and frmTishi
 inline constexpr int kHandDetails = 1036;   // background of frmMingXi, captions included
+inline constexpr int kLeaveOK = 1037;       // frmOtherExit imgOK
+inline constexpr int kLeaveCancel = 1038;   // frmOtherExit imgCancel
 inline constexpr int kChatBubble = 1040;    // imgSpeakBox 0..3: tail down-left, left, up, right
 inline constexpr int kSettingLabel = 1044;  // VosSet Image1 0..3, the option labels
 }  // namespace design
@@ -96,6 +98,7 @@ inline constexpr std::array kPictureRanges = {
     PictureRange{design::kDialog, design::kDialog, 320, 150, "dialog"},
     PictureRange{design::kNotice, design::kNotice, 260, 100, "notice"},
     PictureRange{design::kHandDetails, design::kHandDetails, 320, 190, "hand details"},
+    PictureRange{design::kLeaveOK, design::kLeaveCancel, 70, 30, "leave notice buttons"},
     PictureRange{design::kChatBubble, design::kChatBubble + 3, 180, 90, "chat bubbles"},
     PictureRange{design::kSettingLabel, design::kSettingLabel + 3, 90, 24, "setting labels"},
 };

@@ -23,9 +23,17 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     : platform_(platform), core_(core) {
   Context& ctx = core.context();
   table_ = std::make_unique<WindowView>(ctx.MainForm, WindowView::Role::Table);
-  notice_ = std::make_unique<WindowView>(ctx.ChuPai, WindowView::Role::Auxiliary, table_.get());
+  const auto auxiliary = [&](ui::WindowModel& model) {
+    return std::make_unique<WindowView>(model, WindowView::Role::Auxiliary, table_.get());
+  };
+  notice_ = auxiliary(ctx.ChuPai);
+  exitDialog_ = auxiliary(ctx.frmExit);
+  leaveNotice_ = auxiliary(ctx.frmOtherExit);
+  waitNotice_ = auxiliary(ctx.frmTishi);
+  handDetails_ = auxiliary(ctx.frmMingXi);
 
-  for (WindowView* view : {table_.get(), notice_.get()}) wire(*view);
+  wire(*table_);
+  for (WindowView* view : auxiliaries()) wire(*view);
   WindowView& table = *table_;
   table.onClose = [this] { platform_.deliver([this] { core_.onUnload(); }); };
   table.onStateChanged = [this] { platform_.deliver([this] { core_.onTableResized(); }); };
@@ -41,6 +49,10 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
 ClientWindows::~ClientWindows() {
   platform_.setSync({});
   platform_.setDialogParent(nullptr);
+  handDetails_.reset();
+  waitNotice_.reset();
+  leaveNotice_.reset();
+  exitDialog_.reset();
   notice_.reset();
   table_.reset();
 }
@@ -59,7 +71,12 @@ void ClientWindows::wire(WindowView& view) {
 
 void ClientWindows::sync() {
   table_->sync();
-  notice_->sync();
+  for (WindowView* view : auxiliaries()) view->sync();
+}
+
+std::array<WindowView*, 5> ClientWindows::auxiliaries() const {
+  return {notice_.get(), exitDialog_.get(), leaveNotice_.get(), waitNotice_.get(),
+          handDetails_.get()};
 }
 
 }  // namespace quorral

@@ -1,8 +1,9 @@
 #pragma once
 // The client's windows on screen: a view for the table window and for each auxiliary
 // window model, wired to the core. Mouse input, text typed into a text box, window state,
-// activation, the page pane and closing go in as core entries through the platform; after each entry, and before
-// each wait, every view is synced to its model.
+// activation, the page pane and closing go in as core entries through the platform; after each
+// entry, and before each wait, every view is synced to its model.
+#include <array>
 #include <memory>
 
 #include "qtplatform/window_view.h"
@@ -21,16 +22,26 @@ class ClientWindows {
 
   WindowView& table() { return *table_; }
   WindowView& illegalPlayNotice() { return *notice_; }
+  WindowView& exitDialog() { return *exitDialog_; }
+  WindowView& leaveNotice() { return *leaveNotice_; }
+  WindowView& waitNotice() { return *waitNotice_; }
+  WindowView& handDetails() { return *handDetails_; }
 
   void sync();
 
  private:
   void wire(WindowView& view);
+  std::array<WindowView*, 5> auxiliaries() const;
 
   QtPlatform& platform_;
   ClientCore& core_;
   std::unique_ptr<WindowView> table_;
-  std::unique_ptr<WindowView> notice_;  // a child of the table's window: destroyed first
+  // The auxiliary windows, children of the table's window: destroyed first.
+  std::unique_ptr<WindowView> notice_;
+  std::unique_ptr<WindowView> exitDialog_;
+  std::unique_ptr<WindowView> leaveNotice_;
+  std::unique_ptr<WindowView> waitNotice_;
+  std::unique_ptr<WindowView> handDetails_;
 };
 
 }  // namespace quorral

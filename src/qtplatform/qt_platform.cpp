@@ -9,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QScreen>
 #include <QThread>
+#include <QTime>
 #include <cstdio>
 
 #include "core/client_core.h"
@@ -151,6 +152,11 @@ void QtPlatform::processEvents(int maxWaitMs) {
 
 void QtPlatform::sleepMs(int ms) {
   if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+TimeOfDay QtPlatform::timeOfDay() {
+  const QTime now = QTime::currentTime();
+  return {now.hour(), now.minute(), now.second()};
 }
 
 QTimer& QtPlatform::timerFor(TimerId id) {

@@ -55,6 +55,7 @@ class QtPlatform final : public Platform {
   std::int64_t nowMs() override;
   void processEvents(int maxWaitMs) override;
   void sleepMs(int ms) override;
+  TimeOfDay timeOfDay() override;
   void timerChanged(TimerId id, bool enabled, int intervalMs) override;
 
   void socketConnect(const std::string& host, std::uint16_t port) override;

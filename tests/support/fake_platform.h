@@ -36,6 +36,7 @@ class FakePlatform : public Platform {
   enum class ServerMode { Accepts, Refuses, NeverAnswers };
   ServerMode serverMode = ServerMode::Accepts;
   int connectDelayMs = 30;
+  TimeOfDay clockTime{9, 5, 7};  // what timeOfDay answers
   // The program holds every catalogued picture but these.
   std::set<int> missingPictures;
 
@@ -91,6 +92,7 @@ class FakePlatform : public Platform {
   std::int64_t nowMs() override { return now_; }
   void processEvents(int maxWaitMs) override;
   void sleepMs(int ms) override { now_ += ms; }
+  TimeOfDay timeOfDay() override { return clockTime; }
   void timerChanged(TimerId id, bool enabled, int intervalMs) override;
   void socketConnect(const std::string& host, std::uint16_t port) override;
   void socketClose() override;

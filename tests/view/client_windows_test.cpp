@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "event_loop.h"
+#include "media/dialogs.h"
 #include "media/notices.h"
 #include "media/picture_catalogue.h"
 #include "qtplatform/picture_store.h"
-#include "event_loop.h"
 #include "sample_table.h"
 
 namespace quorral {
@@ -280,6 +281,53 @@ TEST_F(ClientWindowsTest, AuxiliaryWindowFollowsItsModel) {
   EXPECT_FALSE(notice().isVisible());
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), (Seen{"ChuPai", "Label1", 0, 1, WindowView::MouseKind::Click}));
+}
+
+TEST_F(ClientWindowsTest, ExitDialogIsItsOwnWindowAndItsOkReachesTheCore) {
+  WindowView& dialog = client.windows().exitDialog();
+  FrmExitModel& model = client.ctx().frmExit;
+  dialog.onElementMouse = [this, &dialog, toCore = dialog.onElementMouse](
+                              const std::string& family, int index, int button,
+                              WindowView::MouseKind kind, double x, double y) {
+    seen.push_back({dialog.model().name(), family, index, button, kind});
+    toCore(family, index, button, kind, x, y);
+  };
+  EXPECT_FALSE(dialog.isVisible());
+  client.platform().deliver([&] { client.core().enter([&] { ShowExitDialog(client.ctx()); }); });
+  ASSERT_TRUE(dialog.isVisible());
+
+  // A frameless top-level window of its own, centred over the table area, translucent.
+  EXPECT_TRUE(dialog.isWindow());
+  EXPECT_NE(dialog.window(), table().window());
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+  const QPoint tableArea = table().geometry().topLeft() + QPoint(8, 20);
+  EXPECT_EQ(dialog.geometry(),
+            QRect(tableArea + QPoint((1024 - 320) / 2, (768 - 150) / 2), QSize(320, 150)));
+  EXPECT_NEAR(dialog.windowOpacity(), 200 / 255.0, 0.01);
+
+  // Drawn from its model: the background, and the OK button's picture where it is opaque.
+  const QImage shot = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage background =
+      SharedPictures().image(design::kDialog).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shot.pixel(4, 140), background.pixel(4, 140));
+  const QImage ok =
+      SharedPictures().image(model.pbCloseMe.pictureId).convertToFormat(QImage::Format_ARGB32);
+  const QPoint okAt = dialog.windowRect(model.pbCloseMe).topLeft().toPoint();
+  const QPoint middle(ok.width() / 2, ok.height() / 2);
+  ASSERT_EQ(qAlpha(ok.pixel(middle)), 255);
+  EXPECT_EQ(shot.pixel(okAt + middle), ok.pixel(middle) | 0xff000000u);
+
+  // OK goes to the core under the dialog's name, and the core leaves the table: with no
+  // lobby window beside this test, leaving ends the client.
+  const QPointF button = dialog.windowRect(model.pbCloseMe).center();
+  press(dialog, button);
+  release(dialog, button);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), (Seen{"frmExit", "pbCloseMe", 0, 1, WindowView::MouseKind::Click}));
+  EXPECT_FALSE(model.visible);
+  EXPECT_TRUE(client.core().ended());
+  EXPECT_EQ(client.core().endReason(), "no lobby window to return to");
 }
 
 }  // namespace

@@ -612,8 +612,21 @@ Picture drawDesign(int id, int width, int height) {
     out.image = windowBackground(width, height, QStringLiteral("玩家信息"));
   } else if (id == design::kSettings) {
     out.image = windowBackground(width, height, QStringLiteral("设 置"));
-  } else if (id == design::kDialog || id == design::kNotice) {
+  } else if (id == design::kDialog) {
+    out.image = windowBackground(width, height, QStringLiteral("退出"));
+  } else if (id == design::kNotice) {
     out.image = windowBackground(width, height, QString());
+  } else if (id == design::kLeaveOK || id == design::kLeaveCancel) {
+    const bool ok = id == design::kLeaveOK;
+    QImage image = canvas(width, height);
+    QPainter p(&image);
+    const QColor base = ok ? QColor(36, 128, 62) : QColor(82, 92, 118);
+    drawButtonBody(p, QRectF(0, 0, width, height), 9, base);
+    drawText(p, QRectF(0, 0, width, height), ok ? QStringLiteral("确定") : QStringLiteral("取消"),
+             TextStyle{cjkFont(15, true), QColor(255, 252, 240), darker(base, 0.6), 1.2});
+    p.end();
+    out.image = image;
+    out.gif.matte = kParchment;
   } else if (id == design::kHandDetails) {
     out.image = handDetails(width, height);
   } else if (id >= design::kChatBubble && id < design::kChatBubble + 4) {
