@@ -105,7 +105,7 @@ void OnCallOrCounter(SessionContext& ctx, const wire::TrumpCall& call) {
   h.g_iDealerSeat = call.dealer;
   r.g_iCallerPos = static_cast<std::int16_t>(callerPos);
   h.g_bDealCallOpen = false;
-  h.g_bPairNeeded = h.g_iHandCounter != 1 && UserIsDealer(ctx) && h.g_bRoundOver;
+  h.g_bPairNeeded = LaterHand(h) && UserIsDealer(ctx) && h.g_bRoundOver;
   HideCallDisplay(ctx);
 
   // The user's own call record: a counter of the user's that somebody else's call
