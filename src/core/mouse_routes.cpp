@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "media/dialogs.h"
 #include "media/notices.h"
+#include "session/calling.h"
 #include "session/exit_dialogs.h"
 #include "table/window_frame.h"
 
@@ -31,6 +32,14 @@ constexpr std::array kMouseRoutes{
                [](Context& ctx, const MouseEvent& e) { OnDragBarMouse(ctx, e); }},
     MouseRoute{"MainForm", "window",
                [](Context& ctx, const MouseEvent& e) { OnTableBackgroundMouse(ctx, e); }},
+    MouseRoute{"MainForm", "imgJiaoZhu",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) OnCallButtonClick(ctx, e.index);
+               }},
+    MouseRoute{"MainForm", "ImageGuo",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) OnPassButtonClick(ctx);
+               }},
     MouseRoute{"ChuPai", "Label1",
                [](Context& ctx, const MouseEvent& e) {
                  if (e.kind == MouseEvent::Kind::Click) OnNoticeCloseClick(ctx);

@@ -27,6 +27,7 @@ struct HandState {
   // The kitty.
   std::int16_t g_iKittyCount = 0;
   bool g_bBuryMode = false;
+  bool g_bUserBuries = false;  // the kitty clock buries for the user only while set
 
   // The turn.
   bool g_bMayPlay = false;
@@ -34,10 +35,14 @@ struct HandState {
   std::int16_t g_iPlayNo = 0;
   std::int16_t g_iCardsOnTable = 0;
   bool g_bHintPreRaised = false;  // the single possible follow was raised for the user
+  // The last-trick button may show the previous trick.
+  bool g_bLastTrickAllowed = false;
 
   // The deal's animation.
   bool g_bDealing = false;
   std::int16_t g_iDealtShown = 0;
+  // Counts the animation's starts, so a run overtaken by a reset or a new deal stops.
+  int dealAnimationRun = 0;
 
   // The hand's result.
   std::int16_t g_iTotalPoints = 0;

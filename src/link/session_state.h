@@ -89,6 +89,7 @@ struct SessionState {
   std::int16_t g_iAutoThreshold = 0;
   int g_iTimeouts = 0;
   bool g_bAutoPlay = false;
+  bool g_bHidden = false;  // F1 hid the table: the user's clocks start at 1 second
   bool g_bAutoMoveDone = false;
   bool g_bMyTurn = false;
 };

@@ -6,6 +6,7 @@
 #include "link/send.h"
 #include "media/picture_loader.h"
 #include "media/sound.h"
+#include "session/calling.h"
 #include "session/session_context.h"
 #include "session/session_reset.h"
 #include "session/transport.h"
@@ -50,7 +51,8 @@ void CallClockExpired(SessionContext& ctx) {
   form.ImageGuo.enabled = false;
   HideClock(ctx);
   ctx.session.g_bCallClock = false;
-  PressPassButton(ctx);
+  // Silence is a pass, as if the user had pressed the pass button.
+  SendCallPass(ctx);
 }
 
 void KittyClockExpired(SessionContext& ctx) {

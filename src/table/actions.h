@@ -3,7 +3,6 @@
 // button or key.
 namespace quorral {
 struct TableContext;
-void PressPassButton(TableContext& ctx);   // pass during trump calling
 void AutoBuryKitty(TableContext& ctx);     // raise the last six cards and press bury
 void PressHintButton(TableContext& ctx);   // raise the suggested cards
 void PressAutoPlayKey(TableContext& ctx);  // F1: switch auto-play on

@@ -57,7 +57,9 @@ TEST_F(DispatchTest, CountAboveWhatTheRecordHoldsIsARunTimeError) {
     const ForeignWindow lobbyWindow = p.addWindow(u"Harrowmere");
     p.commandLineText = kPlayerLine;
     client.onLoad();
-    p.serverSends(250, Bytes(ServerPacket(c.type, {{c.countOffset, c.count}})));
+    // The user sits at seat 0; the messages name seat 1 (the kitty's taker).
+    client.context().rules.g_Players[0].SeatMask = 1;
+    p.serverSends(250, Bytes(ServerPacket(c.type, {{6, 2}, {c.countOffset, c.count}})));
     p.runUntil(500);
     EXPECT_EQ(client.ended(), c.fatal) << "type " << int(c.type) << " count " << int(c.count);
     const bool restored = !p.windowCommands.empty() &&

@@ -1,0 +1,34 @@
+#pragma once
+// Trump calling and countering as the user takes part: the call clock with its wait
+// notice, the pass, the call buttons, and the texts and names the calling messages show.
+#include "base/text.h"
+
+namespace quorral {
+struct RulesState;
+struct SessionContext;
+
+// Screen position (0 the user, 1 left, 2 across, 3 right) of a seat mask. A mask that
+// names no single seat, or a hand message before the user's own seat is known, is a
+// run-time error.
+int ScreenPositionOfSeat(const RulesState& r, int seatMask);
+// The name shown for the player at a screen position.
+Text PlayerNameAt(const SessionContext& ctx, int position);
+// The name of the player at a seat mask, or "-" for 0 (nobody named).
+Text PlayerNameOfSeat(const SessionContext& ctx, int seatMask);
+
+// A team's level as the hand-details panel shows it: J, Q, K, A, the number; 0 is "2".
+Text LevelText(int level);
+// The rank played: J, Q, K, A for 11 to 14, else the number.
+Text RankText(int rank);
+
+// Ten seconds (one while the table is hidden) on the call clock at the calling place,
+// the pass button, and the wait notice for the call or counter.
+void StartCallClock(SessionContext& ctx);
+// Ends the user's part in the current calling step with a pass.
+void SendCallPass(SessionContext& ctx);
+
+// The user pressed the call button imgJiaoZhu(button): 0..3 a suit, 5 the jokers.
+void OnCallButtonClick(SessionContext& ctx, int button);
+// The user pressed the pass button ImageGuo.
+void OnPassButtonClick(SessionContext& ctx);
+}  // namespace quorral

@@ -1,0 +1,189 @@
+// The kitty: the others wait for its taker; the taker holds 18 cards in hand order and
+// buries against the kitty clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "hand_fixture.h"
+#include "rules/hand_order.h"
+#include "rules_fixture.h"
+#include "table/hand_display.h"
+
+namespace quorral::testing {
+namespace {
+
+const std::vector<CardValue> kKitty = {MakeCard(1, 14, 30), MakeCard(8, 2, 31),
+                                       MakeCard(0, 16, 53), MakeCard(2, 7, 32),
+                                       MakeCard(4, 9, 33),  MakeCard(2, 13, 34)};
+
+class KittyTest : public HandTest {
+ protected:
+  void SetUp() override {
+    HandTest::SetUp();
+    DealAndShow({PlainHand(), 7, kTop});
+  }
+  std::vector<CardValue> Hand() const {
+    std::vector<CardValue> values;
+    for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0])) values.push_back(entry.Value);
+    return values;
+  }
+  bool Raised(const HandEntry& entry) const {
+    return ctx.MainForm.cardImage0[entry.Slot].top < ctx.table.g_iHandTop;
+  }
+  // Entries from..end stand in hand order.
+  void ExpectInHandOrder(std::size_t from) const {
+    const std::vector<CardValue> hand = Hand();
+    for (std::size_t i = from + 1; i < hand.size(); ++i)
+      EXPECT_FALSE(ComesFirst(ctx.rules, hand[i], hand[i - 1]))
+          << CardName(hand[i - 1]) << " before " << CardName(hand[i]);
+  }
+};
+
+struct TakerCase {
+  const char* name;
+  std::uint8_t taker;
+  int marker;  // picture of the taker's side marker
+  double clockLeft, clockTop, dealerLeft, dealerTop;
+};
+void PrintTo(const TakerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OthersTakeTheKitty : public KittyTest, public ::testing::WithParamInterface<TakerCase> {};
+
+TEST_P(OthersTakeTheKitty, TheUserWaitsWithAClockAtTheTaker) {
+  const TakerCase& c = GetParam();
+  const std::vector<CardValue> before = Hand();
+  ctx.MainForm.imgJiaoZhu[2].visible = true;
+  ctx.rules.g_bCallOffered[2] = true;
+  Receive(KittyPacket(c.taker));
+  ASSERT_FALSE(core.ended()) << core.endReason();
+
+  const MainFormModel& form = ctx.MainForm;
+  const int side = ctx.rules.g_iKittyPos;
+  EXPECT_EQ(side, SeatIndex(c.taker));
+  EXPECT_TRUE(ctx.frmTishi.visible);
+  EXPECT_EQ(ctx.frmTishi.lbTishi[0].text, u"请等待玩家盖底牌……");
+  EXPECT_EQ(form.shanImage[side - 1].pictureId, c.marker);
+  EXPECT_TRUE(form.shanImage[side - 1].visible);
+  EXPECT_DOUBLE_EQ(form.Time_Img.left, c.clockLeft);
+  EXPECT_DOUBLE_EQ(form.Time_Img.top, c.clockTop);
+  EXPECT_TRUE(form.Time_Img.visible);
+  EXPECT_EQ(ctx.session.g_iCountdown, 15);
+  EXPECT_DOUBLE_EQ(form.ImageZhuangJia.left, c.dealerLeft);
+  EXPECT_DOUBLE_EQ(form.ImageZhuangJia.top, c.dealerTop);
+  EXPECT_TRUE(ctx.session.g_bKittyClock);
+  EXPECT_FALSE(ctx.session.g_bCallClock);
+  EXPECT_FALSE(ctx.hand.g_bUserBuries);
+  EXPECT_FALSE(ctx.hand.g_bBuryMode);
+  EXPECT_FALSE(form.ImageGaiPai.visible);
+  EXPECT_FALSE(form.imgJiaoZhu[2].visible);
+  EXPECT_FALSE(ctx.rules.g_bCallOffered[2]);
+  EXPECT_EQ(ctx.hand.g_iKittyCount, 1);
+  EXPECT_EQ(ctx.frmMingXi.lbMingXi[4].text,
+            ctx.rules.g_Players[static_cast<std::size_t>(side)].Name);
+  EXPECT_EQ(Hand(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kitty, OthersTakeTheKitty,
+                         ::testing::Values(TakerCase{"Left", kLeft, 400, 0.2 * 81, 200, 70, 400},
+                                           TakerCase{"Top", kTop, 410, 575, 90, 330, 80},
+                                           TakerCase{"Right", kRight, 420, 1024 - 1.2 * 81, 200,
+                                                     900, 400}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(KittyTest, ASecondKittyLeavesTheDealerWhereTheFirstPutIt) {
+  Receive(KittyPacket(kTop));
+  Receive(KittyPacket(kRight));  // after a counter
+  EXPECT_EQ(ctx.hand.g_iKittyCount, 2);
+  EXPECT_DOUBLE_EQ(ctx.MainForm.ImageZhuangJia.left, 330);
+  EXPECT_EQ(ctx.frmMingXi.lbMingXi[4].text, u"carol");
+  EXPECT_DOUBLE_EQ(ctx.MainForm.Time_Img.left, 1024 - 1.2 * 81);
+}
+
+TEST_F(KittyTest, TheTakerHoldsEighteenCardsInOrderWithTheKittyRaised) {
+  ctx.MainForm.cardImage0[3].top = ctx.table.g_iHandTop - 24;  // a card the user had picked
+  ctx.hand.g_bLastWasCall = true;
+  Receive(KittyPacket(kUser, kKitty));
+  ASSERT_FALSE(core.ended()) << core.endReason();
+
+  const MainFormModel& form = ctx.MainForm;
+  ASSERT_EQ(ctx.rules.g_Players[0].CardCount, 18);
+  ExpectInHandOrder(0);
+  std::vector<CardValue> raised;
+  for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0])) {
+    const ui::Element& picture = form.cardImage0[entry.Slot];
+    EXPECT_TRUE(picture.visible);
+    EXPECT_EQ(picture.pictureId, FaceCode(entry.Value));
+    EXPECT_DOUBLE_EQ(picture.left, HandRowLeft(ctx, entry.Slot));
+    if (Raised(entry)) raised.push_back(entry.Value);
+  }
+  std::vector<CardValue> kitty = kKitty;
+  std::sort(kitty.begin(), kitty.end());
+  std::sort(raised.begin(), raised.end());
+  EXPECT_EQ(raised, kitty);
+
+  EXPECT_TRUE(ctx.hand.g_bBuryMode);
+  EXPECT_TRUE(ctx.hand.g_bUserBuries);
+  EXPECT_FALSE(ctx.hand.g_bLastWasCall);
+  EXPECT_TRUE(form.ImageGaiPai.visible && form.ImageGaiPai.enabled);
+  EXPECT_DOUBLE_EQ(form.Time_Img.left, 850);
+  EXPECT_DOUBLE_EQ(form.Time_Img.top, 550);
+  EXPECT_TRUE(form.Time_Img.visible && form.Number.visible);
+  EXPECT_EQ(form.Number.text, u"15");
+  EXPECT_EQ(ctx.session.g_iCountdown, 15);
+  EXPECT_TRUE(ctx.session.g_bKittyClock);
+  EXPECT_DOUBLE_EQ(form.ImageZhuangJia.left, 250);
+  EXPECT_EQ(ctx.frmMingXi.lbMingXi[4].text, u"alice");
+  EXPECT_FALSE(ctx.frmTishi.visible);
+}
+
+TEST_F(KittyTest, KittyTrumpCardGoesFirstFaceDownAtTheFirstTaking) {
+  Receive(TrumpCallPacket({4, kUser, kUser, kUser}));
+  const CardValue turned = kKitty[3];  // the seven of clubs, the fourth kitty card
+  ctx.MainForm.cardImage0[0].top = ctx.table.g_iHandTop - 24;
+  Receive(KittyPacket(kUser, kKitty));
+  ASSERT_FALSE(core.ended()) << core.endReason();
+
+  EXPECT_EQ(ctx.rules.g_lKittyTrumpCard, turned);
+  const PlayerRecord& me = ctx.rules.g_Players[0];
+  ASSERT_EQ(me.CardCount, 18);
+  EXPECT_EQ(me.Cards[0].Value, turned);
+  const ui::Element& front = ctx.MainForm.cardImage0[me.Cards[0].Slot];
+  EXPECT_EQ(front.pictureId, kCardBackFace);
+  EXPECT_DOUBLE_EQ(front.top, ctx.table.g_iHandTop);  // put down, though it came raised
+  ExpectInHandOrder(1);
+  for (std::size_t i = 1; i < 18; ++i) {
+    EXPECT_NE(me.Cards[i].Value, turned);
+    EXPECT_EQ(ctx.MainForm.cardImage0[me.Cards[i].Slot].pictureId, FaceCode(me.Cards[i].Value));
+  }
+
+  // A counter gives the kitty back to the user: the turned card decides nothing any more.
+  ctx.rules.g_Players[0].CardCount = 12;  // as the burial leaves the hand
+  Receive(KittyPacket(kUser, {MakeCard(1, 4, 35), MakeCard(1, 5, 36), MakeCard(8, 6, 37),
+                              MakeCard(8, 8, 38), MakeCard(4, 11, 39), MakeCard(2, 12, 42)}));
+  EXPECT_FALSE(ctx.rules.g_bKittyTrump);
+  EXPECT_EQ(ctx.hand.g_iKittyCount, 2);
+  ExpectInHandOrder(0);
+  for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0]))
+    EXPECT_EQ(ctx.MainForm.cardImage0[entry.Slot].pictureId, FaceCode(entry.Value));
+}
+
+TEST_F(KittyTest, AKittyCardWithoutAPictureEndsTheClient) {
+  std::vector<CardValue> kitty = kKitty;
+  kitty[1] = MakeCard(2, 15, 52);  // a small joker with a suit bit: face 32
+  Receive(KittyPacket(kUser, kitty));
+  EXPECT_TRUE(core.ended());
+  ASSERT_FALSE(platform.messageBoxes.empty());
+  EXPECT_EQ(platform.messageBoxes.back().text, u"接受牌错误，牌不存在 3213");
+  EXPECT_EQ(lobbyRestores(), 1);
+}
+
+TEST_F(KittyTest, AKittyTakerNotAtTheTableEndsTheClient) {
+  Receive(KittyPacket(0));
+  EXPECT_TRUE(core.ended());
+  EXPECT_EQ(lobbyRestores(), 1);
+}
+
+}  // namespace
+}  // namespace quorral::testing
