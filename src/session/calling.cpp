@@ -46,7 +46,9 @@ int ScreenPositionOfSeat(const RulesState& r, int seatMask) {
 }
 
 Text PlayerNameAt(const SessionContext& ctx, int position) {
-  // Seat profiles are not kept yet; the account name stands in for the display name.
+  // The name the table shows; a seat described without one shows its account name.
+  const PlayerProfile& profile = At(ctx.seating.profiles, position, "the table positions");
+  if (!profile.displayName.empty()) return profile.displayName;
   return At(ctx.rules.g_Players, position, "the table positions").Name;
 }
 
