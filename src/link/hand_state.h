@@ -27,6 +27,7 @@ struct HandState {
   // The kitty.
   std::int16_t g_iKittyCount = 0;
   bool g_bBuryMode = false;
+  bool g_bUserBuries = false;  // the user takes the kitty now: the kitty clock buries for them
 
   // The turn.
   bool g_bMayPlay = false;

@@ -346,6 +346,11 @@ void OnTableResize(TableContext& ctx) {
   // In front of the other windows without staying there.
   form.raiseRequested = true;
   MinimizeLobby(ctx);
+  // Back from the boss key: the user plays again.
+  if (ctx.table.g_bHiddenByKey) {
+    ctx.table.g_bHiddenByKey = false;
+    ctx.session.g_bAutoPlay = false;
+  }
 }
 
 void OnTableActivate(TableContext& ctx) {
