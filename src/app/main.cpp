@@ -12,6 +12,7 @@
 #include "qtplatform/client_windows.h"
 #include "qtplatform/qt_platform.h"
 #include "qtplatform/window_view.h"
+#include "table/help_page.h"
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceMain;
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
 
     quorral::QtPlatform platform;
     quorral::ClientCore core(platform);
+    // The operator names the game's information page; without it the default stands.
+    if (const QString page = qEnvironmentVariable(quorral::kHelpPageVariable); !page.isEmpty())
+      core.context().table.helpPageAddress = page.toStdString();
     quorral::ClientWindows windows(platform, core);
     platform.attach(core);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Mouse input as the platform reports it: which element of which window, found by the
-// model's hit test, and what happened there.
+// Mouse and key input as the platform reports it: which element of which window, found by
+// the model's hit test, and what happened there; and the keys pressed on the table window.
 #include <string>
 
 namespace quorral {
@@ -15,6 +15,30 @@ struct MouseEvent {
   int index = 0;
   int button = 0;       // 1 left, 2 right, 4 middle; 0 for a move
   double x = 0, y = 0;  // relative to the element
+};
+
+// Keys by the desktop's virtual-key numbers, the numbers the game's key handlers were
+// written against. Keys the table has no use for may come as any other number.
+namespace key {
+inline constexpr int kShift = 16;
+inline constexpr int kControl = 17;
+inline constexpr int kAlt = 18;
+inline constexpr int kEscape = 27;
+inline constexpr int kC = 67;
+inline constexpr int kF1 = 112;
+}  // namespace key
+
+// Modifier keys held down while a key was pressed, as bits.
+namespace modifier {
+inline constexpr int kShift = 1;
+inline constexpr int kControl = 2;
+inline constexpr int kAlt = 4;
+}  // namespace modifier
+
+// One key press (auto-repeats included).
+struct KeyEvent {
+  int code = 0;
+  int modifiers = 0;
 };
 
 }  // namespace quorral

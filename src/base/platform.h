@@ -65,6 +65,10 @@ class Platform : public TimerHost {
   virtual Text commandLine() = 0;
   // Folder of the client's executable; files beside the program live here.
   virtual std::string programFolder() = 0;
+  // Opens a web page in the desktop's browser. Only http and https addresses are opened;
+  // anything else (a local file, a program's scheme) is refused. False when refused or
+  // when the desktop could not open it.
+  virtual bool openWebAddress(const std::string& address) = 0;
 
   // --- pictures
   // True when the program holds the picture with this resource id. Lacking one is a

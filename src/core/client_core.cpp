@@ -13,6 +13,7 @@
 #include "session/launch.h"
 #include "session/transport.h"
 #include "table/actions.h"
+#include "table/keys.h"
 #include "table/layout.h"
 #include "table/markers.h"
 
@@ -104,7 +105,20 @@ void ClientCore::onTableResized() {
 }
 
 void ClientCore::onTableActivated() {
+  tableActive_ = true;
   enter([this] { OnTableActivate(ctx_); });
+}
+
+void ClientCore::onTableDeactivated() {
+  tableActive_ = false;
+}
+
+bool ClientCore::onKey(const KeyEvent& key) {
+  bool used = false;
+  enter([this, &key, &used] {
+    if (tableActive_ && !ctx_.MainForm.minimised) used = OnTableKey(ctx_, key);
+  });
+  return used;
 }
 
 void ClientCore::onPageLoaded(bool ok) {

@@ -33,6 +33,12 @@ class ClientCore {
   // The table window was minimised, restored or resized by the user or the desktop.
   void onTableResized();
   void onTableActivated();
+  // Another window became the active one: the table's keys rest until it is active again.
+  void onTableDeactivated();
+  // A key pressed while the table window is active, whichever of its boxes has the keys.
+  // True when the table used it (Esc, F1, the C of Alt + C), so that the box does not
+  // take it as typing too. Keys while the window is not active, or minimised, do nothing.
+  bool onKey(const KeyEvent& key);
   // The advertisement pane finished loading its page, or failed to.
   void onPageLoaded(bool ok);
   // The user changed the text of a text box; its element already holds the new text and
@@ -47,6 +53,7 @@ class ClientCore {
   void finish(const std::string& reason, bool restoreLobby);
 
   Context ctx_;
+  bool tableActive_ = false;
   int depth_ = 0;
   bool ended_ = false;
   std::string endReason_;

@@ -2,11 +2,17 @@
 
 #include <array>
 
+#include "chat/chat_input.h"
 #include "core/context.h"
 #include "media/dialogs.h"
 #include "media/notices.h"
 #include "session/calling.h"
 #include "session/exit_dialogs.h"
+#include "session/start_button.h"
+#include "table/hand_selection.h"
+#include "table/kitty_buttons.h"
+#include "table/play_buttons.h"
+#include "table/table_buttons.h"
 #include "table/window_frame.h"
 
 namespace quorral {
@@ -40,6 +46,53 @@ constexpr std::array kMouseRoutes{
                [](Context& ctx, const MouseEvent& e) {
                  if (e.kind == MouseEvent::Kind::Click) OnPassButtonClick(ctx);
                }},
+    MouseRoute{"MainForm", "Pic1",
+               [](Context& ctx, const MouseEvent& e) { OnTableAreaMouse(ctx, e); }},
+    MouseRoute{"MainForm", "Pic2",
+               [](Context& ctx, const MouseEvent& e) { OnReducedBackgroundMouse(ctx, e); }},
+    MouseRoute{"MainForm", "cardImage0",
+               [](Context& ctx, const MouseEvent& e) { OnHandCardMouse(ctx, e); }},
+    // The send button sends a chat line and the start button starts a hand, each in its
+    // own layer; the hovers of all nine are the table's.
+    MouseRoute{"MainForm", "AnNiu",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click && e.index == kSendButton) {
+                   PressSendButton(ctx);
+                 } else if (e.kind == MouseEvent::Kind::Click && e.index == kStartButton) {
+                   PressStartButton(ctx);
+                 } else {
+                   OnTableButtonMouse(ctx, e);
+                 }
+               }},
+    MouseRoute{"MainForm", "Operation",
+               [](Context& ctx, const MouseEvent& e) { OnPlayButtonMouse(ctx, e); }},
+    MouseRoute{"MainForm", "ImageGaiPai",
+               [](Context& ctx, const MouseEvent& e) { OnBuryButtonMouse(ctx, e); }},
+    MouseRoute{"MainForm", "imgKanDiPai",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) ViewKitty(ctx);
+               }},
+    MouseRoute{"MainForm", "imgword1",
+               [](Context& ctx, const MouseEvent& e) { OnPhrasePictureMouse(ctx, e); }},
+    MouseRoute{"MainForm", "imgword2",
+               [](Context& ctx, const MouseEvent& e) { OnPhrasePictureMouse(ctx, e); }},
+    MouseRoute{"MainForm", "imgLocation",
+               [](Context& ctx, const MouseEvent& e) { OnRoomStripMouse(ctx, e); }},
+    // A click on an avatar addresses the chat; the hover shows who sits there.
+    MouseRoute{"MainForm", "Tou",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) {
+                   AddressChatTo(ctx, e.index);
+                 } else {
+                   OnAvatarMouse(ctx, e);
+                 }
+               }},
+    MouseRoute{"MainForm", "imgJishu",
+               [](Context& ctx, const MouseEvent& e) { OnScorePictureMouse(ctx, e); }},
+    MouseRoute{"MainForm", "imgDilan",
+               [](Context& ctx, const MouseEvent& e) { OnBottomBarMouse(ctx, e); }},
+    MouseRoute{"MainForm", "imgDinglan",
+               [](Context& ctx, const MouseEvent& e) { OnTopBarMouse(ctx, e); }},
     MouseRoute{"ChuPai", "Label1",
                [](Context& ctx, const MouseEvent& e) {
                  if (e.kind == MouseEvent::Kind::Click) OnNoticeCloseClick(ctx);

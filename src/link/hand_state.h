@@ -36,6 +36,8 @@ struct HandState {
   std::int16_t g_iCardsOnTable = 0;
   bool g_bHintPreRaised = false;  // the single possible follow was raised for the user
   // The last-trick button may show the previous trick.
+  // The last-trick button may show the trick before: set by a deal and at the end of each
+  // last-trick view, cleared while the view is up.
   bool g_bLastTrickAllowed = false;
 
   // The deal's animation.

@@ -38,6 +38,12 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
   table.onClose = [this] { platform_.deliver([this] { core_.onUnload(); }); };
   table.onStateChanged = [this] { platform_.deliver([this] { core_.onTableResized(); }); };
   table.onActivated = [this] { platform_.deliver([this] { core_.onTableActivated(); }); };
+  table.onDeactivated = [this] { platform_.deliver([this] { core_.onTableDeactivated(); }); };
+  keys_ = std::make_unique<TableKeys>(table, [this](const KeyEvent& key) {
+    bool used = false;
+    platform_.deliver([this, &key, &used] { used = core_.onKey(key); });
+    return used;
+  });
   table.onPageLoaded = [this](const ui::Element&, bool ok) {
     platform_.deliver([this, ok] { core_.onPageLoaded(ok); });
   };
@@ -53,6 +59,7 @@ ClientWindows::~ClientWindows() {
   waitNotice_.reset();
   leaveNotice_.reset();
   exitDialog_.reset();
+  keys_.reset();
   notice_.reset();
   table_.reset();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The client's windows on screen: a view for the table window and for each auxiliary
 // window model, wired to the core. Mouse input, text typed into a text box, window state,
-// activation, the page pane and closing go in as core entries through the platform; after each
-// entry, and before each wait, every view is synced to its model.
+// activation, the table window's keys, the page pane and closing go in as core entries through the
+// platform; after each entry, and before each wait, every view is synced to its model.
 #include <array>
 #include <memory>
 
+#include "qtplatform/table_keys.h"
 #include "qtplatform/window_view.h"
 
 namespace quorral {
@@ -42,6 +43,7 @@ class ClientWindows {
   std::unique_ptr<WindowView> leaveNotice_;
   std::unique_ptr<WindowView> waitNotice_;
   std::unique_ptr<WindowView> handDetails_;
+  std::unique_ptr<TableKeys> keys_;  // watches the table window: destroyed before it
 };
 
 }  // namespace quorral

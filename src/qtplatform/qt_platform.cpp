@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTime>
+#include <QUrl>
 #include <cstdio>
 
 #include "core/client_core.h"
@@ -302,6 +304,17 @@ Text QtPlatform::commandLine() {
 
 std::string QtPlatform::programFolder() {
   return QCoreApplication::applicationDirPath().toStdString();
+}
+
+bool QtPlatform::openWebAddress(const std::string& address) {
+  // Strict parsing, and only a web page on a named host: a local file, a mail address or
+  // another program's scheme is never handed to the desktop.
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return false;
+  return QDesktopServices::openUrl(url);
 }
 
 // --- lobby link

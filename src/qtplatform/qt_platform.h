@@ -69,6 +69,8 @@ class QtPlatform final : public Platform {
   bool acquireSingleInstance() override;
   Text commandLine() override;
   std::string programFolder() override;
+  // Hands an http or https address to the desktop's browser (QDesktopServices).
+  bool openWebAddress(const std::string& address) override;
 
   bool hasPicture(int id) override;
 

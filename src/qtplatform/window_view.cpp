@@ -477,8 +477,8 @@ void WindowView::changeEvent(QEvent* event) {
     model_.minimised = isMinimized();
     applied_.minimised = model_.minimised;
     if (wasMinimised != model_.minimised) later(&WindowView::onStateChanged);
-  } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    later(&WindowView::onActivated);
+  } else if (event->type() == QEvent::ActivationChange) {
+    later(isActiveWindow() ? &WindowView::onActivated : &WindowView::onDeactivated);
   }
   QWidget::changeEvent(event);
 }

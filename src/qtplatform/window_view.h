@@ -72,6 +72,8 @@ class WindowView : public QWidget {
   std::function<void()> onStateChanged;
   // The window became the active window.
   std::function<void()> onActivated;
+  // Another window became the active one.
+  std::function<void()> onDeactivated;
   // A web-view element finished loading its address, or failed to.
   std::function<void(const ui::Element& element, bool ok)> onPageLoaded;
   // The user changed the text of a text-box element (keys, a paste, an input method's

@@ -346,6 +346,11 @@ void OnTableResize(TableContext& ctx) {
   // In front of the other windows without staying there.
   form.raiseRequested = true;
   MinimizeLobby(ctx);
+  // Back from the boss key: the user plays again.
+  if (ctx.session.g_bHidden) {
+    ctx.session.g_bHidden = false;
+    ctx.session.g_bAutoPlay = false;
+  }
 }
 
 void OnTableActivate(TableContext& ctx) {

@@ -1,6 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+
+#include "rules/card.h"
+#include "table/help_page.h"
 
 namespace quorral {
 
@@ -11,7 +15,9 @@ struct TableState {
   std::array<bool, 9> g_bButtonHover{};
   std::array<bool, 5> g_bOperationHover{};
   bool ChromeIdle = true;
-  bool g_bReadyHover = false;  // the ready button lights up under the mouse
+  // The first-hand flag: the ready button shows its start pictures until the first press
+  // or the first deal, its continue pictures after.
+  bool g_bReadyHover = false;
   bool g_bChatAllowed = false;
   bool g_bPageError = false;  // a page failed to load: the pane stays hidden for the run
 
@@ -21,6 +27,18 @@ struct TableState {
   std::int16_t g_iDealFromX = 800;
   std::int16_t g_iCallRowLeft = 275;
   std::int16_t g_iCallRowTop = 475;
+
+  // The keys: Alt and C seen in a row open the chat window. (F1's hidden state is the
+  // session's g_bHidden, which the clocks read.)
+  bool g_bAltKey = false;
+  bool g_bCKey = false;
+
+  // The six cards the user last buried, in hand order; the view-kitty button shows them.
+  // Kept across hands: the next burial overwrites them.
+  std::array<CardValue, 6> g_lKittyRecord{};
+
+  // The game's information page (table button 7).
+  std::string helpPageAddress{kDefaultHelpPage};
 };
 
 }  // namespace quorral

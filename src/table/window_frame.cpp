@@ -1,6 +1,6 @@
 #include "table/window_frame.h"
 
-#include "base/errors.h"
+#include "table/table_buttons.h"
 #include "table/table_context.h"
 
 namespace quorral {
@@ -34,10 +34,9 @@ void OnCaptionButtonMouse(TableContext& ctx, CaptionButton which, const MouseEve
         form.minimised = true;
         return;
       }
-      // The close button does what the exit button does; the exit dialog comes with the
-      // table buttons, and until then closing ends the client as the window's own
-      // close does.
-      throw ClientEnded("the table window was closed");
+      // The close button does what the exit button does.
+      ToggleExitDialog(ctx);
+      return;
   }
 }
 

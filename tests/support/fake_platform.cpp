@@ -26,6 +26,11 @@ std::string FakePlatform::programFolder() {
   return programFolder_.string();
 }
 
+bool FakePlatform::openWebAddress(const std::string& address) {
+  webAddressRequests.push_back(address);
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
 ForeignWindow FakePlatform::addWindow(const Text& title) {
   const ForeignWindow window = nextWindow_++;
   windows_[title] = window;

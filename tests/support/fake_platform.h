@@ -68,6 +68,8 @@ class FakePlatform : public Platform {
   std::map<TimerId, int> timerFires;  // ticks delivered, by timer
   int closeCount = 0;
   std::vector<int> pictureMisses;  // every hasPicture that answered no, in order
+  // Every openWebAddress, in order.
+  std::vector<std::string> webAddressRequests;
 
   // --- wiring and driving
   void attach(ClientCore& core) { core_ = &core; }
@@ -106,6 +108,9 @@ class FakePlatform : public Platform {
   // A new empty folder of this platform's own, made on first use: tests running at the
   // same time never see each other's files.
   std::string programFolder() override;
+  // Keeps every address it is asked to open, and refuses, as the real desktop call
+  // does, anything but http and https.
+  bool openWebAddress(const std::string& address) override;
   bool hasPicture(int id) override;
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;

@@ -1,0 +1,55 @@
+#include "table/keys.h"
+
+#include "media/dialogs.h"
+#include "media/pop_up_windows.h"
+#include "table/layout.h"
+#include "table/table_buttons.h"
+#include "table/table_context.h"
+
+namespace quorral {
+
+bool OnTableKey(TableContext& ctx, const KeyEvent& key) {
+  bool used = false;
+  if (key.code == key::kEscape) {
+    ToggleExitDialog(ctx);
+    used = true;
+  } else if (key.code == key::kF1) {
+    PressBossKey(ctx);
+    used = true;
+  }
+
+  // Alt + C: the two keys one after the other, anything between them starts over. The C
+  // counts only while Alt is still held, so that a c typed into the chat line after a lone
+  // Alt is just a letter.
+  TableState& t = ctx.table;
+  if (key.code == key::kAlt) {
+    t.g_bAltKey = true;
+  } else if (key.code == key::kC && (key.modifiers & modifier::kAlt) != 0) {
+    t.g_bCKey = true;
+  } else {
+    t.g_bAltKey = t.g_bCKey = false;
+  }
+  if (t.g_bAltKey && t.g_bCKey) {
+    t.g_bAltKey = t.g_bCKey = false;
+    ShowChatWindow(ctx);
+    used = true;
+  }
+  return used;
+}
+
+void PressBossKey(TableContext& ctx) {
+  HidePlayerInformation(ctx);
+  HideSoundSettings(ctx);
+  CloseExitDialog(ctx);
+  ctx.ChuPai.visible = false;
+  HideChatWindow(ctx);
+  HideQuickPhrases(ctx);
+  HideTally(ctx);
+  HideScoreBoard(ctx);
+  ctx.session.g_bAutoPlay = true;
+  ctx.session.g_bHidden = true;
+  ctx.MainForm.minimised = true;
+  MinimizeLobby(ctx);
+}
+
+}  // namespace quorral

@@ -1,0 +1,134 @@
+// The table window's keys on the Qt platform: caught for the core while the chat line has
+// the focus, left alone while another window is active; and the desktop call that opens
+// the help page.
+#include "qtplatform/table_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "event_loop.h"
+#include "sample_table.h"
+
+namespace quorral {
+namespace {
+
+class TableKeysView : public ::testing::Test {
+ protected:
+  TableKeysView() {
+    // Listens in on the activations on their way to the core.
+    table().onActivated = [this, toCore = table().onActivated] {
+      toCore();
+      activations_ += 1;
+    };
+    Activate();
+  }
+  void Activate() {
+    const int before = activations_;
+    table().activateWindow();
+    EXPECT_TRUE(runUntil([&] { return activations_ > before && chat()->hasFocus(); }));
+  }
+  WindowView& table() { return client.table(); }
+  Context& ctx() { return client.ctx(); }
+  QLineEdit* chat() { return table().textBox(ctx().MainForm.Chat); }
+
+  SampleTable client{{1280, 1024}};
+  int activations_ = 0;
+};
+
+TEST_F(TableKeysView, EscapeReachesTheCoreWhileTheChatLineHasTheKeys) {
+  QTest::keyClick(chat(), Qt::Key_Escape);
+  EXPECT_TRUE(ctx().frmExit.visible);
+  QTest::keyClick(chat(), Qt::Key_Escape);
+  EXPECT_FALSE(ctx().frmExit.visible);
+  // Typing still goes to the chat line, and Alt reaches the table on its way.
+  QTest::keyClicks(chat(), QStringLiteral("hi"));
+  EXPECT_EQ(ctx().MainForm.Chat.text, u"hi");
+  QTest::keyPress(chat(), Qt::Key_Alt, Qt::AltModifier);
+  EXPECT_TRUE(ctx().table.g_bAltKey);
+  QTest::keyRelease(chat(), Qt::Key_Alt);
+}
+
+TEST_F(TableKeysView, BossKeyReachesTheCoreWhileTheChatLineHasTheKeys) {
+  QTest::keyClick(chat(), Qt::Key_F1);
+  EXPECT_TRUE(ctx().session.g_bAutoPlay);
+  EXPECT_TRUE(ctx().MainForm.minimised);
+  // The offscreen desktop has no lobby window to minimise, and without one the client ends.
+  EXPECT_TRUE(client.core().ended());
+  EXPECT_EQ(client.core().endReason(), "the lobby window is gone");
+}
+
+TEST_F(TableKeysView, KeysOfAnotherActiveWindowAreLeftAlone) {
+  QLineEdit other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(runUntil([&] { return other.isActiveWindow() && !table().isActiveWindow(); }));
+  QTest::keyClick(&other, Qt::Key_Escape);
+  QTest::keyClick(&other, Qt::Key_F1);
+  QTest::keyClick(chat(), Qt::Key_Escape);  // the table's own boxes rest too
+  EXPECT_FALSE(ctx().frmExit.visible);
+  EXPECT_FALSE(ctx().session.g_bAutoPlay);
+  // The core heard that the table is no longer active, and lets keys rest on its own too.
+  ASSERT_TRUE(runUntil([&] { return !client.core().onKey({key::kEscape, 0}); }));
+  EXPECT_FALSE(ctx().frmExit.visible);
+
+  Activate();
+  QTest::keyClick(chat(), Qt::Key_Escape);
+  EXPECT_TRUE(ctx().frmExit.visible);
+}
+
+TEST(TableKeyNumbers, QtKeysBecomeTheTablesKeyNumbers) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers held;
+    KeyEvent expected;
+  } cases[] = {
+      {Qt::Key_Escape, Qt::NoModifier, {key::kEscape, 0}},
+      {Qt::Key_F1, Qt::NoModifier, {key::kF1, 0}},
+      {Qt::Key_Alt, Qt::NoModifier, {key::kAlt, -1}},  // Qt reports Alt's own bit either way
+      {Qt::Key_C,
+       Qt::AltModifier | Qt::ShiftModifier,
+       {key::kC, modifier::kAlt | modifier::kShift}},
+      {Qt::Key_7, Qt::ControlModifier, {'7', modifier::kControl}},
+      {Qt::Key_Return, Qt::NoModifier, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.held);
+    const KeyEvent got = toKeyEvent(event);
+    EXPECT_EQ(got.code, c.expected.code) << c.key;
+    if (c.expected.modifiers >= 0) {
+      EXPECT_EQ(got.modifiers, c.expected.modifiers) << c.key;
+    }
+  }
+}
+
+TEST(OpenWebAddress, OnlyWebPagesReachTheDesktop) {
+  SampleTable client({1280, 1024});
+  // Stand-ins for the desktop's handlers, so that nothing is launched.
+  QTextBrowser web, other;
+  for (const char* scheme : {"http", "https"})
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &web, "setSource");
+  for (const char* scheme : {"file", "mailto", "ftp"})
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &other, "setSource");
+
+  QtPlatform& platform = client.platform();
+  for (const char* refused : {"file:///etc/passwd", "mailto:someone@example.org",
+                              "ftp://example.org/x", "https://", "not an address", ""}) {
+    EXPECT_FALSE(platform.openWebAddress(refused)) << refused;
+  }
+  EXPECT_TRUE(other.source().isEmpty());
+  EXPECT_TRUE(web.source().isEmpty());
+
+  EXPECT_TRUE(platform.openWebAddress("https://games.example/gameinfo/Quorral/index.php"));
+  EXPECT_EQ(web.source(), QUrl("https://games.example/gameinfo/Quorral/index.php"));
+
+  for (const char* scheme : {"http", "https", "file", "mailto", "ftp"})
+    QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+}  // namespace
+}  // namespace quorral
