@@ -77,7 +77,6 @@ void PressPlayButton(TableContext& ctx) {
 }
 
 void ShowLastTrick(TableContext& ctx) {
-  TableState& t = ctx.table;
   if (!ctx.session.g_bHandActive || !ctx.hand.g_bLastTrickAllowed) return;
   ctx.hand.g_bLastTrickAllowed = false;
   const RulesState& r = ctx.rules;
