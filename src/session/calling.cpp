@@ -161,6 +161,9 @@ void OnCallButtonClick(SessionContext& ctx, int button) {
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})
     element->visible = false;
+  // The user has answered: the notice asking to wait for a call goes, as after a pass
+  // (otherwise it stays over the table while the user buries the kitty).
+  HideWaitNotice(ctx);
 }
 
 void OnPassButtonClick(SessionContext& ctx) {

@@ -217,4 +217,101 @@ TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
   EXPECT_FALSE(serverOutput.contains(verification)) << "the secret reached the server's log";
 }
 
+// A hand up to the first lead with three computer players: the user presses start, the
+// cards are dealt and animated, a computer player calls, the kitty is taken and buried —
+// by the user's kitty clock when the user deals, by a computer player otherwise — and
+// play begins. Every step is read off the server's log.
+struct HandRun {
+  const char* name;
+  bool userDeals;
+};
+
+class DesktopHand : public Desktop, public ::testing::WithParamInterface<HandRun> {};
+
+TEST_P(DesktopHand, IsDealtCalledAndBuriedUpToTheFirstLead) {
+  const HandRun& run = GetParam();
+  QStringList serverArguments{QStringLiteral("--port"),
+                              QStringLiteral("0"),
+                              QStringLiteral("--computer-delay-ms"),
+                              QStringLiteral("300"),
+                              QStringLiteral("--computer-calls"),
+                              QStringLiteral("first-chance")};
+  if (run.userDeals) serverArguments << QStringLiteral("--start-dealer") << QStringLiteral("0");
+  QProcess* server = start(QStringLiteral(QUORRAL_SERVER_PATH), serverArguments, environment_);
+  QString log;
+  const QRegularExpressionMatch listening = waitForLine(
+      server, log,
+      QRegularExpression(QStringLiteral("quorral-server listening on 127\\.0\\.0\\.1:(\\d+)")));
+  ASSERT_TRUE(listening.hasMatch()) << log.toStdString();
+
+  startLobby({QStringLiteral("--autostart"), QStringLiteral("--port"), listening.captured(1),
+              QStringLiteral("--user"), QStringLiteral("alice"), QStringLiteral("--client"),
+              QStringLiteral(QUORRAL_CLIENT_PATH)},
+             environment_);
+  auto expectLine = [&](const QString& pattern, int limitMs) {
+    return waitForLine(server, log, QRegularExpression(pattern), limitMs).hasMatch();
+  };
+  // All four seated: the user's own description and the three computer players'.
+  ASSERT_TRUE(expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs))
+      << log.toStdString();
+  ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
+
+  // The start button (开始) of the table window, which stands at the screen's top left
+  // corner on a 1280 x 1024 screen; pressed until the server hears the user is ready.
+  const auto pressStart = [&] {
+    QProcess click;
+    click.setProcessEnvironment(environment_);
+    click.start(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QStringLiteral("755"), QStringLiteral("733"),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    click.waitForFinished(5000);
+  };
+  bool ready = false;
+  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+    pressStart();
+    ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000);
+  }
+  ASSERT_TRUE(ready) << log.toStdString();
+
+  ASSERT_TRUE(expectLine(QStringLiteral("sent conn=1 Deal seat=1 n=12"), kStepLimitMs))
+      << log.toStdString();
+  QThread::msleep(1500);  // halfway through the animation, for the picture only
+  screenshot(QStringLiteral("hand-%1-dealing.png").arg(QString::fromUtf8(run.name)));
+  // The animation ends and the client says so; a computer player calls.
+  ASSERT_TRUE(expectLine(QStringLiteral("recv conn=1 TrumpCall deal-shown seat=1"), kStepLimitMs))
+      << log.toStdString();
+  ASSERT_TRUE(expectLine(QStringLiteral("sent conn=1 TrumpCall called seat=[248]"), kStepLimitMs))
+      << log.toStdString();
+
+  if (run.userDeals) {
+    ASSERT_TRUE(expectLine(QStringLiteral("sent conn=1 Kitty taker=1 n=6"), kStepLimitMs))
+        << log.toStdString();
+    QThread::msleep(1000);  // the kitty laid into the hand, for the picture only
+    screenshot(QStringLiteral("hand-%1-kitty.png").arg(QString::fromUtf8(run.name)));
+    // Nobody presses bury: the kitty clock (15 s) buries the last six cards.
+    ASSERT_TRUE(expectLine(QStringLiteral("recv conn=1 BuryKitty seat=1 ids="), 30000))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("refused conn=1 bury"))) << log.toStdString();
+  } else {
+    ASSERT_TRUE(expectLine(QStringLiteral("sent conn=1 Kitty taker=[248] n=0"), kStepLimitMs))
+        << log.toStdString();
+  }
+  ASSERT_TRUE(expectLine(QStringLiteral("sent conn=1 CounterTurn"), kStepLimitMs))
+      << log.toStdString();
+  // After a counter round (not in a game's first hand) the first lead is announced.
+  ASSERT_TRUE(expectLine(
+      QStringLiteral("sent conn=1 PlayTurn seat=[1248] next=[1248] status=1 cards=0 trump-given=1"),
+      40000))
+      << log.toStdString();
+  screenshot(QStringLiteral("hand-%1-first-lead.png").arg(QString::fromUtf8(run.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DesktopHand,
+                         ::testing::Values(HandRun{"user-buries", true},
+                                           HandRun{"computer-buries", false}),
+                         [](const ::testing::TestParamInfo<HandRun>& info) {
+                           return info.param.userDeals ? std::string("UserBuries")
+                                                       : std::string("ComputerBuries");
+                         });
+
 }  // namespace

@@ -128,6 +128,16 @@ TEST_F(CallingTest, CallClockRunningOutPassesForTheUser) {
   EXPECT_FALSE(ctx.MainForm.Time_Img.visible);
 }
 
+TEST_F(CallingTest, ACallInTheAnswerRoundPutsTheWaitNoticeAway) {
+  // Else it would still ask the user to wait for a call while the user buries the kitty.
+  Dealt(WithCards({kSevenOfSpades}), 1);
+  Receive(TrumpCallPacket({3}));
+  ASSERT_TRUE(ctx.frmTishi.visible);
+  Click("imgJiaoZhu", 0);
+  EXPECT_EQ(SentTrumpCalls().size(), 1u);
+  EXPECT_FALSE(ctx.frmTishi.visible);
+}
+
 // ---- who answers when the calling round ends
 
 struct RoundOverCase {
