@@ -51,6 +51,8 @@ PlayerProfile personProfile(const std::string& loginName)
     PlayerProfile profile;
     profile.account = loginName;
     profile.displayName = loginName;
+    // A newcomer: the table shows "[新手] name", and 新手 as the level too.
+    profile.title = "\xd0\xc2\xca\xd6";
     profile.levelTitle = "\xd0\xc2\xca\xd6";
     profile.coins = kPersonCoins;
     profile.logins = 1;
