@@ -36,6 +36,16 @@ constexpr CardValue MakeCard(int suit, int rank, int id) {
 
 // Number of the face picture: suit index * 16 + face, with the two as face 15 and the
 // jokers as 16 and 17.
+// What a card counts for the side that takes it: fives 5, tens and kings 10.
+constexpr int CardPoints(CardValue card) {
+  switch (CardRank(card)) {
+    case 5: return 5;
+    case 10:
+    case 13: return 10;
+    default: return 0;
+  }
+}
+
 constexpr int FaceCode(CardValue card) {
   const int rank = CardRank(card);
   int face = rank;

@@ -25,16 +25,6 @@ constexpr int kBuryNormal = 500;
 constexpr int kRefusalMs = 1500;
 constexpr int kViewKittyMs = 3000;
 
-// What a buried card counts for the attackers: fives, tens and kings.
-int CardPoints(CardValue card) {
-  switch (CardRank(card)) {
-    case 5: return 5;
-    case 10:
-    case 13: return 10;
-    default: return 0;
-  }
-}
-
 void ShowKittyFace(TableContext& ctx, ui::Element& picture, CardValue card) {
   LoadPicture(ctx, picture, At(ctx.media.pictures.cardFaces, FaceCode(card), "the card faces"));
 }
