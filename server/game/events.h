@@ -3,6 +3,7 @@
 #include "rules/card.h"
 #include "rules/trump.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -102,6 +103,10 @@ struct Played {
     // The trick's points when they went to the attackers, else 0.
     int pointsToAttackers = 0;
     std::optional<FailedThrow> failedThrow;
+    // On a complete trick: the attackers won it (its points, if any, are theirs).
+    bool attackersWon = false;
+    // The hand's trump, for telling the cards' units and groups apart.
+    rules::TrumpContext trump;
 };
 
 struct HandSettled {
@@ -117,6 +122,10 @@ struct HandSettled {
     int levels = 0;
     int nextDealer = 0;
     int counters = 0;
+    // The attackers' points from the tricks alone, without the kitty.
+    int tablePoints = 0;
+    // Failed throws per seat.
+    std::array<int, 4> failedThrows{};
 };
 
 using Event = std::variant<DealtCards, TrumpCalled, CallingOver, Countered, KittyTrumpMode,

@@ -352,7 +352,7 @@ void HandMachine::startPlay(Outcome& outcome)
 
 std::string HandMachine::play(int seat, const rules::Cards& cards, Outcome& outcome)
 {
-    Played played{seat, cards, 0, false, std::nullopt, 0, std::nullopt};
+    Played played{seat, cards, 0, false, std::nullopt, 0, std::nullopt, false, trump_};
     if (trick_.empty()) {
         if (const rules::Check check = rules::checkLead(cards, trump_); !check.ok())
             return check.problem;
@@ -365,6 +365,7 @@ std::string HandMachine::play(int seat, const rules::Cards& cards, Outcome& outc
             if (verdict.failed) {
                 played.cards = verdict.forced;
                 played.failedThrow = FailedThrow{cards, verdict.returned};
+                ++failedThrows_[static_cast<std::size_t>(seat)];
             }
         }
     } else if (const rules::Check check = rules::checkFollow(trick_.front(), cards, hand(seat),
@@ -389,6 +390,7 @@ std::string HandMachine::play(int seat, const rules::Cards& cards, Outcome& outc
     for (const rules::Cards& each : trick_)
         points += rules::pointsOf(each);
     if (isAttacker(winner)) {
+        played.attackersWon = true;
         attackerPoints_ += points;
         played.pointsToAttackers = points;
     }
@@ -414,6 +416,8 @@ void HandMachine::settle(int lastWinner, Outcome& outcome)
     settled.kitty = kitty_;
     settled.counters = counters_;
     settled.attackerPoints = attackerPoints_;
+    settled.tablePoints = attackerPoints_;
+    settled.failedThrows = failedThrows_;
     if (isAttacker(lastWinner)) {
         const int leadCards = static_cast<int>(trick_.front().size());
         settled.kittyMultiplier = rules::kittyBonus(1, leadCards);

@@ -111,6 +111,7 @@ private:
     int leader_ = 0;
     std::vector<rules::Cards> trick_;
     int attackerPoints_ = 0;
+    std::array<int, 4> failedThrows_{};
     std::int64_t now_ = 0;
     std::int64_t deadline_ = 0;
     std::optional<HandSettled> result_;

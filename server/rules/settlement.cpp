@@ -28,4 +28,12 @@ int nextDealer(int dealer, bool dealerTeamHolds)
     return (dealer + (dealerTeamHolds ? 2 : 1)) % kSeats;
 }
 
+HandCoins handCoins(std::int64_t stake, int levels)
+{
+    HandCoins coins;
+    coins.perPlayer = stake * levels;
+    coins.afterTax = coins.perPlayer - coins.perPlayer * kTaxPercent / 100;
+    return coins;
+}
+
 } // namespace quorral::server::rules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quorral::server::rules {
 
 inline constexpr int kSeats = 4;
@@ -24,6 +26,15 @@ HandScore scoreHand(int attackerPoints);
 // The kitty's points when the attackers win the last trick: doubled when
 // that trick was led with one card, quadrupled when with more.
 int kittyBonus(int kittyPoints, int lastTrickCardCount);
+
+// Coins: each winner gains the room stake times the levels gained and each
+// loser pays it; the winners pay a tax of 3% (rounded down) on the gain.
+struct HandCoins {
+    std::int64_t perPlayer = 0;
+    std::int64_t afterTax = 0;
+};
+inline constexpr int kTaxPercent = 3;
+HandCoins handCoins(std::int64_t stake, int levels);
 
 // The dealer's partner when the dealer team holds, else the next attacker.
 int nextDealer(int dealer, bool dealerTeamHolds);

@@ -3,6 +3,7 @@
 #include "wire/hand_messages.h"
 #include "wire/layout.h"
 #include "wire/messages.h"
+#include "wire/play_messages.h"
 #include "wire/table_messages.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 namespace quorral::server::session {
 
 namespace {
+
+constexpr std::int64_t kPlayClockMs = 12'000;
 
 game::DealSource dealSourceFor(const ServerOptions& options)
 {
@@ -24,8 +27,9 @@ game::MatchOptions matchOptionsFor(const ServerOptions& options)
     game::MatchOptions match;
     match.computerDelayMs = options.computerDelayMs;
     match.callStyle = options.computerCalls;
-    // Plays are not on the wire yet: the table waits at the first lead.
-    match.computersPlay = false;
+    // A little above the client's 10-second play clock, which plays by
+    // itself when it runs out: this clock is for a client that does not.
+    match.timings.playMs = kPlayClockMs;
     return match;
 }
 
@@ -144,10 +148,11 @@ void SessionHost::handle(ConnectionId id, Connection& connection, const wire::Pa
         break;
     case wire::type::kTrumpCall:
     case wire::type::kBuryKitty:
+    case wire::type::kPlayCards:
         handleAction(id, connection, packet);
         break;
     default:
-        // KeepAlive needs no answer, and plays and chat have no handler yet;
+        // KeepAlive needs no answer, and chat has no handler yet;
         // the log line above is all they get.
         break;
     }
@@ -227,11 +232,24 @@ void SessionHost::handleReadyLeave(ConnectionId id, Connection& connection,
 void SessionHost::handleAction(ConnectionId id, const Connection& connection,
                                const wire::Packet& packet)
 {
-    const wire::DecodedAction decoded = packet.type() == wire::type::kTrumpCall
-                                            ? wire::decodeTrumpCall(packet)
-                                            : wire::decodeBuryKitty(packet);
+    wire::DecodedAction decoded;
+    std::string name;
+    switch (packet.type()) {
+    case wire::type::kTrumpCall:
+        decoded = wire::decodeTrumpCall(packet);
+        name = "TrumpCall";
+        break;
+    case wire::type::kBuryKitty:
+        decoded = wire::decodeBuryKitty(packet);
+        name = "BuryKitty";
+        break;
+    default:
+        decoded = wire::decodePlayCards(packet);
+        name = "PlayCards";
+        break;
+    }
     const auto* action = std::get_if<game::Action>(&decoded.action);
-    const std::string what = action ? game::describe(*action) : std::string("TrumpCall");
+    const std::string what = action ? game::describe(*action) : name;
     if (!action)
         return refuseAction(id, what, std::get<std::string>(decoded.action));
     if (!connection.seat)

@@ -66,7 +66,7 @@ private:
     void handle(ConnectionId id, Connection& connection, const wire::Packet& packet);
     void handleLogin(ConnectionId id, Connection& connection, const wire::Packet& packet);
     void handleReadyLeave(ConnectionId id, Connection& connection, const wire::Packet& packet);
-    // A TrumpCall or BuryKitty, decoded into the player's action.
+    // A TrumpCall, BuryKitty or PlayCards, decoded into the player's action.
     void handleAction(ConnectionId id, const Connection& connection, const wire::Packet& packet);
     void refuse(ConnectionId id, Connection& connection, wire::LoginResult result);
     void reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply);

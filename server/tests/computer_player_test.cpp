@@ -123,13 +123,13 @@ TEST_F(ComputerChoices, TakesPointsWhenItCanAndFollowsLowWhenItCannot)
 {
     const rules::TrumpContext trump{2, 1};
     SeatView view = playingView(1, {c(4, 3), c(4, 14), c(4, 9), c(8, 5)}, trump);
-    view.see(game::Played{0, {c(4, 13)}, 1, false, std::nullopt, 0, std::nullopt});
+    view.see(game::Played{0, {c(4, 13)}, 1, false, std::nullopt, 0, std::nullopt, false, {}});
     const auto take = player.decide(view);
     ASSERT_TRUE(take);
     EXPECT_EQ(std::get<game::Play>(*take).cardIds, ids({c(4, 14)})) << "the A takes the K";
 
     SeatView losing = playingView(1, {c(4, 3), c(4, 10), c(4, 9)}, trump);
-    losing.see(game::Played{0, {c(4, 14)}, 1, false, std::nullopt, 0, std::nullopt});
+    losing.see(game::Played{0, {c(4, 14)}, 1, false, std::nullopt, 0, std::nullopt, false, {}});
     const auto low = player.decide(losing);
     ASSERT_TRUE(low);
     EXPECT_EQ(std::get<game::Play>(*low).cardIds, ids({c(4, 3)})) << "keeps its 10";
@@ -139,9 +139,9 @@ TEST_F(ComputerChoices, GivesPointsToAPartnerWhoseTrickIsSafe)
 {
     const rules::TrumpContext trump{2, 1};
     SeatView view = playingView(3, {c(4, 3), c(4, 10), c(8, 9)}, trump);
-    view.see(game::Played{0, {c(4, 6)}, 1, false, std::nullopt, 0, std::nullopt});
-    view.see(game::Played{1, {c(4, 14)}, 2, false, std::nullopt, 0, std::nullopt});
-    view.see(game::Played{2, {c(4, 4)}, 3, false, std::nullopt, 0, std::nullopt});
+    view.see(game::Played{0, {c(4, 6)}, 1, false, std::nullopt, 0, std::nullopt, false, {}});
+    view.see(game::Played{1, {c(4, 14)}, 2, false, std::nullopt, 0, std::nullopt, false, {}});
+    view.see(game::Played{2, {c(4, 4)}, 3, false, std::nullopt, 0, std::nullopt, false, {}});
     const auto give = player.decide(view);
     ASSERT_TRUE(give);
     EXPECT_EQ(std::get<game::Play>(*give).cardIds, ids({c(4, 10)}));

@@ -235,7 +235,8 @@ TEST_F(TableFlowTest, NobodyCallsThenTheAnswerClockEndsInKittyTrumpMode)
     EXPECT_EQ(ofType(3)[0].u8(8), 0) << "only the taker sees the kitty";
     ASSERT_EQ(ofType(4).size(), 1u);
     EXPECT_EQ(ofType(4)[0].u8(6), 4);
-    ASSERT_EQ(ofType(6).size(), 1u);
+    // The computer player at seat 2 leads at once after the first PlayTurn.
+    ASSERT_GE(ofType(6).size(), 1u);
     EXPECT_EQ(ofType(6)[0].u8(8), 4);
     EXPECT_EQ(ofType(6)[0].u8(255), 2) << "the turned-up card's suit is trump";
 }
@@ -304,6 +305,106 @@ TEST_F(TableFlowTest, BadMessagesAreRefusedAndLogged)
         EXPECT_TRUE(logHas(each.reason)) << each.reason;
     }
     EXPECT_TRUE(trumpCalls(1).empty());
+}
+
+// Seat 2 takes the kitty (nobody calls; clubs are trump from the 7 of
+// clubs), buries its plain cards and leads trumps; the person, holding the
+// 2 of hearts and the jokers as its only trumps, must follow with one.
+TEST_F(TableFlowTest, PlaysAreJudgedBroadcastAndPlayedForOnTimeOut)
+{
+    start();
+    send({{3, 2}, {6, 1}, {8, 3}});
+    run(13'000);
+    ASSERT_EQ(trumpCalls(4).size(), 1u);
+    const auto turnOfPerson = [&] {
+        const std::vector<Packet> turns = ofType(6);
+        return !turns.empty() && turns.back().u8(8) == 1;
+    };
+    ASSERT_TRUE(turnOfPerson()) << "seats 2 and 3 played at once";
+    const std::vector<Packet> trick = ofType(6);
+    ASSERT_EQ(trick.size(), 3u);
+    EXPECT_EQ(trick[1].u8(6), 4);
+    EXPECT_EQ(trick[1].u8(20), 1) << "seat 2 leads a trump";
+
+    const auto play = [&](std::uint8_t id) {
+        send({{3, 7}, {6, 1}, {15, 1}, {17, 1}, {18, 1}, {22, id}});
+    };
+    play(kTwoOfDiamonds);
+    EXPECT_TRUE(logHas("refused conn=1 play cards=0: cards not in hand"));
+    constexpr std::uint8_t kThreeOfSpades = 40;
+    play(kThreeOfSpades);
+    EXPECT_TRUE(logHas("refused conn=1 play cards=40: "));
+    send({{3, 7}, {6, 1}, {15, 1}, {17, 2}, {18, 3}, {19, 9}, {22, kTwoOfHearts}, {23, 52}});
+    EXPECT_TRUE(logHas("refused conn=1 play cards=26,52: "));
+    EXPECT_EQ(ofType(6).size(), 3u) << "nothing refused is broadcast";
+
+    play(kTwoOfHearts);
+    run(500);
+    ASSERT_GE(ofType(6).size(), 4u);
+    const Packet mine = ofType(6)[3];
+    EXPECT_EQ(mine.u8(6), 1);
+    EXPECT_EQ(mine.u8(17), 1);
+    EXPECT_EQ(mine.u8(18), 1);
+    EXPECT_EQ(mine.u8(20), 1);
+    EXPECT_EQ(mine.u8(22), 2);
+    EXPECT_EQ(mine.u8(23), 4);
+
+    // Seat 1 ends the trick; whoever wins, the hand goes on by itself and
+    // the person is played for whenever its turn runs out.
+    run(1'000);
+    ASSERT_GE(ofType(6).size(), 5u);
+    EXPECT_EQ(ofType(6)[4].u8(15), 1) << "the fourth play ends the trick";
+    // When the person's turn arrived; -1 while it is not the person's turn.
+    std::int64_t turnSince = -1;
+    int playedFor = 0;
+    for (int step = 0; step < 4'000 && ofType(9).empty(); ++step) {
+        const std::size_t before = ofType(6).size();
+        run(50);
+        const std::vector<Packet> turns = ofType(6);
+        for (std::size_t i = before; i < turns.size(); ++i) {
+            if (turns[i].u8(6) == 1 && turnSince >= 0) {
+                const std::int64_t waited = now_ - turnSince;
+                EXPECT_GE(waited, 11'500) << "the play clock outlasts the client's";
+                EXPECT_LE(waited, 12'500);
+                turnSince = -1;
+                ++playedFor;
+            }
+            if (turns[i].u8(8) == 1)
+                turnSince = now_;
+        }
+    }
+    ASSERT_EQ(ofType(9).size(), 1u) << "the hand ends with its result";
+    EXPECT_GT(playedFor, 0);
+
+    int played = 0;
+    for (const Packet& turn : ofType(6))
+        played += turn.u8(15) == 2 ? turn.u8(144) : turn.u8(17);
+    EXPECT_EQ(played, 48);
+
+    const Packet result = ofType(9)[0];
+    EXPECT_EQ(result.u8(16), 6) << "the kitty";
+    int winners = 0;
+    int nextDealer = -1;
+    for (std::size_t seat = 0; seat < 4; ++seat) {
+        const std::size_t block = 36 + 30 * seat;
+        EXPECT_EQ(result.u8(block + 27), 1u << seat);
+        EXPECT_EQ(result.u8(block + 6) == 1 || result.u8(block + 6) == 2, seat == 2)
+            << "seat 2 dealt";
+        if (result.u8(block + 6) == 4)
+            nextDealer = static_cast<int>(seat);
+        winners += result.u8(block + 16);
+    }
+    EXPECT_EQ(winners, 2);
+    ASSERT_GE(nextDealer, 0);
+
+    // Ready again: the next hand is dealt by the next dealer, the levels
+    // carried on.
+    send({{3, 16}, {6, 1}, {15, 1}});
+    run(1'000);
+    ASSERT_EQ(ofType(1).size(), 2u);
+    const Packet deal = ofType(1)[1];
+    EXPECT_EQ(deal.u8(13), 1u << nextDealer);
+    EXPECT_EQ(deal.u8(12), nextDealer % 2 == 0 ? deal.u8(10) : deal.u8(11));
 }
 
 } // namespace

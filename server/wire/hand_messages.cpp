@@ -1,6 +1,8 @@
 #include "wire/hand_messages.h"
 
+#include "wire/hand_result.h"
 #include "wire/layout.h"
+#include "wire/play_messages.h"
 
 #include <stdexcept>
 
@@ -101,7 +103,7 @@ std::optional<rules::Card> readCard(const Packet& packet, std::size_t offset)
 }
 
 std::optional<Packet> encodeHandEvent(const game::Event& event, int receiver,
-                                      std::uint16_t sessionTag)
+                                      std::uint16_t sessionTag, std::int64_t stake)
 {
     return std::visit(
         Overloaded{
@@ -152,8 +154,12 @@ std::optional<Packet> encodeHandEvent(const game::Event& event, int receiver,
                              suit == rules::kNoSuit ? play_turn::kNoTrumpSuit : suit);
                 return packet;
             },
-            [](const game::Played&) -> std::optional<Packet> { return std::nullopt; },
-            [](const game::HandSettled&) -> std::optional<Packet> { return std::nullopt; },
+            [&](const game::Played& played) -> std::optional<Packet> {
+                return encodePlayed(played, sessionTag);
+            },
+            [&](const game::HandSettled& settled) -> std::optional<Packet> {
+                return encodeHandResult(settled, stake, sessionTag);
+            },
         },
         event);
 }
@@ -226,12 +232,9 @@ std::string describeHandPacket(const Packet& packet)
     case type::kCounterTurn:
         return "CounterTurn holder=" + std::to_string(packet.seatMask());
     case type::kPlayTurn:
-        return "PlayTurn " + seat + " next=" + maskText(packet, play_turn::kNext)
-               + " status=" + maskText(packet, play_turn::kStatus)
-               + " cards=" + maskText(packet, play_turn::kCardCount)
-               + " trump-given=" + maskText(packet, play_turn::kTrumpGiven)
-               + " trump=" + maskText(packet, play_turn::kTrumpSuit)
-               + " picture=" + maskText(packet, play_turn::kTrumpPicture);
+        return describePlayTurn(packet);
+    case type::kHandResult:
+        return describeHandResult(packet);
     default:
         return "type=" + std::to_string(packet.type());
     }

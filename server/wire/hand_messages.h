@@ -10,12 +10,16 @@
 
 namespace quorral::server::wire {
 
+// The room stake in coins when none is configured.
+inline constexpr std::int64_t kDefaultStake = 100;
+
 // The hand's events as the client reads them: Deal, TrumpCall (sub-kinds
-// 1-4), Kitty, CounterTurn and the first PlayTurn. `receiver` is the seat the
-// packet goes to; only Deal depends on it.
-// Nothing for the events that have no message yet (plays, the settlement).
+// 1-4), Kitty, CounterTurn, PlayTurn (the first lead and every play) and
+// HandResult. `receiver` is the seat the packet goes to; only Deal depends
+// on it. Every event has its message.
 std::optional<Packet> encodeHandEvent(const game::Event& event, int receiver,
-                                      std::uint16_t sessionTag);
+                                      std::uint16_t sessionTag,
+                                      std::int64_t stake = kDefaultStake);
 
 // The card value: suit bit (0 for a joker) in byte 0, rank in byte 1, id in
 // byte 3.

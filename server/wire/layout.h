@@ -45,6 +45,7 @@ inline constexpr std::uint8_t kTrumpCallSent = 2;
 inline constexpr std::uint8_t kKitty = 3;
 inline constexpr std::uint8_t kCounterTurn = 4;
 inline constexpr std::uint8_t kPlayTurn = 6;
+inline constexpr std::uint8_t kHandResult = 9;
 inline constexpr std::uint8_t kLoginReply = 18;
 inline constexpr std::uint8_t kPlayerInfo = 20;
 inline constexpr std::uint8_t kPlayerLeft = 21;
@@ -54,7 +55,7 @@ inline constexpr std::uint8_t kPlayerReady = 23;
 inline constexpr std::array kMessages{
     MessageInfo{type::kTrumpCall, Direction::FromClient, "TrumpCall", true},
     MessageInfo{type::kBuryKitty, Direction::FromClient, "BuryKitty", true},
-    MessageInfo{type::kPlayCards, Direction::FromClient, "PlayCards", false},
+    MessageInfo{type::kPlayCards, Direction::FromClient, "PlayCards", true},
     MessageInfo{type::kReadyLeave, Direction::FromClient, "ReadyLeave", true},
     MessageInfo{type::kLogin, Direction::FromClient, "Login", true},
     MessageInfo{type::kChatLine, Direction::FromClient, "ChatLine", false},
@@ -66,6 +67,7 @@ inline constexpr std::array kMessages{
     MessageInfo{type::kKitty, Direction::FromServer, "Kitty", true},
     MessageInfo{type::kCounterTurn, Direction::FromServer, "CounterTurn", true},
     MessageInfo{type::kPlayTurn, Direction::FromServer, "PlayTurn", true},
+    MessageInfo{type::kHandResult, Direction::FromServer, "HandResult", true},
     MessageInfo{type::kPlayerInfo, Direction::FromServer, "PlayerInfo", true},
     MessageInfo{type::kPlayerLeft, Direction::FromServer, "PlayerLeft", true},
     MessageInfo{type::kPlayerReady, Direction::FromServer, "PlayerReady", true},
@@ -167,9 +169,40 @@ inline constexpr Field kCards{16, 6 * card_value::kWidth};
 
 namespace play_turn {
 inline constexpr Field kNext{8, 1};
-// 1: the next play leads a trick.
+// Not 0 on a complete trick won by the attackers: its points are theirs.
+inline constexpr Field kToAttackers{10, 1};
+// 1: the next play leads a trick; 2: this play is a failed throw.
 inline constexpr Field kStatus{15, 1};
+inline constexpr std::uint8_t kStatusGoesOn = 0;
+inline constexpr std::uint8_t kStatusTrickOver = 1;
+inline constexpr std::uint8_t kStatusFailedThrow = 2;
 inline constexpr Field kCardCount{17, 1};
+// kKindUnits: the cards as units (unless the suit is kMixed); else as
+// (rank, suit) pairs.
+inline constexpr Field kKind{18, 1};
+inline constexpr std::uint8_t kKindSingle = 1;
+inline constexpr std::uint8_t kKindUnits = 3;
+// The group's suit bit (the trump suit for trumps), or kMixed.
+inline constexpr Field kSuit{19, 1};
+inline constexpr std::uint8_t kMixed = 9;
+inline constexpr Field kIsTrump{20, 1};
+inline constexpr Field kInUnits{21, 1};
+inline constexpr Field kCards{22, 122};
+// Units: a single (1, rank, suit, 0), a pair (2, r, s, r, s, 0), a run
+// (4, m, then 2m cards as (r, s), 0).
+inline constexpr std::uint8_t kUnitSingle = 1;
+inline constexpr std::uint8_t kUnitPair = 2;
+inline constexpr std::uint8_t kUnitRun = 4;
+// A failed throw: bytes 17.. hold the attempted throw, these the unit
+// played instead (always as pairs) and the cards that went back.
+inline constexpr Field kForcedCount{144, 1};
+inline constexpr Field kForcedKind{145, 1};
+inline constexpr Field kForcedSuit{146, 1};
+inline constexpr Field kForcedIsTrump{147, 1};
+inline constexpr std::size_t kForcedCards = 148;
+// Returned card k sits at kForcedCards + 1 + 2n' + 4k, as a card value with
+// its bytes reversed (id, 0, rank, suit).
+inline constexpr std::size_t kReturnedGap = 1;
 inline constexpr Field kTrumpGiven{253, 1};
 // The suit pictured as trump when the rank played is 2.
 inline constexpr Field kTrumpPicture{254, 1};
@@ -177,6 +210,62 @@ inline constexpr Field kTrumpPicture{254, 1};
 inline constexpr Field kTrumpSuit{255, 1};
 inline constexpr std::uint8_t kNoTrumpSuit = 9;
 } // namespace play_turn
+
+namespace play_cards {
+// 2 leading, 1 following: the client's view, not trusted.
+inline constexpr Field kLeading{15, 1};
+inline constexpr Field kCount{17, 1};
+// 1 one card (its id at kCards); 3 several: kInUnits 1 gives 3-byte units
+// (1, id, 0), else one id per byte.
+inline constexpr Field kKind{18, 1};
+inline constexpr Field kSuit{19, 1};
+inline constexpr Field kIsTrump{20, 1};
+inline constexpr Field kInUnits{21, 1};
+inline constexpr std::size_t kCards = 22;
+inline constexpr std::size_t kUnitWidth = 3;
+// No hand holds more cards during play.
+inline constexpr int kMaxCards = 12;
+} // namespace play_cards
+
+namespace hand_result {
+// Most significant byte first.
+inline constexpr Field kStake{8, 4};
+// 0: the winners paid a tax; other: no tax.
+inline constexpr Field kNoTax{13, 1};
+// 1: coins; other: gold bars.
+inline constexpr Field kInCoins{15, 1};
+inline constexpr Field kKittyCount{16, 1};
+// (rank, suit) per kitty card.
+inline constexpr Field kKitty{20, 16};
+inline constexpr std::size_t kBlocks = 36;
+inline constexpr std::size_t kBlockWidth = 30;
+} // namespace hand_result
+
+// One player's block of a HandResult, offsets from the block's start.
+namespace result_block {
+inline constexpr Field kTablePoints{0, 1};
+inline constexpr Field kKittyPoints{1, 1};
+inline constexpr Field kMultiplier{2, 1};
+// Most significant byte first.
+inline constexpr Field kTotalPoints{3, 2};
+inline constexpr Field kCounters{5, 1};
+// 1 this hand's dealer, 2 the dealer who loses the deal, 4 the next dealer.
+inline constexpr Field kRole{6, 1};
+inline constexpr std::uint8_t kRoleDealer = 1;
+inline constexpr std::uint8_t kRoleDealerStepsDown = 2;
+inline constexpr std::uint8_t kRoleNextDealer = 4;
+inline constexpr Field kFailedThrows{7, 1};
+// Least significant byte first, without sign.
+inline constexpr Field kCoins{8, 8};
+// 1 won, 0 lost.
+inline constexpr Field kWon{16, 1};
+// 1: the coins are gains (the client also reads it as a level title index).
+inline constexpr Field kGain{17, 1};
+inline constexpr Field kCoinsAfterTax{18, 8};
+inline constexpr Field kSeat{27, 1};
+// 2 the attackers made no point, 1 fewer than 20.
+inline constexpr Field kSweep{28, 1};
+} // namespace result_block
 
 namespace bury_kitty {
 inline constexpr Field kPoints{12, 1};
@@ -220,6 +309,11 @@ inline constexpr Field kAccount{16, 16};
 
 static_assert(deal::kCards.end() <= header::kSessionTag.offset);
 static_assert(play_turn::kTrumpSuit.end() <= header::kSessionTag.offset);
+static_assert(play_turn::kCards.end() == play_turn::kForcedCount.offset);
+static_assert(play_turn::kForcedIsTrump.end() == play_turn::kForcedCards);
+static_assert(hand_result::kKitty.end() <= hand_result::kBlocks);
+static_assert(hand_result::kBlocks + 4 * hand_result::kBlockWidth <= header::kSessionTag.offset);
+static_assert(result_block::kSweep.end() <= hand_result::kBlockWidth);
 static_assert(player_info::kDisplayName.end() == player_info::kFace.offset);
 static_assert(player_info::kAccount.end() == player_info::kTitle.offset);
 static_assert(player_info::kTitle.end() == player_info::kReady.offset);

@@ -2,6 +2,7 @@
 
 #include "wire/hand_messages.h"
 #include "wire/layout.h"
+#include "wire/play_messages.h"
 #include "wire/table_messages.h"
 
 #include <stdexcept>
@@ -158,6 +159,8 @@ std::string describeReceived(const Packet& packet)
         return describeTrumpAnswer(packet);
     case type::kBuryKitty:
         return describeBurial(packet);
+    case type::kPlayCards:
+        return describePlayCards(packet);
     case type::kReadyLeave: {
         const ReadyLeave ready = decodeReadyLeave(packet);
         return std::string("ReadyLeave ") + (ready.ready ? "ready" : "leave")
