@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <ostream>
 #include <string>
@@ -250,6 +251,111 @@ INSTANTIATE_TEST_SUITE_P(
                                  {26, 5}}),
                       {}}),
     [](const auto& each) { return each.param.name; });
+
+struct ResultBlock {
+    std::uint8_t role = 0;
+    std::uint8_t failedThrows = 0;
+    bool won = false;
+};
+
+struct HandResultCase {
+    std::string name;
+    game::HandSettled settled;
+    std::int64_t stake = 100;
+    // Figures every block carries.
+    std::uint8_t sweep = 0;
+    std::uint64_t coins = 0;
+    std::uint64_t afterTax = 0;
+    std::array<ResultBlock, 4> blocks{};
+};
+
+void PrintTo(const HandResultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const Cards kKitty = {c(1, 5), c(2, 10), c(4, 13), c(8, 3), c(8, 4), c(1, 6)};
+
+HandResultCase dealersHoldWithFewPoints()
+{
+    HandResultCase test{"dealers_hold_with_few_points", {}};
+    test.settled = {0, 15, 25, 0, kKitty, true, 2, 2, 0, 15, {}};
+    test.sweep = 1;
+    test.coins = 200;
+    test.afterTax = 194;
+    test.blocks = {{{1, 0, true}, {0, 0, false}, {4, 0, true}, {0, 0, false}}};
+    return test;
+}
+
+HandResultCase attackersTakeOverWithTheKitty()
+{
+    HandResultCase test{"attackers_take_over_with_the_kitty", {}};
+    // 45 on the table and the kitty's 5 four times.
+    test.settled = {1, 65, 5, 4, kKitty, false, 1, 2, 2, 45, {0, 0, 0, 1}};
+    test.stake = 0x01020304;
+    test.coins = 0x01020304;
+    test.afterTax = 0x01020304 - 0x01020304 * 3 / 100;
+    test.blocks = {{{0, 0, true}, {2, 0, false}, {4, 0, true}, {0, 1, false}}};
+    return test;
+}
+
+HandResultCase takeOverWithoutLevelsCostsNothing()
+{
+    HandResultCase test{"take_over_without_levels", {}};
+    test.settled = {3, 45, 0, 2, kKitty, false, 0, 0, 0, 45, {}};
+    test.blocks = {{{4, 0, true}, {0, 0, false}, {0, 0, true}, {2, 0, false}}};
+    return test;
+}
+
+class HandResultEncoding : public testing::TestWithParam<HandResultCase> {};
+
+TEST_P(HandResultEncoding, HasExactlyTheListedBytes)
+{
+    const HandResultCase& test = GetParam();
+    std::map<std::size_t, std::uint8_t> expected = {{3, 9}, {15, 1}, {16, 6}, {260, 0x21}};
+    putRun(expected, 8, {static_cast<std::uint8_t>(test.stake >> 24),
+                         static_cast<std::uint8_t>(test.stake >> 16),
+                         static_cast<std::uint8_t>(test.stake >> 8),
+                         static_cast<std::uint8_t>(test.stake)});
+    if (test.coins == 0)
+        expected[13] = 1;
+    for (std::size_t i = 0; i < kKitty.size(); ++i)
+        putRun(expected, 20 + 2 * i, {kKitty[i].rank, kKitty[i].suit});
+    const game::HandSettled& settled = test.settled;
+    for (std::size_t seat = 0; seat < 4; ++seat) {
+        const std::size_t block = 36 + 30 * seat;
+        const ResultBlock& figures = test.blocks[seat];
+        putRun(expected, block,
+               {static_cast<std::uint8_t>(settled.tablePoints),
+                static_cast<std::uint8_t>(settled.kittyPoints),
+                static_cast<std::uint8_t>(settled.kittyMultiplier),
+                static_cast<std::uint8_t>(settled.attackerPoints >> 8),
+                static_cast<std::uint8_t>(settled.attackerPoints),
+                static_cast<std::uint8_t>(settled.counters), figures.role, figures.failedThrows});
+        const std::uint64_t final = figures.won ? test.afterTax : test.coins;
+        for (std::size_t b = 0; b < 8; ++b) {
+            putRun(expected, block + 8 + b, {static_cast<std::uint8_t>(test.coins >> (8 * b))});
+            putRun(expected, block + 18 + b, {static_cast<std::uint8_t>(final >> (8 * b))});
+        }
+        putRun(expected, block + 16, {figures.won, figures.won});
+        putRun(expected, block + 27, {static_cast<std::uint8_t>(1u << seat), test.sweep});
+    }
+    EXPECT_EQ(nonZeroBytes(encodeHandResult(settled, test.stake, 0x21)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandResultEncoding,
+                         testing::Values(dealersHoldWithFewPoints(),
+                                         attackersTakeOverWithTheKitty(),
+                                         takeOverWithoutLevelsCostsNothing()),
+                         [](const auto& each) { return each.param.name; });
+
+TEST(HandResultSweep, NoPointIsTheBigSweep)
+{
+    game::HandSettled settled{0, 0, 0, 0, kKitty, true, 3, 2, 0, 0, {}};
+    const Packet packet = encodeHandResult(settled, 100, 1);
+    for (std::size_t seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(packet.u8(36 + 30 * seat + 28), 2);
+}
 
 } // namespace
 } // namespace quorral::server::wire
