@@ -1,3 +1,4 @@
+#include "game/headless_table.h"
 #include "net/tcp_front_end.h"
 #include "server_options.h"
 #include "session/session_host.h"
@@ -28,6 +29,18 @@ std::string hostForDisplay(const std::string& host)
     return host.find(':') == std::string::npos ? host : '[' + host + ']';
 }
 
+// Four computer players and no network: hands as fast as they are played,
+// one line each.
+int runHeadless(const ServerOptions& options)
+{
+    game::DealSource deals = options.deck ? game::DealSource::scripted({*options.deck})
+                                          : game::DealSource::seeded(options.seed);
+    game::HeadlessTable table(std::move(deals), options.computerCalls);
+    for (int hand = 0; options.hands == 0 || hand < options.hands; ++hand)
+        printLine(game::describe(table.playHand()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -50,6 +63,9 @@ int main(int argc, char* argv[])
     // A harness that stops reading our stdout must not kill the server
     // through SIGPIPE; a failed log write is harmless.
     std::signal(SIGPIPE, SIG_IGN);
+
+    if (options.people == 0)
+        return runHeadless(options);
 
     QCoreApplication app(argc, argv);
     session::SessionHost host(options, printLine);

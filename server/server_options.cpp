@@ -124,7 +124,7 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
                            || name == "--ad-url" || name == "--refuse" || name == "--seed"
                            || name == "--people" || name == "--computer-delay-ms"
                            || name == "--computer-calls" || name == "--deal-file"
-                           || name == "--start-dealer";
+                           || name == "--start-dealer" || name == "--hands";
         if (!known)
             return failure("unknown option " + std::string(args[i]));
         const std::optional<std::string_view> text = value();
@@ -188,6 +188,12 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
             else
                 return failure("--computer-calls takes judgement, never or first-chance, not \""
                                + std::string(*text) + "\"");
+        } else if (name == "--hands") {
+            const auto hands = parseNumber<int>(*text);
+            if (!hands || *hands < 0)
+                return failure("--hands must be a non-negative whole number, not \""
+                               + std::string(*text) + "\"");
+            options.hands = *hands;
         } else if (name == "--start-dealer") {
             const auto seat = parseNumber<int>(*text);
             if (!seat || *seat < 0 || *seat > 3)
@@ -203,6 +209,8 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
         }
     }
 
+    if (options.hands != 0 && options.people != 0)
+        return failure("--hands is for the headless table: give --people 0 with it");
     // Checked after the loop so that --allow-remote may come after --host.
     if (!isNumericAddress(options.host))
         return failure("--host must be a numeric IPv4 or IPv6 address or localhost, not \""
@@ -232,7 +240,10 @@ std::string serverUsage()
            "  --seed N                seed for session tags, the shuffle and the computer\n"
            "                          players' profiles (default 1)\n"
            "  --people N              seats for people, 0..4 (default 1); computer\n"
-           "                          players take the others\n"
+           "                          players take the others. 0: no network, four\n"
+           "                          computer players play hands at once, one line each\n"
+           "  --hands N               with --people 0: stop after N hands (default 0,\n"
+           "                          no limit)\n"
            "  --computer-delay-ms N   a computer player's time per move (default 1000)\n"
            "  --computer-calls judgement|never|first-chance\n"
            "                          how computer players call and counter (default\n"

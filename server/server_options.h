@@ -31,7 +31,10 @@ struct ServerOptions {
     bool dumpLoginHex = false;
 
     // Seats 0..people-1 are for people; computer players take the others.
+    // 0: the headless table, with no network.
     int people = 1;
+    // With people 0: how many hands to play; 0 plays on until killed.
+    int hands = 0;
     // How long a computer player takes for each move.
     std::int64_t computerDelayMs = 1000;
     computer::CallStyle computerCalls = computer::CallStyle::Judgement;

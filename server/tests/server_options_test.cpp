@@ -109,6 +109,8 @@ TEST(ServerOptions, ErrorsNameTheProblem)
         {{"--computer-delay-ms", "-1"}, "--computer-delay-ms"},
         {{"--computer-calls", "always"}, "judgement, never or first-chance"},
         {{"--start-dealer", "4"}, "--start-dealer must be a seat"},
+        {{"--hands", "3"}, "give --people 0 with it"},
+        {{"--people", "0", "--hands", "-1"}, "--hands must be a non-negative"},
         {{"--deal-file", "/nonexistent/deal.txt"}, "cannot read \"/nonexistent/deal.txt\""},
     };
     for (const Case& c : cases) {
@@ -141,8 +143,13 @@ TEST(ServerOptions, ReadsTheTableScriptOptions)
     ASSERT_TRUE(parsed.options.deck);
     EXPECT_EQ((*parsed.options.deck)[0], 26) << "the 2 of hearts is dealt first";
 
+    const ParsedOptions headless = parse({"--hands", "7", "--people", "0"});
+    ASSERT_EQ(headless.outcome, ParsedOptions::Outcome::Run) << headless.error;
+    EXPECT_EQ(headless.options.hands, 7);
+
     const ParsedOptions defaults = parse({});
     EXPECT_EQ(defaults.options.people, 1);
+    EXPECT_EQ(defaults.options.hands, 0);
     EXPECT_EQ(defaults.options.computerCalls, computer::CallStyle::Judgement);
     EXPECT_FALSE(defaults.options.deck);
 
