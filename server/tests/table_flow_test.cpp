@@ -407,5 +407,50 @@ TEST_F(TableFlowTest, PlaysAreJudgedBroadcastAndPlayedForOnTimeOut)
     EXPECT_EQ(deal.u8(12), nextDealer % 2 == 0 ? deal.u8(10) : deal.u8(11));
 }
 
+// The person calls, takes the kitty and leads 3, 4, 5 of spades as a throw;
+// seat 3 holds the Q, K and A of spades, so the throw fails and the 3 is
+// played alone.
+TEST_F(TableFlowTest, AFailedThrowShowsTheForcedAndTheReturnedCards)
+{
+    start();
+    send({{3, 2}, {6, 1}, {8, 1}, {12, 4}});
+    send({{3, 2}, {6, 1}, {8, 3}});
+    run(500);
+    bury(kittyIds());
+    run(500);
+    ASSERT_EQ(ofType(6).size(), 1u);
+    ASSERT_EQ(ofType(6)[0].u8(8), 1) << "the caller leads";
+
+    // The client lists units last selected first.
+    send({{3, 7}, {6, 1}, {15, 2}, {17, 3}, {18, 3}, {19, 8}, {21, 1}, {22, 1}, {23, 42},
+          {25, 1}, {26, 41}, {28, 1}, {29, 40}});
+    ASSERT_EQ(ofType(6).size(), 2u);
+    const Packet failed = ofType(6)[1];
+    EXPECT_EQ(failed.u8(6), 1);
+    EXPECT_EQ(failed.u8(8), 2);
+    EXPECT_EQ(failed.u8(15), 2);
+    EXPECT_EQ(failed.u8(17), 3) << "the attempted throw";
+    EXPECT_EQ(failed.u8(18), 3);
+    EXPECT_EQ(failed.u8(19), 8);
+    EXPECT_EQ(failed.u8(144), 1) << "one card played instead";
+    EXPECT_EQ(failed.u8(148), 3);
+    EXPECT_EQ(failed.u8(149), 8);
+    std::set<int> returned;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::size_t at = 151 + 4 * k;
+        returned.insert(failed.u8(at));
+        EXPECT_EQ(failed.u8(at + 3), 8) << "the suit last";
+    }
+    EXPECT_EQ(returned, (std::set<int>{41, 42}));
+
+    // The 4 and 5 went back to the person's hand; the 3 left it.
+    std::set<int> held;
+    for (const rules::Card& card : host_->match().hand()->hand(0))
+        held.insert(card.id);
+    EXPECT_TRUE(held.count(41) && held.count(42));
+    EXPECT_FALSE(held.count(40));
+    EXPECT_EQ(held.size(), 11u);
+}
+
 } // namespace
 } // namespace quorral::server::session
