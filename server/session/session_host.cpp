@@ -13,7 +13,12 @@ namespace quorral::server::session {
 
 namespace {
 
-constexpr std::int64_t kPlayClockMs = 12'000;
+// The client's play clock runs 10 s, started only after it has shown the
+// play before (up to 2 s for a failed throw's notice, 1 s for a finished
+// trick) and after the packet's pacing: the server's clock must not run
+// out first, or the client's own late play would be refused after it has
+// already taken the cards from its hand.
+constexpr std::int64_t kPlayClockMs = 14'000;
 
 game::DealSource dealSourceFor(const ServerOptions& options)
 {
@@ -27,8 +32,8 @@ game::MatchOptions matchOptionsFor(const ServerOptions& options)
     game::MatchOptions match;
     match.computerDelayMs = options.computerDelayMs;
     match.callStyle = options.computerCalls;
-    // A little above the client's 10-second play clock, which plays by
-    // itself when it runs out: this clock is for a client that does not.
+    // The client plays by itself when its clock runs out: this clock is
+    // for a client that does not.
     match.timings.playMs = kPlayClockMs;
     return match;
 }

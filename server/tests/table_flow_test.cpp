@@ -364,8 +364,8 @@ TEST_F(TableFlowTest, PlaysAreJudgedBroadcastAndPlayedForOnTimeOut)
         for (std::size_t i = before; i < turns.size(); ++i) {
             if (turns[i].u8(6) == 1 && turnSince >= 0) {
                 const std::int64_t waited = now_ - turnSince;
-                EXPECT_GE(waited, 11'500) << "the play clock outlasts the client's";
-                EXPECT_LE(waited, 12'500);
+                EXPECT_GE(waited, 13'500) << "the play clock outlasts the client's";
+                EXPECT_LE(waited, 14'500);
                 turnSince = -1;
                 ++playedFor;
             }
