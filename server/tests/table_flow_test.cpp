@@ -293,6 +293,8 @@ TEST_F(TableFlowTest, BadMessagesAreRefusedAndLogged)
         {{{3, 2}, {6, 1}, {8, 1}, {12, 8}}, "no card of the rank played in suit 8"},
         {{{3, 4}, {6, 1}, {16, 200}}, "during the deal only calls are taken"},
         {{{3, 16}, {6, 1}, {15, 1}}, "a hand is being played"},
+        {{{3, 7}, {6, 1}, {17, 0}, {18, 1}}, "refused conn=1 PlayCards: card count 0"},
+        {{{3, 7}, {6, 1}, {17, 1}, {18, 1}, {22, 26}}, "play cards=26: during the deal"},
     };
     for (const auto& each : cases) {
         Packet packet;
@@ -336,6 +338,10 @@ TEST_F(TableFlowTest, PlaysAreJudgedBroadcastAndPlayedForOnTimeOut)
     EXPECT_TRUE(logHas("refused conn=1 play cards=40: "));
     send({{3, 7}, {6, 1}, {15, 1}, {17, 2}, {18, 3}, {19, 9}, {22, kTwoOfHearts}, {23, 52}});
     EXPECT_TRUE(logHas("refused conn=1 play cards=26,52: "));
+    send({{3, 7}, {6, 1}, {15, 1}, {17, 2}, {18, 3}, {19, 9}, {22, kTwoOfHearts}, {23, 26}});
+    EXPECT_TRUE(logHas("refused conn=1 play cards=26,26: card 2s4 named twice"));
+    play(60);
+    EXPECT_TRUE(logHas("refused conn=1 play cards=60: no card has id 60"));
     EXPECT_EQ(ofType(6).size(), 3u) << "nothing refused is broadcast";
 
     play(kTwoOfHearts);
