@@ -402,6 +402,8 @@ TEST_F(TableFlowTest, PlaysAreJudgedBroadcastAndPlayedForOnTimeOut)
     }
     EXPECT_EQ(winners, 2);
     ASSERT_GE(nextDealer, 0);
+    EXPECT_TRUE(logHas("sent conn=1 HandResult stake=100 "));
+    EXPECT_TRUE(logHas(" | seat=4 table="));
 
     // Ready again: the next hand is dealt by the next dealer, the levels
     // carried on.

@@ -117,13 +117,18 @@ std::string describeHandResult(const Packet& packet)
         const auto byte = [&](Field field) {
             return std::to_string(packet.u8(inBlock(seat, field).offset));
         };
+        const auto big = [&](Field field) {
+            return std::to_string(bigEndian(packet, inBlock(seat, field)));
+        };
+        const auto little = [&](Field field) {
+            return std::to_string(littleEndian(packet, inBlock(seat, field)));
+        };
         out += " | seat=" + byte(result_block::kSeat) + " table=" + byte(result_block::kTablePoints)
-               + " kitty=" + byte(result_block::kKittyPoints) + 'x' + byte(result_block::kMultiplier)
-               + " total=" + std::to_string(bigEndian(packet, inBlock(seat, result_block::kTotalPoints)))
+               + " kitty=" + byte(result_block::kKittyPoints) + 'x'
+               + byte(result_block::kMultiplier) + " total=" + big(result_block::kTotalPoints)
                + " role=" + byte(result_block::kRole) + " won=" + byte(result_block::kWon)
-               + " coins=" + std::to_string(littleEndian(packet, inBlock(seat, result_block::kCoins)))
-               + '/' + std::to_string(littleEndian(packet, inBlock(seat, result_block::kCoinsAfterTax)))
-               + " counters=" + byte(result_block::kCounters)
+               + " coins=" + little(result_block::kCoins) + '/'
+               + little(result_block::kCoinsAfterTax) + " counters=" + byte(result_block::kCounters)
                + " failed-throws=" + byte(result_block::kFailedThrows)
                + " sweep=" + byte(result_block::kSweep);
     }

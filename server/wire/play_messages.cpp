@@ -204,7 +204,8 @@ DecodedAction decodePlayCards(const Packet& packet)
         play.cardIds.push_back(packet.u8(play_cards::kCards));
     } else if (kind == play_turn::kKindUnits && packet.u8(play_cards::kInUnits.offset) == 1) {
         for (int i = 0; i < count; ++i) {
-            const std::size_t at = play_cards::kCards + static_cast<std::size_t>(i) * play_cards::kUnitWidth;
+            const std::size_t at =
+                play_cards::kCards + static_cast<std::size_t>(i) * play_cards::kUnitWidth;
             if (packet.u8(at) != play_turn::kUnitSingle || packet.u8(at + 2) != 0) {
                 decoded.action = "malformed card unit " + std::to_string(i);
                 return decoded;
@@ -272,7 +273,8 @@ std::string describePlayTurn(const Packet& packet)
         if (at + 4 > header::kSessionTag.offset)
             break;
         const int id = packet.u8(at);
-        out += (k == 0 ? "" : " ") + (rules::isCardId(id) ? rules::cardName(rules::cardFromId(id)) : "?");
+        out += k == 0 ? "" : " ";
+        out += rules::isCardId(id) ? rules::cardName(rules::cardFromId(id)) : "?";
     }
     return out + ']';
 }
