@@ -28,14 +28,18 @@ struct HandEvents {
     std::optional<PlayStarted> started;
     std::vector<Played> plays;
     std::optional<HandSettled> settled;
+    std::optional<DealtCards> firstDeal;
+    HandSummary summary;
 };
 
 HandEvents collect(HeadlessTable& table)
 {
     HandEvents events;
-    table.playHand([&](const Outgoing& outgoing) {
-        if (const auto* dealt = std::get_if<DealtCards>(&outgoing.event))
+    events.summary = table.playHand([&](const Outgoing& outgoing) {
+        if (const auto* dealt = std::get_if<DealtCards>(&outgoing.event)) {
             events.dealt[static_cast<std::size_t>(dealt->seat)] = dealt->cards;
+            events.firstDeal = events.firstDeal ? events.firstDeal : *dealt;
+        }
         else if (const auto* kitty = std::get_if<KittyTaken>(&outgoing.event);
                  kitty && !kitty->cards.empty())
             events.kitties.push_back({kitty->taker, kitty->cards});
@@ -149,10 +153,22 @@ TEST(HeadlessTable, AThousandSeededHandsAreAllPlayedByTheRules)
     int games = 0;
     for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
         HeadlessTable table(DealSource::seeded(seed), computer::CallStyle::Judgement);
+        bool gameJustWon = false;
         for (int i = 0; i < 250; ++i) {
             const HandEvents events = collect(table);
             const std::string problem = checkHand(events);
             ASSERT_EQ(problem, "") << "seed " << seed << " hand " << i + 1;
+            // After a game the levels start again at 2 and the next hand is
+            // a game's first hand, with no dealer until someone calls.
+            ASSERT_TRUE(events.firstDeal);
+            if (gameJustWon) {
+                EXPECT_EQ(events.firstDeal->rankPlayed, 2);
+                EXPECT_FALSE(events.firstDeal->dealer);
+            }
+            gameJustWon = events.summary.gameWinner.has_value();
+            if (gameJustWon) {
+                EXPECT_EQ(events.summary.levelsAfter, (std::array<int, 2>{2, 2}));
+            }
             ++hands;
         }
         EXPECT_TRUE(table.match().computerRefusals().empty());
