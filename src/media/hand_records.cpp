@@ -49,6 +49,13 @@ std::optional<int> ParseCount(const Text& text) {
   return static_cast<int>(count);
 }
 
+// A board line is one line of the file: a line break or NUL in it would refuse the hand.
+Text OneLine(Text text) {
+  for (char16_t& unit : text)
+    if (unit == u'\r' || unit == u'\n' || unit == u'\0') unit = u' ';
+  return text;
+}
+
 classIniFile RecordFile(MediaContext& ctx) {
   classIniFile file;
   file.INIFileName = HandRecordPath(ctx);
@@ -69,7 +76,7 @@ bool SaveHandRecord(MediaContext& ctx, int n, const ui::Family& columns) {
     const std::vector<Text>& rows = columns[column].rows;
     entries.emplace_back(CountKey(column), Decimal(static_cast<int>(rows.size())));
     for (std::size_t line = 0; line < rows.size(); ++line)
-      entries.emplace_back(LineKey(column, static_cast<int>(line)), rows[line]);
+      entries.emplace_back(LineKey(column, static_cast<int>(line)), OneLine(rows[line]));
   }
   classIniFile file = RecordFile(ctx);
   if (file.INIFileName.empty()) return false;

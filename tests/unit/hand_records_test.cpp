@@ -106,6 +106,15 @@ TEST_F(HandRecordsTest, TheFileHoldsTheKeysOfTheFormatInGbk) {
   EXPECT_EQ(ReadRaw(), expected);
 }
 
+TEST_F(HandRecordsTest, ALineBreakInABoardLineDoesNotCostTheHand) {
+  Columns columns = kHandOne;
+  columns[2][1] = u"升级\r\n1";
+  Save(1, columns);
+  Board board;
+  LoadHandRecord(ctx, 1, board.State);
+  EXPECT_EQ(board.State[2].rows, (std::vector<Text>{u"底分：2", u"升级  1"}));
+}
+
 TEST_F(HandRecordsTest, ASecondWriteOfAHandReplacesItsValuesAndLeavesTheOthers) {
   Save(1, kHandOne);
   Save(2, kHandTwo);
