@@ -65,6 +65,11 @@ class Platform : public TimerHost {
   virtual Text commandLine() = 0;
   // Folder of the client's executable; files beside the program live here.
   virtual std::string programFolder() = 0;
+  // The user's own folders for files the client writes (the hand records) and for
+  // settings kept by hand (the quick phrases): the XDG data and configuration folders.
+  // They may not exist yet; whoever writes there creates them.
+  virtual std::string userDataFolder() = 0;
+  virtual std::string userConfigFolder() = 0;
   // Opens a web page in the desktop's browser. Only http and https addresses are opened;
   // anything else (a local file, a program's scheme) is refused. False when refused or
   // when the desktop could not open it.

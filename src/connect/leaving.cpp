@@ -3,6 +3,7 @@
 #include "base/waits.h"
 #include "connect/connect_context.h"
 #include "media/dialogs.h"
+#include "media/hand_records.h"
 #include "table/seats.h"
 
 namespace quorral {
@@ -46,11 +47,12 @@ void TearDownSession(ConnectContext& ctx) {
     player.SeatMask = 0;
   }
   ctx.seating.voicesAssigned = false;
-  // The score windows, hand records and speech bubbles are cleared here too once they
-  // exist.
+  // The score windows and speech bubbles are cleared here too once they exist.
+  DeleteHandRecords(ctx);
 
   s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;
   s.g_iSeatedCount = 0;
+  ctx.media.g_iHandNo = 0;
   ctx.MainForm.minimised = true;
   s.g_iTimeouts = 0;
   CloseLeaveNotice(ctx);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 namespace quorral {
 
@@ -19,6 +20,9 @@ struct PictureTables {
 
 struct MediaState {
   PictureTables pictures;
+  // Hands settled since the user sat down: the section of the hand records the
+  // settlement writes next is this number after it has been raised.
+  std::int16_t g_iHandNo = 0;
 };
 
 }  // namespace quorral

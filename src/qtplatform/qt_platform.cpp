@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 #include <QUrl>
@@ -304,6 +305,18 @@ Text QtPlatform::commandLine() {
 
 std::string QtPlatform::programFolder() {
   return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::string QtPlatform::userDataFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) return {};  // no home folder: the client writes no records
+  return QDir(base).filePath(QStringLiteral("quorral")).toStdString();
+}
+
+std::string QtPlatform::userConfigFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (base.isEmpty()) return {};
+  return QDir(base).filePath(QStringLiteral("quorral")).toStdString();
 }
 
 bool QtPlatform::openWebAddress(const std::string& address) {

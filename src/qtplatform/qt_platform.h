@@ -69,6 +69,10 @@ class QtPlatform final : public Platform {
   bool acquireSingleInstance() override;
   Text commandLine() override;
   std::string programFolder() override;
+  // The generic XDG folders (QStandardPaths) with "quorral" below them, whatever the
+  // application object is called.
+  std::string userDataFolder() override;
+  std::string userConfigFolder() override;
   // Hands an http or https address to the desktop's browser (QDesktopServices).
   bool openWebAddress(const std::string& address) override;
 

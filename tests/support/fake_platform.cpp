@@ -10,20 +10,40 @@
 
 namespace quorral::testing {
 
+namespace {
+std::filesystem::path MakeTemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorral-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+  return pattern;
+}
+
+// The user's folders sit one level below a temporary folder of their own and are not
+// made, as a real user's may not exist yet.
+std::string UserFolder(std::filesystem::path& root) {
+  if (root.empty()) root = MakeTemporaryFolder();
+  return (root / "quorral").string();
+}
+}  // namespace
+
 FakePlatform::~FakePlatform() {
-  if (programFolder_.empty()) return;
-  std::error_code ignored;  // a destructor has nowhere to report a folder it could not remove
-  std::filesystem::remove_all(programFolder_, ignored);
+  for (const std::filesystem::path* folder : {&programFolder_, &userDataRoot_, &userConfigRoot_}) {
+    if (folder->empty()) continue;
+    std::error_code ignored;  // a destructor has nowhere to report a folder it could not remove
+    std::filesystem::remove_all(*folder, ignored);
+  }
 }
 
 std::string FakePlatform::programFolder() {
-  if (programFolder_.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorral-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-    programFolder_ = pattern;
-  }
+  if (programFolder_.empty()) programFolder_ = MakeTemporaryFolder();
   return programFolder_.string();
+}
+
+std::string FakePlatform::userDataFolder() {
+  return UserFolder(userDataRoot_);
+}
+std::string FakePlatform::userConfigFolder() {
+  return UserFolder(userConfigRoot_);
 }
 
 bool FakePlatform::openWebAddress(const std::string& address) {
@@ -43,7 +63,9 @@ bool FakePlatform::hasPicture(int id) {
   return false;
 }
 
-void FakePlatform::removeWindow(const Text& title) { windows_.erase(title); }
+void FakePlatform::removeWindow(const Text& title) {
+  windows_.erase(title);
+}
 
 void FakePlatform::schedule(std::int64_t time, std::function<void()> action) {
   events_.push(Event{time, nextSequence_++, std::move(action)});

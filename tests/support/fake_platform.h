@@ -108,6 +108,10 @@ class FakePlatform : public Platform {
   // A new empty folder of this platform's own, made on first use: tests running at the
   // same time never see each other's files.
   std::string programFolder() override;
+  // Folders of their own in the same way, each "quorral" inside a new temporary folder,
+  // and not made until someone writes there.
+  std::string userDataFolder() override;
+  std::string userConfigFolder() override;
   // Keeps every address it is asked to open, and refuses, as the real desktop call
   // does, anything but http and https.
   bool openWebAddress(const std::string& address) override;
@@ -150,6 +154,8 @@ class FakePlatform : public Platform {
   std::map<Text, ForeignWindow> windows_;
   ForeignWindow nextWindow_ = 100;
   std::filesystem::path programFolder_;
+  std::filesystem::path userDataRoot_;
+  std::filesystem::path userConfigRoot_;
 };
 
 }  // namespace quorral::testing

@@ -1,4 +1,4 @@
-// The fake platform's program folder: one of its own per platform, gone with it.
+// The fake platform's program and user folders: its own per platform, gone with it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +22,24 @@ TEST(FakePlatformFolder, EachPlatformHasItsOwnFolderWhichGoesWithIt) {
     std::ofstream(kept / "settings.ini") << "[table]\n";
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(FakePlatformFolder, TheUserFoldersAreEachPlatformsOwnAndGoWithIt) {
+  std::filesystem::path data, config;
+  {
+    FakePlatform first;
+    FakePlatform second;
+    data = first.userDataFolder();
+    config = first.userConfigFolder();
+    EXPECT_FALSE(std::filesystem::exists(data)) << "made by whoever writes there";
+    EXPECT_NE(data, config);
+    EXPECT_EQ(first.userDataFolder(), data.string());
+    EXPECT_NE(second.userDataFolder(), data.string());
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(config);
+  }
+  EXPECT_FALSE(std::filesystem::exists(data));
+  EXPECT_FALSE(std::filesystem::exists(config));
 }
 
 }  // namespace
