@@ -90,12 +90,3 @@ void BM_DealOnRealClock(benchmark::State& state) {
 BENCHMARK(BM_DealOnRealClock)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  quorral::SampleApplication app(argv[0]);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -68,12 +68,3 @@ void BM_MouseMoveThroughTheCore(benchmark::State& state) {
 BENCHMARK(BM_MouseMoveThroughTheCore)->Args({1280, 1024})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  quorral::SampleApplication app(argv[0]);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

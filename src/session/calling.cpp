@@ -7,6 +7,7 @@
 #include "link/send.h"
 #include "media/dialogs.h"
 #include "rules/card.h"
+#include "rules/seat_position.h"
 #include "session/session_context.h"
 #include "table/markers.h"
 
@@ -18,10 +19,6 @@ constexpr int kCallButtons = 6;  // imgJiaoZhu 0..5; 6 and 7 show the called car
 constexpr int kJokerButton = 5;
 constexpr int kCallSeconds = 10;
 constexpr ui::Rgb kGreen{0, 255, 0};
-
-bool IsSeatMask(int mask) {
-  return mask == 1 || mask == 2 || mask == 4 || mask == 8;
-}
 
 // Hides the call buttons that are offered and takes the offers back.
 void WithdrawOffers(SessionContext& ctx) {
@@ -36,14 +33,6 @@ void WithdrawOffers(SessionContext& ctx) {
 }
 
 }  // namespace
-
-int ScreenPositionOfSeat(const RulesState& r, int seatMask) {
-  if (!IsSeatMask(seatMask))
-    throw RunTimeError("seat mask " + std::to_string(seatMask) + " names no seat at the table");
-  const int own = r.g_Players[0].SeatMask;
-  if (!IsSeatMask(own)) throw RunTimeError("a hand message before the user's seat is known");
-  return (SeatIndex(seatMask) - SeatIndex(own) + 4) % 4;
-}
 
 Text PlayerNameAt(const SessionContext& ctx, int position) {
   // The name the table shows; a seat described without one shows its account name.

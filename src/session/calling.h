@@ -2,15 +2,11 @@
 // Trump calling and countering as the user takes part: the call clock with its wait
 // notice, the pass, the call buttons, and the texts and names the calling messages show.
 #include "base/text.h"
+#include "rules/seat_position.h"
 
 namespace quorral {
-struct RulesState;
 struct SessionContext;
 
-// Screen position (0 the user, 1 left, 2 across, 3 right) of a seat mask. A mask that
-// names no single seat, or a hand message before the user's own seat is known, is a
-// run-time error.
-int ScreenPositionOfSeat(const RulesState& r, int seatMask);
 // The name shown for the player at a screen position.
 Text PlayerNameAt(const SessionContext& ctx, int position);
 // The name of the player at a seat mask, or "-" for 0 (nobody named).

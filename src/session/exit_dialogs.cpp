@@ -2,7 +2,6 @@
 
 #include "connect/leaving.h"
 #include "link/lobby.h"
-#include "media/dialogs.h"
 #include "session/session_context.h"
 #include "session/session_reset.h"
 #include "table/reset.h"
@@ -10,14 +9,14 @@
 namespace quorral {
 
 namespace {
-// Everything of the table goes, then the table window makes way for the lobby.
+// Everything of the table goes (the tear-down closes both exit windows), then the table
+// window makes way for the lobby. Unlike GiveUpTable, the table is cleared before the
+// lobby is looked for, so it is cleared even when no lobby is left to return to.
 void LeaveForLobby(SessionContext& ctx) {
   ctx.session.g_bTableCleared = false;
   TearDownSession(ctx);
   ResetSession(ctx);
   ResetTable(ctx);
-  CloseExitDialog(ctx);
-  CloseLeaveNotice(ctx);
   ctx.MainForm.minimised = true;
   ReturnToLobby(ctx);
 }

@@ -139,7 +139,7 @@ void OnPlayerInfo(SessionContext& ctx, const wire::PlayerInfo& message) {
                          " names no single seat");
     user.SeatMask = message.receiver;
   }
-  const int p = ScreenPosition(ctx, message.described);
+  const int p = ScreenPositionOfSeat(ctx.rules, message.described);
 
   for (int q = 0; q < 4; ++q)
     if (SeatShowsPlayer(ctx, q) &&

@@ -2,19 +2,10 @@
 
 #include <string>
 
-#include "base/errors.h"
 #include "rules/card.h"
 #include "table/table_context.h"
 
 namespace quorral {
-
-int ScreenPosition(const TableContext& ctx, int seatMask) {
-  const int own = ctx.rules.g_Players[0].SeatMask;
-  if (!IsSeatMask(own)) throw RunTimeError("the user's own seat is not known");
-  if (!IsSeatMask(seatMask))
-    throw RunTimeError("seat mask " + std::to_string(seatMask) + " names no single seat");
-  return (SeatIndex(seatMask) - SeatIndex(own) + 4) % 4;
-}
 
 bool SeatShowsPlayer(const TableContext& ctx, int position) {
   return !ctx.MainForm.Nid[position].text.empty();

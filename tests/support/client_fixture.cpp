@@ -60,6 +60,11 @@ void ClientTest::LaunchAndLogIn(const Text& line) {
   ASSERT_EQ(platform.sent.size(), 1u) << "the login should be on the wire";
 }
 
+void ClientTest::ReceiveThroughPump(const Packet& packet) {
+  platform.serverSends(platform.now() + 10, Bytes(packet));
+  platform.runFor(150);
+}
+
 std::vector<Packet> ClientTest::SentPackets() const {
   std::vector<std::uint8_t> stream;
   for (const auto& s : platform.sent) stream.insert(stream.end(), s.bytes.begin(), s.bytes.end());

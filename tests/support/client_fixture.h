@@ -45,6 +45,9 @@ class ClientTest : public ::testing::Test {
   // Launches with the line and, by default, runs until the login has been sent.
   void Launch(const Text& line = kPlayerLine);
   void LaunchAndLogIn(const Text& line = kPlayerLine);
+  // Delivers a server packet and runs the pump until it has been dispatched, as a real
+  // arrival would be.
+  void ReceiveThroughPump(const Packet& packet);
   // Packets the client wrote to the socket, decoded from the sent byte stream.
   std::vector<Packet> SentPackets() const;
   int lobbyRestores() const;

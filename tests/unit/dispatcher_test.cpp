@@ -12,11 +12,6 @@ namespace {
 class DispatchTest : public ClientTest {
  protected:
   void SetUp() override { LaunchAndLogIn(); }
-  // Dispatches one packet through the pump, as a real arrival would.
-  void Receive(const Packet& packet) {
-    platform.serverSends(platform.now() + 10, Bytes(packet));
-    platform.runFor(150);
-  }
 };
 
 TEST_F(DispatchTest, EachKnownTypeReachesItsHandler) {
@@ -73,7 +68,7 @@ TEST_F(DispatchTest, HandlerErrorRestoresTheLobbyAndEnds) {
   ctx.handlers.PlayTurn = [](SessionContext& c, const wire::PlayTurn& m) {
     c.MainForm.cardImage1[m.cardCount];  // a wire value used as an element index
   };
-  Receive(ServerPacket(6, {{17, 40}}));
+  ReceiveThroughPump(ServerPacket(6, {{17, 40}}));
   EXPECT_TRUE(core.ended());
   EXPECT_NE(core.endReason().find("cardImage1"), std::string::npos) << core.endReason();
   EXPECT_EQ(lobbyRestores(), 1);

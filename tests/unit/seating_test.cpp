@@ -33,11 +33,6 @@ class SeatingTest : public ClientTest {
  protected:
   void SetUp() override { LaunchAndLogIn(); }
 
-  // Through the pump, as a real arrival would be dispatched.
-  void Receive(const Packet& packet) {
-    platform.serverSends(platform.now() + 10, Bytes(packet));
-    platform.runFor(150);
-  }
   Packet Info(const Sitter& s) const {
     Packet packet = ServerPacket(20, {{6, userSeat}, {226, s.seat}, {64, s.sex}});
     PutText(packet, {16, 32}, s.displayName.empty() ? s.account : s.displayName);
@@ -50,7 +45,7 @@ class SeatingTest : public ClientTest {
     packet[208] = s.ready ? 1 : 0;
     return packet;
   }
-  void Sit(const Sitter& s) { Receive(Info(s)); }
+  void Sit(const Sitter& s) { ReceiveThroughPump(Info(s)); }
   static Packet Left(const Text& account) {
     Packet packet = ServerPacket(21);
     PutText(packet, {16, 16}, account);
@@ -78,7 +73,7 @@ TEST_F(SeatingTest, AcceptedLoginLogsInStartsKeepAliveAndOpensTheAdvertisement) 
   Packet reply = ServerPacket(18, {{9, 3}, {15, 1}});
   const std::string ad = "http://ads.example/x";
   std::copy(ad.begin(), ad.end(), reply.bytes().begin() + 16);
-  Receive(reply);
+  ReceiveThroughPump(reply);
 
   EXPECT_FALSE(core.ended()) << core.endReason();
   EXPECT_TRUE(ctx.session.g_bLoggedIn);
@@ -105,7 +100,7 @@ TEST_F(SeatingTest, AcceptedLoginLogsInStartsKeepAliveAndOpensTheAdvertisement) 
 
 TEST_F(SeatingTest, AcceptedLoginWithoutAddressLeavesThePaneAlone) {
   const bool visibleBefore = form().WebBrowser1.visible;
-  Receive(ServerPacket(18, {{15, 1}}));
+  ReceiveThroughPump(ServerPacket(18, {{15, 1}}));
   EXPECT_EQ(form().WebBrowser1.address, "");
   EXPECT_EQ(form().WebBrowser1.visible, visibleBefore);
 }
@@ -178,7 +173,7 @@ TEST_F(SeatingTest, FaceCodesPickThePortrait) {
               ctx.media.pictures.portraits[static_cast<std::size_t>(c.entry)]);
     EXPECT_EQ(ctx.seating.profiles[static_cast<std::size_t>(p)].faceCode,
               c.code.empty() ? Text(u"m1") : c.code);
-    Receive(Left(account));
+    ReceiveThroughPump(Left(account));
     seat = seat == 8 ? 2 : static_cast<std::uint8_t>(seat * 2);
   }
   EXPECT_FALSE(core.ended()) << core.endReason();
@@ -205,7 +200,7 @@ TEST_F(SeatingTest, ReadyMarkAndCoinsLabelFollowTheCoins) {
     char number[32];
     std::snprintf(number, sizeof number, "%.0f", c.coins);
     EXPECT_EQ(form().Cash[1].text, fromUtf8(number) + u"金币");
-    Receive(Left(u"bob"));
+    ReceiveThroughPump(Left(u"bob"));
     EXPECT_FALSE(form().OK[1].visible);
   }
 }
@@ -352,7 +347,7 @@ TEST_F(SeatingTest, PlayerLeavingEmptiesTheSeatAndSaysWhen) {
   FillTable();
   ctx.session.g_bReadyClock = true;
   platform.clockTime = {14, 3, 9};
-  Receive(Left(u"cara"));
+  ReceiveThroughPump(Left(u"cara"));
   ASSERT_FALSE(core.ended()) << core.endReason();
   EXPECT_FALSE(ctx.session.g_bReadyClock);
   EXPECT_FALSE(ctx.session.g_bTableCleared);
@@ -373,20 +368,20 @@ TEST_F(SeatingTest, PlayerLeavingEmptiesTheSeatAndSaysWhen) {
   EXPECT_EQ(voices.size(), 4u);
 
   // A name nobody has leaves the table as it is.
-  Receive(Left(u"zed"));
+  ReceiveThroughPump(Left(u"zed"));
   EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
 }
 
 TEST_F(SeatingTest, TheUserNamedAsLeavingEndsTheClient) {
   FillTable();
-  Receive(Left(u"alice"));
+  ReceiveThroughPump(Left(u"alice"));
   EXPECT_TRUE(core.ended());
 }
 
 TEST_F(SeatingTest, SpectatorIsToldAndEndsWhenAPlayerLeaves) {
   FillTable();
   ctx.session.g_bSpectator = true;
-  Receive(Left(u"bob"));
+  ReceiveThroughPump(Left(u"bob"));
   EXPECT_TRUE(core.ended());
   ASSERT_EQ(platform.messageBoxes.size(), 1u);
   EXPECT_EQ(platform.messageBoxes[0].text, u"有用户退出，旁观结束！");
@@ -397,10 +392,10 @@ TEST_F(SeatingTest, ReadyMarksShowAndTheLastOneClearsTheTable) {
   Sit({.seat = 2, .account = u"bob"});
   Sit({.seat = 4, .account = u"cara"});
   // A name that is not seated changes nothing.
-  Receive(Ready(u"zed"));
+  ReceiveThroughPump(Ready(u"zed"));
   for (int p = 0; p < 4; ++p) EXPECT_FALSE(form().OK[p].visible);
-  Receive(Ready(u"bob"));
-  Receive(Ready(u"cara"));
+  ReceiveThroughPump(Ready(u"bob"));
+  ReceiveThroughPump(Ready(u"cara"));
   EXPECT_TRUE(form().OK[1].visible);
   EXPECT_TRUE(form().OK[2].visible);
   EXPECT_FALSE(ctx.session.g_bTableCleared);
