@@ -1,5 +1,9 @@
 #include "base/main_form.h"
 
+#include <iterator>
+
+#include "base/checked_index.h"
+
 namespace quorral {
 
 using ui::ElementKind;
@@ -137,6 +141,11 @@ MainFormModel::MainFormModel()
   }
   for (ui::Element* label : {&Location, &Nid[0], &Cash[0], &Level[0], &Number})
     label->foreColor = {250, 240, 210};
+}
+
+ui::Family& MainFormModel::cardImagesAt(int position) {
+  ui::Family* families[] = {&cardImage0, &cardImage1, &cardImage2, &cardImage3};
+  return *families[CheckedIndex(position, std::size(families), "the table positions")];
 }
 
 }  // namespace quorral

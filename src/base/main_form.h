@@ -47,7 +47,9 @@ class MainFormModel : public ui::WindowModel {
   ui::Family cardImage2;
   ui::Family cardImage3;
   ui::Family shanImage;  // positions 1..3, indexed by position - 1
-  ui::Family Speak;      // positions 1..3, indexed by position - 1
+  // The card pictures of a screen position (0..3); any other position is a run-time error.
+  ui::Family& cardImagesAt(int position);
+  ui::Family Speak;  // positions 1..3, indexed by position - 1
 
   // Calling, kitty and trump display.
   ui::Family imgJiaoZhu;

@@ -16,15 +16,6 @@ namespace quorral {
 
 namespace {
 
-ui::Family& CardFamily(RulesContext& ctx, int position) {
-  switch (position) {
-    case 1: return ctx.MainForm.cardImage1;
-    case 2: return ctx.MainForm.cardImage2;
-    case 3: return ctx.MainForm.cardImage3;
-    default: return ctx.MainForm.cardImage0;
-  }
-}
-
 // The trump suit as the sort sees it: an unknown or impossible suit is none.
 int EffectiveTrumpSuit(const RulesState& r) {
   return (!r.g_bTrumpSuitKnown || r.g_iTrumpSuit > 9) ? 0 : r.g_iTrumpSuit;
@@ -111,7 +102,7 @@ void ShowCardFace(RulesContext& ctx, int position, int slot, int faceCode) {
     ReturnToLobby(ctx);
     throw ClientEnded("a card without a picture: face " + std::to_string(faceCode));
   }
-  LoadPicture(ctx, CardFamily(ctx, position)[slot],
+  LoadPicture(ctx, ctx.MainForm.cardImagesAt(position)[slot],
               At(ctx.media.pictures.cardFaces, faceCode, "the card faces"));
 }
 

@@ -24,13 +24,6 @@ constexpr int kSlideSteps = 10;
 constexpr int kSlideStepMs = 20;
 constexpr int kDealSoundVolume = 3000;
 
-ui::Family& CardFamily(SessionContext& ctx, int position) {
-  MainFormModel& form = ctx.MainForm;
-  const std::array<ui::Family*, 4> families = {&form.cardImage0, &form.cardImage1, &form.cardImage2,
-                                               &form.cardImage3};
-  return *At(families, position, "the table positions");
-}
-
 // The run this animation started as is still the current one: no table reset cleared
 // the deal and no later deal started an animation of its own while this one waited.
 bool StillCurrent(const SessionContext& ctx, int run) {
@@ -57,7 +50,7 @@ void ShowFans(SessionContext& ctx, int h) {
 bool SlideCard(SessionContext& ctx, int position, int slot, double x0, double y0, double x1,
                double y1) {
   const int run = ctx.hand.dealAnimationRun;
-  ui::Element& picture = CardFamily(ctx, position)[slot];
+  ui::Element& picture = ctx.MainForm.cardImagesAt(position)[slot];
   for (int i = 0; i <= kSlideSteps; ++i) {
     picture.moveTo(x0 + (x1 - x0) * i / kSlideSteps, y0 + (y1 - y0) * i / kSlideSteps);
     WaitMs(ctx, kSlideStepMs);

@@ -21,12 +21,6 @@ int HoverPicture(const TableContext& ctx, int button) {
   return At(ctx.media.pictures.actionButtons, 2 * button + 1, "the play buttons' pictures");
 }
 
-ui::Family& CardsOf(TableContext& ctx, int position) {
-  MainFormModel& form = ctx.MainForm;
-  ui::Family* families[] = {&form.cardImage0, &form.cardImage1, &form.cardImage2, &form.cardImage3};
-  return *families[position];
-}
-
 // Calls f with each card picture that a trick list names for one position; the count
 // stands in the list's last row.
 template <class F>
@@ -35,7 +29,8 @@ void ForEachCard(TableContext& ctx, const TrickSlots& list, int position, F f) {
   const std::span<const std::array<std::int16_t, 4>> slotRows =
       std::span(list).first(kTrickListRows - 1);
   const auto rows = First(slotRows, list[kTrickListRows - 1][p], "the cards of a trick");
-  for (const auto& row : rows) f(CardsOf(ctx, position)[row[p]]);
+  ui::Family& cards = ctx.MainForm.cardImagesAt(position);
+  for (const auto& row : rows) f(cards[row[p]]);
 }
 
 void Hide(ui::Element& card) {
