@@ -4,6 +4,7 @@
 #include "media/dialogs.h"
 #include "media/media_state.h"
 #include "media/notices.h"
+#include "media/result_windows.h"
 
 namespace quorral {
 
@@ -15,6 +16,9 @@ struct MediaContext : LinkContext {
   FrmOtherExitModel frmOtherExit;
   FrmTishiModel frmTishi;
   FrmMingXiModel frmMingXi;
+  ScoreModel Score;
+  HeroModel Hero;
+  InformationModel Information;
 };
 
 }  // namespace quorral
