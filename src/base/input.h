@@ -8,7 +8,10 @@ namespace quorral {
 enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
 
 struct MouseEvent {
-  enum class Kind { Move, Down, Up, Click };
+  // DoubleClick: the second press of a double-click on a list box, after its Down (a list
+  // box takes the row under the mouse as its selected row at every left press). Scroll:
+  // the wheel moved a list box's top row; the view has already moved it.
+  enum class Kind { Move, Down, Up, Click, DoubleClick, Scroll };
   Kind kind = Kind::Move;
   std::string window;  // "MainForm", ...
   std::string family;  // the element's family; "window" for the window's own background

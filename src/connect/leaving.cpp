@@ -4,6 +4,7 @@
 #include "connect/connect_context.h"
 #include "media/dialogs.h"
 #include "media/hand_records.h"
+#include "media/pop_up_windows.h"
 #include "table/seats.h"
 
 namespace quorral {
@@ -47,7 +48,8 @@ void TearDownSession(ConnectContext& ctx) {
     player.SeatMask = 0;
   }
   ctx.seating.voicesAssigned = false;
-  // The score windows and speech bubbles are cleared here too once they exist.
+  ClearResultWindows(ctx);
+  // The speech bubbles are cleared here too once they exist.
   DeleteHandRecords(ctx);
 
   s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;

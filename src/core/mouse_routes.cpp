@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "media/dialogs.h"
 #include "media/notices.h"
+#include "media/pop_up_windows.h"
 #include "session/calling.h"
 #include "session/exit_dialogs.h"
 #include "session/start_button.h"
@@ -121,6 +122,15 @@ constexpr std::array kMouseRoutes{
                [](Context& ctx, const MouseEvent& e) {
                  if (e.kind == MouseEvent::Kind::Click) HideWaitNotice(ctx);
                }},
+    MouseRoute{"Score", "window",
+               [](Context& ctx, const MouseEvent& e) { OnScoreBoardBackgroundMouse(ctx, e); }},
+    MouseRoute{"Score", "Image1",
+               [](Context& ctx, const MouseEvent& e) { OnScoreBoardCloseMouse(ctx, e); }},
+    MouseRoute{"Hero", "Image1",
+               [](Context& ctx, const MouseEvent& e) { OnTallyCloseMouse(ctx, e); }},
+    MouseRoute{"Hero", "Num", [](Context& ctx, const MouseEvent& e) { OnTallyListMouse(ctx, e); }},
+    MouseRoute{"Hero", "Grade",
+               [](Context& ctx, const MouseEvent& e) { OnTallyListMouse(ctx, e); }},
 };
 
 }  // namespace

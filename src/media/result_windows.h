@@ -18,6 +18,9 @@ class ScoreModel : public ui::WindowModel {
   ui::Family ID;      // 0..3: the names
   ui::Family State;   // 0..3: the settlement lines; 4..7: the final results of 0..3
   ui::Family Image1;  // 0..1: both close the board
+  // Made translucent and placed at its first showing; after that only shown and hidden,
+  // so it keeps its place (a drag included) and its lines.
+  bool loaded = false;
 };
 
 // "英雄榜": one row per finished hand, the running totals beneath.
@@ -32,6 +35,7 @@ class HeroModel : public ui::WindowModel {
   ui::Element& Label2;  // "输赢总分："
   ui::Family sunScore;  // 0..3: the running totals
   ui::Family Image1;    // 0..1: both close the tally
+  bool loaded = false;  // as the score board's
 };
 
 // The profile of one player: nine caption labels and nine values.

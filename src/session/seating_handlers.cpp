@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "link/lobby.h"
 #include "media/picture_loader.h"
+#include "media/pop_up_windows.h"
 #include "session/handlers.h"
 #include "session/session_context.h"
 #include "session/session_reset.h"
@@ -124,8 +125,8 @@ void OnLoginReply(SessionContext& ctx, const wire::LoginReply& message) {
   s.g_iAutoThreshold = message.autoThreshold;
   ShowSystemLine(ctx, 0, u"连接服务器成功！");
   ShowSystemLine(ctx, 1, Text(u"欢迎进入") + kPlatformWebAddress);
-  // The chat history repeats both lines, and the running tally's four score captions
-  // are cleared, once those windows exist.
+  // The chat history repeats both lines once that window exists.
+  ClearTallyTotals(ctx);
   NavigateAdvertisement(ctx, message.adAddress);
 }
 
@@ -170,10 +171,13 @@ void OnPlayerInfo(SessionContext& ctx, const wire::PlayerInfo& message) {
   if (message.ready == 1) form.OK[p].visible = true;
   if (OthersAllReady(ctx)) ClearTableForHand(ctx);
 
-  const int portrait = PortraitEntry(profile.faceCode);
-  LoadPicture(ctx, form.Tou[p], At(ctx.media.pictures.portraits, portrait, "the portraits"));
-  // The score board and the running tally show the face and the name at p once they
-  // exist.
+  const int portrait =
+      At(ctx.media.pictures.portraits, PortraitEntry(profile.faceCode), "the portraits");
+  LoadPicture(ctx, form.Tou[p], portrait);
+  LoadPicture(ctx, ctx.Score.Tou[p], portrait);
+  LoadPicture(ctx, ctx.Hero.Tou[p], portrait);
+  ctx.Score.ID[p].text = profile.displayName;
+  ctx.Hero.ID[p].text = profile.displayName;
 
   form.Nid[p].text = u"[" + profile.title + u"] " + profile.displayName;
   form.Cash[p].text = Decimal(profile.coins) + u"金币";

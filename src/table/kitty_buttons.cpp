@@ -41,7 +41,9 @@ void OnBuryButtonMouse(TableContext& ctx, const MouseEvent& event) {
     case MouseEvent::Kind::Down: LoadPicture(ctx, ctx.MainForm.ImageGaiPai, kBuryPressed); return;
     case MouseEvent::Kind::Up: LoadPicture(ctx, ctx.MainForm.ImageGaiPai, kBuryNormal); return;
     case MouseEvent::Kind::Click: PressBuryButton(ctx); return;
-    case MouseEvent::Kind::Move: return;
+    case MouseEvent::Kind::Move:
+    case MouseEvent::Kind::DoubleClick:
+    case MouseEvent::Kind::Scroll: return;
   }
 }
 

@@ -51,7 +51,9 @@ void OnPlayButtonMouse(TableContext& ctx, const MouseEvent& event) {
     }
     case MouseEvent::Kind::Click: break;
     case MouseEvent::Kind::Down:
-    case MouseEvent::Kind::Up: return;
+    case MouseEvent::Kind::Up:
+    case MouseEvent::Kind::DoubleClick:
+    case MouseEvent::Kind::Scroll: return;
   }
   if (!ctx.session.g_bLoggedIn) return;
   ctx.ChuPai.visible = false;

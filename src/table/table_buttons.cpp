@@ -147,13 +147,16 @@ void OnPhrasePictureMouse(TableContext& ctx, const MouseEvent& event) {
       return;
     case MouseEvent::Kind::Click: ToggleQuickPhrases(ctx); return;
     case MouseEvent::Kind::Down:
-    case MouseEvent::Kind::Up: return;
+    case MouseEvent::Kind::Up:
+    case MouseEvent::Kind::DoubleClick:
+    case MouseEvent::Kind::Scroll: return;
   }
 }
 
 void OnAvatarMouse(TableContext& ctx, const MouseEvent& event) {
   if (event.kind == MouseEvent::Kind::Move)
-    ShowPlayerInformation(ctx, static_cast<int>(CheckedIndex(event.index, 4, "the avatars")));
+    ShowPlayerInformation(ctx, static_cast<int>(CheckedIndex(event.index, 4, "the avatars")),
+                          ctx.table.g_fScaleX < 1.0f);
 }
 
 void OnScorePictureMouse(TableContext& ctx, const MouseEvent& event) {

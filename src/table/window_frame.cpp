@@ -37,6 +37,8 @@ void OnCaptionButtonMouse(TableContext& ctx, CaptionButton which, const MouseEve
       // The close button does what the exit button does.
       ToggleExitDialog(ctx);
       return;
+    case MouseEvent::Kind::DoubleClick:
+    case MouseEvent::Kind::Scroll: return;
   }
 }
 
