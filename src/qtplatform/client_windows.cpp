@@ -13,6 +13,8 @@ MouseEvent::Kind toKind(WindowView::MouseKind kind) {
     case WindowView::MouseKind::Up: return MouseEvent::Kind::Up;
     case WindowView::MouseKind::Move: return MouseEvent::Kind::Move;
     case WindowView::MouseKind::Click: return MouseEvent::Kind::Click;
+    case WindowView::MouseKind::DoubleClick: return MouseEvent::Kind::DoubleClick;
+    case WindowView::MouseKind::Scroll: return MouseEvent::Kind::Scroll;
   }
   return MouseEvent::Kind::Move;
 }
@@ -31,6 +33,9 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
   leaveNotice_ = auxiliary(ctx.frmOtherExit);
   waitNotice_ = auxiliary(ctx.frmTishi);
   handDetails_ = auxiliary(ctx.frmMingXi);
+  scoreBoard_ = auxiliary(ctx.Score);
+  tally_ = auxiliary(ctx.Hero);
+  information_ = auxiliary(ctx.Information);
 
   wire(*table_);
   for (WindowView* view : auxiliaries()) wire(*view);
@@ -55,6 +60,9 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
 ClientWindows::~ClientWindows() {
   platform_.setSync({});
   platform_.setDialogParent(nullptr);
+  information_.reset();
+  tally_.reset();
+  scoreBoard_.reset();
   handDetails_.reset();
   waitNotice_.reset();
   leaveNotice_.reset();
@@ -81,9 +89,9 @@ void ClientWindows::sync() {
   for (WindowView* view : auxiliaries()) view->sync();
 }
 
-std::array<WindowView*, 5> ClientWindows::auxiliaries() const {
-  return {notice_.get(), exitDialog_.get(), leaveNotice_.get(), waitNotice_.get(),
-          handDetails_.get()};
+std::array<WindowView*, 8> ClientWindows::auxiliaries() const {
+  return {notice_.get(),      exitDialog_.get(), leaveNotice_.get(), waitNotice_.get(),
+          handDetails_.get(), scoreBoard_.get(), tally_.get(),       information_.get()};
 }
 
 }  // namespace quorral

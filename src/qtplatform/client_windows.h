@@ -27,12 +27,15 @@ class ClientWindows {
   WindowView& leaveNotice() { return *leaveNotice_; }
   WindowView& waitNotice() { return *waitNotice_; }
   WindowView& handDetails() { return *handDetails_; }
+  WindowView& scoreBoard() { return *scoreBoard_; }
+  WindowView& tally() { return *tally_; }
+  WindowView& playerInformation() { return *information_; }
 
   void sync();
 
  private:
   void wire(WindowView& view);
-  std::array<WindowView*, 5> auxiliaries() const;
+  std::array<WindowView*, 8> auxiliaries() const;
 
   QtPlatform& platform_;
   ClientCore& core_;
@@ -43,6 +46,9 @@ class ClientWindows {
   std::unique_ptr<WindowView> leaveNotice_;
   std::unique_ptr<WindowView> waitNotice_;
   std::unique_ptr<WindowView> handDetails_;
+  std::unique_ptr<WindowView> scoreBoard_;
+  std::unique_ptr<WindowView> tally_;
+  std::unique_ptr<WindowView> information_;
   std::unique_ptr<TableKeys> keys_;  // watches the table window: destroyed before it
 };
 

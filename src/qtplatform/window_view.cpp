@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextOption>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
@@ -149,6 +150,32 @@ void drawPicture(QPainter& painter, const QRect& r, const QImage& image, bool st
     painter.drawImage(r.topLeft(), image);
   }
 }
+
+// How a list box lays out its rows. A one-line box lower than a line of its font (the
+// message lines of the reduced table) takes its own height as the row's. The list scrolls
+// no further than to show its last page whole, as a list control does whatever top row it
+// is given, so a top row beyond that shows the last page.
+struct ListLayout {
+  bool low = false;
+  int rowHeight = 1;
+  int top = 0;      // the first row shown
+  int lastTop = 0;  // the furthest the list scrolls
+};
+
+ListLayout listLayout(const ui::Element& e, const QRect& r, const QFontMetrics& metrics) {
+  ListLayout layout;
+  layout.low = r.height() < metrics.height();
+  layout.rowHeight = std::max(1, layout.low ? r.height() : metrics.height());
+  const int rows = static_cast<int>(e.rows.size());
+  const int shown = std::max(1, r.height() / layout.rowHeight);
+  layout.lastTop = std::max(0, rows - shown);
+  layout.top = std::clamp(e.topRow, 0, layout.lastTop);
+  return layout;
+}
+
+// A notch of the wheel scrolls a list by this many rows.
+constexpr int kWheelRows = 3;
+constexpr int kWheelNotch = 120;  // eighths of a degree
 
 }  // namespace
 
@@ -584,16 +611,15 @@ void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
     case ui::ElementKind::ListBox: {
       if (!e.transparentBack) painter.fillRect(r, toQColor(e.backColor));
       const QFontMetrics metrics(font);
-      // A one-line box lower than a line of its font (the message lines of the reduced
-      // table) centres the glyphs themselves, not the line with its leading, so that
-      // nothing of the characters is cut off.
-      const bool low = r.height() < metrics.height();
-      const int rowHeight = low ? r.height() : std::max(1, metrics.height());
+      // A one-line box lower than a line of its font centres the glyphs themselves, not
+      // the line with its leading, so that nothing of the characters is cut off.
+      const ListLayout layout = listLayout(e, r, metrics);
+      const bool low = layout.low;
+      const int rowHeight = layout.rowHeight;
       const QRect ink = metrics.tightBoundingRect(QStringLiteral("国g"));
       const int rows = static_cast<int>(e.rows.size());
       int y = r.top();
-      for (int i = std::clamp(e.topRow, 0, rows); i < rows && y <= r.bottom();
-           ++i, y += rowHeight) {
+      for (int i = layout.top; i < rows && y <= r.bottom(); ++i, y += rowHeight) {
         const QRect row(r.left(), y, r.width(), rowHeight);
         const bool selected = i == e.selected;
         if (selected) painter.fillRect(row, QColor(38, 92, 168));
@@ -653,6 +679,8 @@ void WindowView::mouse(QMouseEvent* event, MouseKind kind) {
       kind == MouseKind::Move ? buttonNumber(event->buttons()) : buttonNumber(event->button());
 
   if (kind == MouseKind::Down) {
+    if (under != nullptr && under->kind == ui::ElementKind::ListBox && button == 1)
+      selectRowAt(*under, point);
     if (!capture_.active)
       capture_ = {true, under != nullptr ? under->family : std::string("window"),
                   under != nullptr ? under->index : 0, button};
@@ -673,7 +701,7 @@ void WindowView::mouse(QMouseEvent* event, MouseKind kind) {
   if (event->buttons() == Qt::NoButton) capture_ = {};
   // A click is a press and a release of the left button on the same element; as with
   // the controls the game was made for, the other buttons have no click.
-  const bool click = button == 1 && pressed.button == 1 && under == target;
+  const bool click = button == 1 && pressed.button == 1 && under == target && !pressed.doubleClick;
   report(MouseKind::Up, target, button, point);
   if (click) report(MouseKind::Click, target, button, point);
 }
@@ -687,6 +715,50 @@ void WindowView::report(MouseKind kind, const ui::Element* target, int button, Q
   const QRectF r = windowRect(*target);
   onElementMouse(target->family, target->index, button, kind, point.x() - r.left(),
                  point.y() - r.top());
+}
+
+void WindowView::selectRowAt(ui::Element& list, QPointF windowPoint) const {
+  const QRect r = pixelRect(windowRect(list));
+  const double offset = windowPoint.y() - r.top();
+  if (r.isEmpty() || offset < 0) return;
+  const ListLayout layout = listLayout(list, r, QFontMetrics(cjkFont(list.fontSize, list.bold)));
+  const int row = layout.top + static_cast<int>(offset) / layout.rowHeight;
+  // Below the last row the selection stays as it was.
+  if (row < static_cast<int>(list.rows.size())) list.selected = row;
+}
+
+void WindowView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt reports the second press of a double-click here instead of as a press.
+  mouse(event, MouseKind::Down);
+  const ui::Element* under = elementAt(event->position());
+  if (event->button() != Qt::LeftButton || under == nullptr ||
+      under->kind != ui::ElementKind::ListBox || !capture_.active ||
+      capture_.family != under->family || capture_.index != under->index)
+    return;
+  capture_.doubleClick = true;
+  report(MouseKind::DoubleClick, under, 1, event->position());
+}
+
+void WindowView::wheelEvent(QWheelEvent* event) {
+  ui::Element* under = elementAt(event->position());
+  if (under == nullptr || under->kind != ui::ElementKind::ListBox) {
+    wheelRemainder_ = 0;
+    event->ignore();
+    return;
+  }
+  event->accept();
+  wheelRemainder_ += event->angleDelta().y();
+  const int notches = wheelRemainder_ / kWheelNotch;
+  wheelRemainder_ %= kWheelNotch;
+  if (notches == 0) return;
+  const QRect r = pixelRect(windowRect(*under));
+  const ListLayout layout =
+      listLayout(*under, r, QFontMetrics(cjkFont(under->fontSize, under->bold)));
+  // Turning the wheel away from the user shows earlier rows.
+  const int top = std::clamp(layout.top - kWheelRows * notches, 0, layout.lastTop);
+  if (top == layout.top) return;
+  under->topRow = top;
+  report(MouseKind::Scroll, under, 0, event->position());
 }
 
 void WindowView::mousePressEvent(QMouseEvent* event) {

@@ -27,11 +27,15 @@ QFont cjkFont(double pointSize = 9, bool bold = false);
 
 class WindowView : public QWidget {
  public:
-  enum class MouseKind { Down, Up, Move, Click };
+  enum class MouseKind { Down, Up, Move, Click, DoubleClick, Scroll };
   // Buttons are numbered as the game's handlers expect them: 1 left, 2 right, 4 middle.
   // The family is "window" where no element but the window itself is under the mouse;
   // x and y are relative to the element (to the window for "window"). A left-button
   // press and release on the same element is a Click, reported right after the Up.
+  // List boxes act as list controls do: a left press selects the row under the mouse
+  // (written into the model before the Down is reported); the second press of a
+  // double-click is a Down and a DoubleClick, and its release an Up without a Click; the
+  // wheel moves the top row (written into the model) and is reported as a Scroll.
   using MouseHook = std::function<void(const std::string& family, int index, int button,
                                        MouseKind kind, double x, double y)>;
 
@@ -90,6 +94,8 @@ class WindowView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -118,6 +124,8 @@ class WindowView : public QWidget {
   void drawTableArea(QPainter& painter, const ui::Element& table);
   void drawSkin(QPainter& painter);
   void mouse(QMouseEvent* event, MouseKind kind);
+  // A left press on a list box: the row under the point becomes its selected row.
+  void selectRowAt(ui::Element& list, QPointF windowPoint) const;
   void report(MouseKind kind, const ui::Element* target, int button, QPointF point);
   // Calls one of the window hooks from the event loop.
   void later(std::function<void()> WindowView::*hook);
@@ -145,13 +153,15 @@ class WindowView : public QWidget {
     std::string family;
     int index = 0;
     int button = 0;
+    bool doubleClick = false;  // the second press of a double-click on a list box
   } capture_;
+  int wheelRemainder_ = 0;  // wheel turns short of a notch, in eighths of a degree
   const ui::Element* keyFocus_ = nullptr;
   bool focusPending_ = false;  // the model named a text box whose edit has not had the keys
 
-  std::map<const ui::Element*, PageView*> pages_;  // children of this widget
+  std::map<const ui::Element*, PageView*> pages_;         // children of this widget
   std::map<const ui::Element*, TextBoxEdit*> textBoxes_;  // children of this widget
-  bool childrenAdded_ = false;  // a child was created since the last layoutChildren()
+  bool childrenAdded_ = false;     // a child was created since the last layoutChildren()
   std::vector<QWidget*> stacked_;  // the children in the order last stacked, lowest first
   bool firstFrameDrawn_ = false;
 };

@@ -5,15 +5,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
 #include <string>
 #include <vector>
 
+#include "base/main_form.h"
 #include "media/picture_catalogue.h"
 #include "qtplatform/picture_store.h"
-#include "base/main_form.h"
 
 namespace quorral {
 namespace {
@@ -130,7 +131,9 @@ TEST_F(WindowViewTest, ChineseTextIsDrawnWithRealGlyphs) {
 
 TEST_F(WindowViewTest, ListBoxShowsRowsFromItsTopRowAndMarksTheSelection) {
   ui::Element& list = model.Sysmsg[0];
-  list.place(312, 400, 281, 60);
+  // Room for two rows.
+  const int rowHeight = QFontMetrics(cjkFont(list.fontSize)).height();
+  list.place(312, 400, 281, 2 * rowHeight + rowHeight / 2);
   list.rows = {u"第一行", u"第二行", u"第三行"};
   list.topRow = 1;
   list.selected = -1;
@@ -140,6 +143,12 @@ TEST_F(WindowViewTest, ListBoxShowsRowsFromItsTopRowAndMarksTheSelection) {
   const QImage fromTop = render();
   const QRect area = onWindow(list);
   EXPECT_TRUE(sameIn(scrolled, fromTop, area));
+  // As a list control, it scrolls no further than to show its last page whole.
+  list.rows = {u"第一行", u"第二行", u"第三行"};
+  list.topRow = 2;
+  EXPECT_TRUE(sameIn(render(), fromTop, area));
+  list.rows = {u"第二行", u"第三行"};
+  list.topRow = 0;
 
   // The selected row is marked across its whole width, also where it has no text.
   list.selected = 1;

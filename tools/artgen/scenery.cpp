@@ -449,10 +449,30 @@ QImage windowBackground(int width, int height, const QString& title) {
   return image;
 }
 
+// The two corner pictures (Image1) that put a result window away: a bar and a cross on
+// lacquer, at the places the windows give them.
+void closeMarks(QPainter& p, const QRectF& bar, const QRectF& cross) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const QRectF& box : {bar, cross}) lacquerPanel(p, box.adjusted(1, 1, -1, -1), 4);
+  p.setPen(QPen(palette::kGold, 2.0, Qt::SolidLine, Qt::RoundCap));
+  const QPointF c = bar.center();
+  p.drawLine(QPointF(c.x() - 5, c.y()), QPointF(c.x() + 5, c.y()));
+  const QPointF x = cross.center();
+  const double r = std::min(5.0, cross.height() / 2 - 4);
+  p.drawLine(QPointF(x.x() - r, x.y() - r), QPointF(x.x() + r, x.y() + r));
+  p.drawLine(QPointF(x.x() - r, x.y() + r), QPointF(x.x() + r, x.y() - r));
+  p.restore();
+}
+
 QImage scoreBoard(int width, int height, bool tally) {
   QImage image =
       windowBackground(width, height, tally ? QStringLiteral("英雄榜") : QStringLiteral("战绩板"));
   QPainter p(&image);
+  if (tally)
+    closeMarks(p, QRectF(600, 8, 25, 17), QRectF(624, 8, 25, 17));
+  else
+    closeMarks(p, QRectF(592, 8, 25, 25), QRectF(616, 8, 25, 25));
   p.setPen(QPen(QColor(150, 110, 60, 160), 1.0));
   // Column rules between the players' columns.
   const int columns[3][4] = {{156, 320, 480, 0}, {128, 256, 384, 520}};
