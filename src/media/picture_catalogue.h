@@ -93,7 +93,7 @@ inline constexpr std::array kPictureRanges = {
     PictureRange{design::kPassCall, design::kPassCall, 54, 72, "pass-call button"},
     PictureRange{design::kScoreBoard, design::kScoreBoard, 660, 480, "score board"},
     PictureRange{design::kTally, design::kTally, 660, 460, "running tally"},
-    PictureRange{design::kInformation, design::kInformation, 260, 320, "player information"},
+    PictureRange{design::kInformation, design::kInformation, 260, 336, "player information"},
     PictureRange{design::kSettings, design::kSettings, 250, 310, "settings"},
     PictureRange{design::kDialog, design::kDialog, 320, 150, "dialog"},
     PictureRange{design::kNotice, design::kNotice, 260, 100, "notice"},

@@ -80,7 +80,8 @@ HeroModel::HeroModel()
     Tou[i].stretch = true;
     PlaceInTwips(ID[i], idLefts[i], 480, 1200, 300);
     ID[i].text = u"玩家" + Text(1, static_cast<char16_t>(u'0' + i));
-    PlaceInTwips(Grade[i], gradeLefts[i], i == 3 ? 1110 : 1080, 1800, 4650);
+    // All five lists share their top, so that each row reads across as one hand.
+    PlaceInTwips(Grade[i], gradeLefts[i], 1080, 1800, 4650);
     PlaceInTwips(sunScore[i], sumLefts[i], 6120, 1695, 375);
   }
   for (ui::Element& element : elements()) element.foreColor = kInk;
@@ -91,7 +92,7 @@ HeroModel::HeroModel()
 InformationModel::InformationModel()
     : WindowModel("Information"), Inf(addFamily("Inf", 9, ElementKind::Label)) {
   width = 260;
-  height = 320;
+  height = 336;  // the last of the nine rows ends 316 down
   background = design::kInformation;
   const char16_t* const captionTexts[9] = {u"玩家昵称", u"性    别", u"所 在 地",
                                            u"积    分", u"信 用 度", u"登录次数",

@@ -417,8 +417,16 @@ QImage roomStrip(int width, int height) {
   return image;
 }
 
-// The small windows: parchment inside a lacquer rim, a title ribbon when asked for.
-QImage windowBackground(int width, int height, const QString& title) {
+// A title ribbon that has to keep clear of a window's top row: a narrow one, at a place
+// the window gives.
+struct Ribbon {
+  QRectF box;
+  double fontPoints;
+};
+
+// The small windows: parchment inside a lacquer rim, a title ribbon when asked for, at the
+// top in the middle unless a place is given.
+QImage windowBackground(int width, int height, const QString& title, const Ribbon& place = {}) {
   QImage image = canvas(width, height, kParchment);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -440,10 +448,11 @@ QImage windowBackground(int width, int height, const QString& title) {
   }
   if (!title.isEmpty()) {
     const double w = std::max(120.0, title.size() * 26.0 + 40);
-    const QRectF ribbon((width - w) / 2, 12, w, 30);
-    lacquerPanel(p, ribbon, 8);
+    const QRectF ribbon = place.box.isEmpty() ? QRectF((width - w) / 2, 12, w, 30) : place.box;
+    lacquerPanel(p, ribbon, place.box.isEmpty() ? 8 : 6);
     drawText(p, ribbon, title,
-             TextStyle{cjkFont(18, true), QColor(252, 226, 150), QColor(40, 10, 8), 1.0});
+             TextStyle{cjkFont(place.box.isEmpty() ? 18 : place.fontPoints, true),
+                       QColor(252, 226, 150), QColor(40, 10, 8), 1.0});
   }
   p.end();
   return image;
@@ -466,8 +475,11 @@ void closeMarks(QPainter& p, const QRectF& bar, const QRectF& cross) {
 }
 
 QImage scoreBoard(int width, int height, bool tally) {
+  // The faces and names stand high on the result windows: the title keeps to the corner
+  // above the first column.
   QImage image =
-      windowBackground(width, height, tally ? QStringLiteral("英雄榜") : QStringLiteral("战绩板"));
+      windowBackground(width, height, tally ? QStringLiteral("英雄榜") : QStringLiteral("战绩板"),
+                       Ribbon{QRectF(14, 8, 100, 22), 13});
   QPainter p(&image);
   if (tally)
     closeMarks(p, QRectF(600, 8, 25, 17), QRectF(624, 8, 25, 17));
@@ -629,7 +641,9 @@ Picture drawDesign(int id, int width, int height) {
   } else if (id == design::kScoreBoard || id == design::kTally) {
     out.image = scoreBoard(width, height, id == design::kTally);
   } else if (id == design::kInformation) {
-    out.image = windowBackground(width, height, QStringLiteral("玩家信息"));
+    // The first of the nine rows stands 40 pixels down.
+    out.image = windowBackground(width, height, QStringLiteral("玩家信息"),
+                                 Ribbon{QRectF((width - 110) / 2.0, 8, 110, 24), 14});
   } else if (id == design::kSettings) {
     out.image = windowBackground(width, height, QStringLiteral("设 置"));
   } else if (id == design::kDialog) {

@@ -1,14 +1,16 @@
 // quorral-table-snapshot: pictures of the table in the middle of a hand, as the client
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
-//   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog]
+//   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). With --exit-dialog the user has just pressed the exit button:
 // the pictures, exit-dialog-WxH.png, show the exit confirmation over the table as the
 // desktop composes it, at its own place and opacity. Draws on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise, so the pictures are the same on every machine with the same
-// fonts.
+// fonts. With --result-windows it writes score-board-WxH.png, tally-WxH.png and
+// information-WxH.png instead: a few settled hands in the score board, the running tally
+// and the player information of the partner, each over the table where the desktop puts it.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -17,9 +19,13 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/dialogs.h"
+#include "media/picture_loader.h"
+#include "media/pop_up_windows.h"
+#include "media/window_conventions.h"
 #include "qtplatform/window_view.h"
 #include "sample_table.h"
 
@@ -37,24 +43,105 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog]\n");
+               "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
+               "[--result-windows]\n");
   return 2;
 }
 
-// The table window with the exit confirmation laid over it where the desktop puts it.
+// The table window with an auxiliary window laid over it where the desktop puts it.
+QImage withWindow(quorral::SampleTable& table, quorral::WindowView& window) {
+  table.windows().sync();
+  QImage picture = table.table().grab().toImage();
+  QPainter painter(&picture);
+  painter.setOpacity(window.windowOpacity());
+  painter.drawImage(window.geometry().topLeft() - table.table().geometry().topLeft(),
+                    window.grab().toImage());
+  painter.end();
+  return picture;
+}
+
+// The exit confirmation over the table.
 QImage withExitDialog(quorral::SampleTable& table) {
   quorral::Context& ctx = table.ctx();
   ctx.session.g_bHandActive = true;  // the sample is a hand in progress
   table.core().enter([&] { quorral::ShowExitDialog(ctx); });
-  table.windows().sync();
-  quorral::WindowView& dialog = table.windows().exitDialog();
-  QImage picture = table.table().grab().toImage();
-  QPainter painter(&picture);
-  painter.setOpacity(dialog.windowOpacity());
-  painter.drawImage(dialog.geometry().topLeft() - table.table().geometry().topLeft(),
-                    dialog.grab().toImage());
-  painter.end();
-  return picture;
+  return withWindow(table, table.windows().exitDialog());
+}
+
+// Seven settled hands as the settlement leaves them: the last one's lines on the board,
+// a row per hand in the tally with the running totals, and the players' faces and names.
+void FillSampleResults(quorral::Context& ctx) {
+  using quorral::Text;
+  for (int p = 0; p < 4; ++p) {
+    for (quorral::ui::WindowModel* window : {static_cast<quorral::ui::WindowModel*>(&ctx.Score),
+                                             static_cast<quorral::ui::WindowModel*>(&ctx.Hero)}) {
+      quorral::LoadPicture(ctx, *window->find("Tou", p), ctx.MainForm.Tou[p].pictureId);
+      window->find("ID", p)->text = ctx.MainForm.Nid[p].text;
+    }
+  }
+  const std::vector<std::vector<Text>> board = {{u"底分：2", u"扣底：20", u"级数：+2", u"倍数：×2"},
+                                                {u"底分：2", u"级数：-2", u"倍数：×2"},
+                                                {u"底分：2", u"抓分：35", u"级数：+2", u"倍数：×2"},
+                                                {u"底分：2", u"级数：-2", u"倍数：×2", u"逃跑"},
+                                                {u"最终分：", u"+80金币"},
+                                                {u"最终分：", u"-80金币"},
+                                                {u"最终分：", u"+80金币"},
+                                                {u"最终分：", u"-80金币"}};
+  for (int i = 0; i < 8; ++i) ctx.Score.State[i].rows = board[static_cast<std::size_t>(i)];
+  const int results[7][4] = {{40, -40, 40, -40}, {-20, 20, -20, 20},     {80, -80, 80, -80},
+                             {-40, 40, -40, 40}, {120, -120, 120, -120}, {-80, 80, -80, 80},
+                             {80, -80, 80, -80}};
+  for (int n = 1; n <= 7; ++n) {
+    ctx.Hero.Num.addRow(Text(11, u' ') + quorral::fromUtf8(std::to_string(n)));
+    for (int p = 0; p < 4; ++p) {
+      const int result = results[n - 1][p];
+      ctx.Hero.Grade[p].addRow(quorral::fromUtf8((result > 0 ? "+" : "") + std::to_string(result)));
+      ctx.media.g_curTally[static_cast<std::size_t>(p)] += result;
+    }
+  }
+  for (int p = 0; p < 4; ++p)
+    ctx.Hero.sunScore[p].text =
+        quorral::fromUtf8(std::to_string(ctx.media.g_curTally[static_cast<std::size_t>(p)]));
+  ctx.media.g_iHandNo = 7;
+  quorral::PlayerProfile& partner = ctx.seating.profiles[2];
+  partner.displayName = ctx.MainForm.Nid[2].text;
+  partner.sex = 1;
+  partner.location = u"广州";
+  partner.score = 15280;
+  partner.credit = 100;
+  partner.logins = 412;
+  partner.disconnections = 3;
+  partner.wins = 230;
+  partner.losses = 176;
+}
+
+// The score board, the tally (the tally's first showing, a row selected) and the
+// information of the player across, each over the table.
+std::vector<std::pair<QString, QImage>> withResultWindows(quorral::SampleTable& table) {
+  quorral::Context& ctx = table.ctx();
+  FillSampleResults(ctx);
+  std::vector<std::pair<QString, QImage>> pictures;
+  table.core().enter([&] {
+    quorral::ShowEarlierHand(ctx, -1);
+    quorral::CentreOverTable(ctx, ctx.Score);
+  });
+  pictures.emplace_back(QStringLiteral("score-board"),
+                        withWindow(table, table.windows().scoreBoard()));
+  table.core().enter([&] {
+    quorral::HideScoreBoard(ctx);
+    quorral::ToggleTally(ctx);
+    for (quorral::ui::Element* list : {&ctx.Hero.Num, &ctx.Hero.Grade[0], &ctx.Hero.Grade[1],
+                                       &ctx.Hero.Grade[2], &ctx.Hero.Grade[3]})
+      list->selected = 4;
+  });
+  pictures.emplace_back(QStringLiteral("tally"), withWindow(table, table.windows().tally()));
+  table.core().enter([&] {
+    quorral::HideTally(ctx);
+    quorral::ShowPlayerInformation(ctx, 2, ctx.table.g_fScaleX < 1.0f);
+  });
+  pictures.emplace_back(QStringLiteral("information"),
+                        withWindow(table, table.windows().playerInformation()));
+  return pictures;
 }
 
 }  // namespace
@@ -63,6 +150,7 @@ int main(int argc, char** argv) {
   QString out = QStringLiteral(".");
   std::vector<quorral::ScreenSize> screens;
   bool exitDialog = false;
+  bool resultWindows = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -73,6 +161,8 @@ int main(int argc, char** argv) {
       screens.push_back(screen);
     } else if (arg == "--exit-dialog") {
       exitDialog = true;
+    } else if (arg == "--result-windows") {
+      resultWindows = true;
     } else {
       return usage();
     }
@@ -89,17 +179,22 @@ int main(int argc, char** argv) {
     for (const quorral::ScreenSize& screen : screens) {
       quorral::SampleTable table(screen);
       table.deal();
-      const QImage picture = exitDialog ? withExitDialog(table) : table.table().grab().toImage();
-      const QString path = QDir(out).filePath(
-          QStringLiteral("%1-%2x%3.png")
-              .arg(exitDialog ? QStringLiteral("exit-dialog") : QStringLiteral("table"))
-              .arg(screen.width)
-              .arg(screen.height));
-      if (!picture.save(path)) {
-        std::fprintf(stderr, "quorral-table-snapshot: cannot write %s\n", qPrintable(path));
-        return 1;
+      std::vector<std::pair<QString, QImage>> pictures;
+      if (resultWindows)
+        pictures = withResultWindows(table);
+      else if (exitDialog)
+        pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
+      else
+        pictures.emplace_back(QStringLiteral("table"), table.table().grab().toImage());
+      for (const auto& [name, picture] : pictures) {
+        const QString path = QDir(out).filePath(
+            QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width).arg(screen.height));
+        if (!picture.save(path)) {
+          std::fprintf(stderr, "quorral-table-snapshot: cannot write %s\n", qPrintable(path));
+          return 1;
+        }
+        std::printf("%s: window %dx%d\n", qPrintable(path), picture.width(), picture.height());
       }
-      std::printf("%s: window %dx%d\n", qPrintable(path), picture.width(), picture.height());
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quorral-table-snapshot: %s\n", error.what());
