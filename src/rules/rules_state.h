@@ -32,6 +32,10 @@ struct RulesState {
   bool g_bLeadIsTrump = false;
   std::array<std::int16_t, kMaxLeadCards> g_iLeadKeys{};  // rank * 256 + suit of each lead card
   std::array<std::int16_t, kMaxHand> g_iPlayedSlots{};
+  // The cards of the user's play waiting for the server's echo, in the order of
+  // g_iPlayedSlots: the echo must name as many, and a failed throw may hand back only these.
+  std::array<CardValue, kMaxHand> g_lPlayedCards{};
+  std::int16_t g_iPlayedCount = 0;
   TrickSlots g_iTrickSlots{};
   TrickSlots g_iLastTrickSlots{};
   TrickSlots g_iPrevTrickSlots{};   // the trick before, for the last-trick view

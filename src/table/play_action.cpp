@@ -16,13 +16,12 @@ namespace {
 constexpr double kCardSpread = 0.22;  // of a card's width between neighbouring cards
 constexpr double kCardWidth = 90;
 
-// Left edge of card k of n laid out around an anchor.
-double RowLeft(const TableContext& ctx, int anchor, int n, int k) {
+}  // namespace
+
+double PlayRowLeft(const TableContext& ctx, int anchor, int n, int k) {
   const double scale = ctx.table.g_fScaleX;
   return anchor - (n * 0.11 + 0.39) * kCardWidth * scale + k * kCardSpread * kCardWidth * scale;
 }
-
-}  // namespace
 
 void SendPlay(TableContext& ctx, std::span<const CardValue> cards) {
   wire::PlayCardsOut play;
@@ -74,11 +73,13 @@ void PlaySelected(TableContext& ctx) {
     picture.width = handCard.width;
     picture.height = handCard.height;
     picture.top = me.PlayY;
-    picture.left = RowLeft(ctx, me.PlayX, n, static_cast<int>(k));
+    picture.left = PlayRowLeft(ctx, me.PlayX, n, static_cast<int>(k));
     r.g_iPlayedSlots[k] = slot;
+    r.g_lPlayedCards[k] = selection[k].value;
     r.g_iTrickSlots[k][0] = slot;
     r.g_iLastTrickSlots[k][0] = slot;
   }
+  r.g_iPlayedCount = static_cast<std::int16_t>(n);
   r.g_iTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
   r.g_iLastTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
 
@@ -98,7 +99,7 @@ void PlaySelected(TableContext& ctx) {
   for (std::size_t f = 0; f < kept; ++f) {
     ui::Element& picture = form.cardImage0[hand[f].Slot];
     picture.visible = false;
-    picture.left = RowLeft(ctx, me.PlayX, c, static_cast<int>(f));
+    picture.left = PlayRowLeft(ctx, me.PlayX, c, static_cast<int>(f));
     picture.visible = true;
   }
 }

@@ -13,4 +13,7 @@ struct TableContext;
 void PlaySelected(TableContext& ctx);
 // Queues the play message and puts the play buttons away.
 void SendPlay(TableContext& ctx, std::span<const CardValue> cards);
+// Left edge of card k of n in a row centred on an anchor: the user's played cards, and
+// the hand after a play.
+double PlayRowLeft(const TableContext& ctx, int anchor, int n, int k);
 }  // namespace quorral

@@ -70,6 +70,7 @@ void ResetHandStateSecond(TableContext& ctx) {
     *list = TrickSlots{};
   r.g_iOppPlayBase.fill(0);
   r.g_iPlayedSlots.fill(0);
+  r.g_iPlayedCount = 0;
   r.g_iLeadKeys.fill(0);
   r.g_iLeadCount = 0;
   r.g_iLeadSuit = 0;
