@@ -63,6 +63,19 @@ void PlaySelected(TableContext& ctx) {
   }
 
   SendPlay(ctx, values);
+  TakePlayFromHand(ctx, selection);
+}
+
+void TakePlayFromHand(TableContext& ctx, std::span<const SelectedCard> selection) {
+  RulesState& r = ctx.rules;
+  PlayerRecord& me = r.g_Players[0];
+  MainFormModel& form = ctx.MainForm;
+  const std::span<HandEntry> hand = HeldCards(me);
+  auto played = [&](const HandEntry& entry) {
+    for (const SelectedCard& s : selection)
+      if (s.slot == entry.Slot) return true;
+    return false;
+  };
   // Cards of the hand, so no more than the played-slot and trick lists have rows for.
   const int n = static_cast<int>(selection.size());
   const ui::Element& handCard = form.cardImage0[0];
@@ -86,7 +99,7 @@ void PlaySelected(TableContext& ctx) {
   // The played cards now stand above the hand row: take them out, closing the gaps.
   std::size_t kept = hand.size();
   for (std::size_t i = 0; i < kept;) {
-    if (!raised(hand[i])) {
+    if (!played(hand[i])) {
       ++i;
       continue;
     }

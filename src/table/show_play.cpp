@@ -52,9 +52,8 @@ bool SameCard(CardValue a, CardValue b) {
 
 // For each card a failed throw hands back, the index of the card of the user's play it
 // is, each played card used once; a card the user did not play is a run-time error.
-std::vector<int> MatchReturnedCards(const RulesState& r,
+std::vector<int> MatchReturnedCards(std::span<const CardValue> played,
                                     const std::vector<std::uint32_t>& returned) {
-  const auto played = First(r.g_lPlayedCards, r.g_iPlayedCount, "the user's played cards");
   std::vector<bool> used(played.size(), false);
   std::vector<int> matches;
   for (const std::uint32_t code : returned) {
@@ -69,6 +68,33 @@ std::vector<int> MatchReturnedCards(const RulesState& r,
     matches.push_back(found);
   }
   return matches;
+}
+
+std::span<const CardValue> RecordedPlay(const RulesState& r) {
+  return First(r.g_lPlayedCards, r.g_iPlayedCount, "the user's played cards");
+}
+
+// A play the server made for the user (its own play clock ran out first): the hand
+// entries of the cards it names, each entry used once; a card the user does not hold is a
+// run-time error.
+std::vector<SelectedCard> FindInHand(const RulesState& r,
+                                     const std::vector<wire::CardFace>& cards) {
+  const std::span<const HandEntry> hand = HeldCards(r.g_Players[0]);
+  std::vector<bool> used(hand.size(), false);
+  std::vector<SelectedCard> selection;
+  for (const wire::CardFace& card : cards) {
+    bool found = false;
+    for (std::size_t i = 0; i < hand.size() && !found; ++i) {
+      const CardValue value = hand[i].Value;
+      if (used[i] || CardRank(value) != card.rank || CardSuit(value) != card.suit) continue;
+      used[i] = found = true;
+      selection.push_back({value, hand[i].Slot});
+    }
+    if (!found)
+      throw RunTimeError("the server plays a card the user does not hold: rank " +
+                         std::to_string(card.rank) + ", suit " + std::to_string(card.suit));
+  }
+  return selection;
 }
 
 int HistoryCount(const RulesState& r, int position) {
@@ -223,7 +249,7 @@ void CountTrickPoints(TableContext& ctx, int from) {
 void ReturnToHand(TableContext& ctx, const wire::PlayTurn& turn) {
   RulesState& r = ctx.rules;
   PlayerRecord& me = r.g_Players[0];
-  const std::vector<int> matches = MatchReturnedCards(r, turn.correction.returned);
+  const std::vector<int> matches = MatchReturnedCards(RecordedPlay(r), turn.correction.returned);
   const std::size_t kept = turn.correction.forced.size();
   for (std::size_t m = 0; m < matches.size(); ++m) {
     const int slot = r.g_iPlayedSlots[kept + m];
@@ -299,12 +325,17 @@ void CheckPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
   CheckedCount(HistoryCount(r, position) + n, kHistoryCards, "a position's played cards");
   const bool failedThrow = turn.status == wire::PlayTurn::kFailedThrow;
   if (position == 0) {
-    // The server shows the user's play back: the cards the user sent, no more, no fewer.
-    if (n != r.g_iPlayedCount)
+    // The server shows the user's play back: the cards the user sent, no more, no fewer;
+    // or, with no play sent, the cards it played for the user, which the hand must hold.
+    std::vector<CardValue> played(RecordedPlay(r).begin(), RecordedPlay(r).end());
+    if (r.g_iPlayedCount == 0) {
+      for (const SelectedCard& card : FindInHand(r, turn.cards)) played.push_back(card.value);
+    } else if (n != r.g_iPlayedCount) {
       throw RunTimeError("the server shows " + std::to_string(n) +
                          " cards for the user's play of " + std::to_string(r.g_iPlayedCount));
+    }
     if (failedThrow) {
-      MatchReturnedCards(r, turn.correction.returned);
+      MatchReturnedCards(played, turn.correction.returned);
       CheckedCount(
           r.g_Players[0].CardCount + static_cast<long long>(turn.correction.returned.size()),
           kMaxHand, "the cards of a hand");
@@ -324,6 +355,13 @@ void ShowPlay(TableContext& ctx, const wire::PlayTurn& turn) {
   RulesState& r = ctx.rules;
   const int position = ScreenPositionOfSeat(r, turn.player);
   const bool leadPlay = ctx.hand.g_iPlayNo == kLeadPlay;
+  if (position == 0 && r.g_iPlayedCount == 0) {
+    TakePlayFromHand(ctx, FindInHand(r, turn.cards));
+    for (int i = 0; i < 2; ++i) {  // as the user's own play puts them away
+      ctx.MainForm.Operation[i].enabled = false;
+      ctx.MainForm.Operation[i].visible = false;
+    }
+  }
 
   if (leadPlay) SetLead(r, static_cast<int>(turn.cards.size()), turn.suit, turn.isTrump == 1);
   if (r.g_bTrumpSuitKnown && r.g_iLeadSuit == r.g_iTrumpSuit) r.g_bLeadIsTrump = true;

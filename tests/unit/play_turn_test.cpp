@@ -394,6 +394,21 @@ TEST_F(TrickTest, TheUsersOwnPlayComesBackFaceUpAtItsPlace) {
   EXPECT_FALSE(ctx.session.g_bMyTurn);
 }
 
+// The server's own play clock ran out before the user played: it plays for the user, and
+// the client takes those cards out of the hand as if the user had played them.
+TEST_F(TrickTest, APlayTheServerMadeForTheUserIsTakenFromTheHand) {
+  OpenHand(kUser);
+  const int held = ctx.rules.g_Players[0].CardCount;
+  Turn({.player = kUser, .next = kLeft, .cards = Cards({"10S"}), .suit = 8});
+  EXPECT_FALSE(core.ended()) << core.endReason();
+  EXPECT_EQ(ctx.rules.g_Players[0].CardCount, held - 1);
+  const std::vector<CardValue> hand = Hand();
+  EXPECT_EQ(std::find(hand.begin(), hand.end(), Card("10S")), hand.end());
+  EXPECT_EQ(NamesOf(OnTable(0)), (Names{"10S"}));
+  EXPECT_FALSE(ctx.MainForm.Operation[0].visible);
+  EXPECT_EQ(ctx.rules.g_iPlayedCount, 0);
+}
+
 TEST_F(TrickTest, CompleteTrickGivingTheTurnToTheUserLeavesAfterOneSecond) {
   ThreeCardsOfATrick();
   bool upDuringTheWait = false;
@@ -599,9 +614,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlayCase{"ACardWithoutAPicture",
                     Before::Nothing,
                     {.player = kLeft, .next = kTop, .cards = {MakeCard(2, kSmallJoker, 52)}}},
-        BadPlayCase{"TheUsersCardsWhenTheUserPlayedNone",
+        BadPlayCase{"APlayForTheUserOfACardTheUserDoesNotHold",
                     Before::Nothing,
-                    {.player = kUser, .next = kLeft, .cards = Cards({"AS"}), .suit = 8}},
+                    {.player = kUser, .next = kLeft, .cards = Cards({"KS"}), .suit = 8}},
         BadPlayCase{"AFailedThrowHandingBackACardTheUserDidNotPlay",
                     Before::UserPlaysTwoSpades,
                     {.player = kUser,
