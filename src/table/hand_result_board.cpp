@@ -100,6 +100,9 @@ Plan PlanSettlement(const TableContext& ctx, const wire::HandResult& result) {
   std::array<bool, kPlayers> named{};
   for (int m = 0; m < kPlayers; ++m) {
     const wire::ResultBlock& block = result.players[static_cast<std::size_t>(m)];
+    if (!IsSeatMask(block.seat))
+      throw RunTimeError("HandResult: block " + std::to_string(m) + " names seat mask " +
+                         std::to_string(block.seat) + ", not one seat");
     const int p = ScreenPositionOfSeat(ctx.rules, block.seat);
     if (!SeatShowsPlayer(ctx, p))
       throw RunTimeError("HandResult: block " + std::to_string(m) + " names seat " +
