@@ -9,7 +9,7 @@ namespace quorral {
 using ui::ElementKind;
 
 namespace {
-constexpr ui::Rgb kInk{90, 30, 20};
+constexpr ui::Rgb kInk = kResultInk;
 
 // The layout was drawn in twips.
 constexpr double Px(double twips) {

@@ -10,6 +10,9 @@
 
 namespace quorral {
 
+// The ink of the result windows' texts.
+inline constexpr ui::Rgb kResultInk{90, 30, 20};
+
 // "战绩板": one column per table position.
 class ScoreModel : public ui::WindowModel {
  public:

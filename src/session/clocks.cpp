@@ -2,17 +2,13 @@
 
 #include <string>
 
-#include "link/messages.h"
-#include "link/send.h"
-#include "media/picture_loader.h"
 #include "media/sound.h"
 #include "session/calling.h"
 #include "session/session_context.h"
-#include "session/session_reset.h"
+#include "session/start_button.h"
 #include "session/transport.h"
 #include "table/actions.h"
 #include "table/play_action.h"
-#include "table/reset.h"
 
 namespace quorral {
 
@@ -84,18 +80,11 @@ void PlayClockExpired(SessionContext& ctx) {
   HideClock(ctx);
 }
 
+// The user did not press the start button in time: the clock takes the ready step.
 void ReadyClockExpired(SessionContext& ctx) {
-  SessionState& s = ctx.session;
   HideClock(ctx);
-  if (!s.g_bTableCleared) {
-    LoadPicture(ctx, ctx.MainForm.AnNiu[2], ctx.media.pictures.buttons[6]);
-    ctx.table.g_bButtonPressed[2] = true;
-    ResetTable(ctx);
-    ResetHand(ctx);
-    s.g_bTableCleared = true;
-  }
-  SendPacket(ctx, wire::ReadyLeaveOut{ctx.rules.g_Players[0].SeatMask, true}.encode());
-  s.g_bReadyClock = false;
+  TakeReadyStep(ctx);
+  ctx.session.g_bReadyClock = false;
 }
 
 }  // namespace

@@ -1,12 +1,35 @@
-// The hand's settlement. Filled with the hand-end work; until then each message is
-// reported as unhandled.
+// The hand's settlement: the clock and the speech leave the table, the score board is
+// filled anew, and the total of the hand is shown.
+#include <string>
+
+#include "media/result_windows.h"
 #include "session/handlers.h"
 #include "session/session_context.h"
+#include "table/hand_result_board.h"
 
 namespace quorral {
 
-void OnHandResult(SessionContext&, const wire::HandResult& message) {
-  wire::ReportUnhandledMessage(message);
+void OnHandResult(SessionContext& ctx, const wire::HandResult& message) {
+  // A result the table cannot show ends the client before anything of it is shown.
+  CheckHandResult(ctx, message);
+
+  MainFormModel& form = ctx.MainForm;
+  form.Time_Img.visible = false;
+  form.Number.visible = false;
+  ctx.session.g_bPlayClock = false;
+  for (ui::Element* speech : form.Speak) speech->visible = false;
+  // The winners' red of the last hand does not carry over to this one.
+  for (ui::Element* list : ctx.Score.State) {
+    list->clearRows();
+    list->foreColor = kResultInk;
+  }
+
+  ShowHandResult(ctx, message);
+
+  const Text total = fromUtf8(std::to_string(ctx.hand.g_iTotalPoints));
+  form.labScore.text = u"总分：" + total;
+  form.labScore.visible = true;
+  ctx.frmMingXi.lbMingXi[2].text = total;
 }
 
 }  // namespace quorral

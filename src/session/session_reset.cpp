@@ -1,12 +1,20 @@
 #include "session/session_reset.h"
 
+#include <algorithm>
+#include <array>
+
 #include "connect/leaving.h"
 #include "link/lobby.h"
+#include "link/send.h"
 #include "session/session_context.h"
 #include "table/reset.h"
 
 namespace quorral {
-void ResetSession(SessionContext& ctx) {
+namespace {
+
+// What the session and the new-hand resets both put back: the hands, the profile count,
+// and the calling, trump, hint and total state of the hand.
+void ResetHandState(SessionContext& ctx) {
   for (PlayerRecord& player : ctx.rules.g_Players) {
     for (HandEntry& card : player.Cards) card.Slot = -1;
     player.CardCount = 0;
@@ -24,12 +32,36 @@ void ResetSession(SessionContext& ctx) {
   r.g_iHintSize = r.g_iHintCursor = 0;
   h.g_iTotalPoints = 0;
   r.g_iLeadKeys.fill(0);
-  h.g_iHandCounter = 0;
-  h.g_iDealtShown = 0;
 }
 
-// The per-hand state it clears arrives with the hand work.
-void ResetHand(SessionContext&) {}
+// The packets waiting in both rings are dropped. The bytes of a packet still arriving stay,
+// moved to the start of the receive ring: dropping them would shift every later packet
+// out of its frame.
+void DropWaitingPackets(SessionState& s) {
+  const int partial = RingFill(s.RecvRead, s.RecvWrite) % static_cast<int>(kPacketSize);
+  const int from = (s.RecvWrite - partial + kRingSize) % kRingSize;
+  std::array<std::uint8_t, kPacketSize> arriving{};
+  for (int i = 0; i < partial; ++i)
+    arriving[static_cast<std::size_t>(i)] =
+        s.RecvRing[static_cast<std::size_t>((from + i) % kRingSize)];
+  std::copy_n(arriving.begin(), partial, s.RecvRing.begin());
+  s.RecvRead = 0;
+  s.RecvWrite = partial;
+  s.SendRead = s.SendWrite = 0;
+}
+
+}  // namespace
+
+void ResetSession(SessionContext& ctx) {
+  ResetHandState(ctx);
+  ctx.hand.g_iHandCounter = 0;
+  ctx.hand.g_iDealtShown = 0;
+}
+
+void ResetHand(SessionContext& ctx) {
+  ResetHandState(ctx);
+  DropWaitingPackets(ctx.session);
+}
 
 void GiveUpTable(SessionContext& ctx) {
   ctx.MainForm.minimised = true;

@@ -2,7 +2,8 @@
 namespace quorral {
 struct SessionContext;
 void ResetSession(SessionContext& ctx);  // everything of the table's session, after leaving it
-void ResetHand(SessionContext& ctx);     // per-hand state before the next hand
+// Per-hand state before the next hand; the packets waiting in both rings are dropped.
+void ResetHand(SessionContext& ctx);
 // The table is given up (no connection, a silent server, a lost link between hands):
 // the table window is minimised, the lobby restored, the session torn down and reset,
 // the table cleared. What the user is told is the caller's.

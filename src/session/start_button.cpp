@@ -10,19 +10,16 @@
 
 namespace quorral {
 
-void PressStartButton(SessionContext& ctx) {
+void TakeReadyStep(SessionContext& ctx) {
   SessionState& s = ctx.session;
   TableState& t = ctx.table;
   MainFormModel& form = ctx.MainForm;
-  t.g_bReadyHover = false;  // from now on the button shows its continue look
-  if (t.g_bButtonPressed[kStartButton]) return;
-
+  // Taken before the new-hand reset clears it: during a hand the server is told nothing.
+  const bool handActive = s.g_bHandActive;
+  t.g_bReadyHover = false;
   LoadPicture(ctx, form.AnNiu[kStartButton], TableButtonPicture(ctx, kStartButton, false));
   form.OK[0].visible = true;
   form.bringToFront(form.OK[0]);
-  s.g_bReadyClock = false;
-  form.Time_Img.visible = false;
-  form.Number.visible = false;
   t.g_bButtonPressed[kStartButton] = true;
 
   if (!s.g_bTableCleared) {
@@ -30,8 +27,21 @@ void PressStartButton(SessionContext& ctx) {
     ResetHand(ctx);
     s.g_bTableCleared = true;
   }
-  if (!s.g_bHandActive)
+  if (!handActive)
     SendPacket(ctx, wire::ReadyLeaveOut{ctx.rules.g_Players[0].SeatMask, true}.encode());
+}
+
+void PressStartButton(SessionContext& ctx) {
+  SessionState& s = ctx.session;
+  TableState& t = ctx.table;
+  t.g_bReadyHover = false;  // from now on the button shows its continue look
+  // A spectator watches the hands: there is no ready to declare.
+  if (t.g_bButtonPressed[kStartButton] || s.g_bSpectator) return;
+
+  s.g_bReadyClock = false;
+  ctx.MainForm.Time_Img.visible = false;
+  ctx.MainForm.Number.visible = false;
+  TakeReadyStep(ctx);
 }
 
 }  // namespace quorral
