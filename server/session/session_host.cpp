@@ -353,8 +353,16 @@ void SessionHost::startHandIfReady()
     deliver(match_.startHandIfReady(now_));
 }
 
+void SessionHost::reportComputerRefusals()
+{
+    const std::vector<std::string>& refusals = match_.computerRefusals();
+    for (; computerRefusalsReported_ < refusals.size(); ++computerRefusalsReported_)
+        log_("refused computer " + refusals[computerRefusalsReported_]);
+}
+
 void SessionHost::post()
 {
+    reportComputerRefusals();
     for (auto& [id, packets] : gathered_)
         if (const auto found = connections_.find(id); found != connections_.end())
             found->second.pacer.queue(std::move(packets));

@@ -84,6 +84,9 @@ private:
     void deliver(const std::vector<game::Outgoing>& events);
     void startHandIfReady();
     void post();
+    // Logs the computer players' moves the hand refused since the last call: each one is
+    // a fault of the computer player, and leaves its seat waiting.
+    void reportComputerRefusals();
     // Everything due by now_ on every connection.
     Outcome flush();
     void trace(const std::string& line) const;
@@ -98,6 +101,7 @@ private:
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextId_ = 1;
     std::int64_t now_ = 0;
+    std::size_t computerRefusalsReported_ = 0;
 };
 
 } // namespace quorral::server::session

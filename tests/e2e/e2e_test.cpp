@@ -16,8 +16,10 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
+#include "base/gbk.h"
 #include "child_process.h"
 #include "x_display.h"
 
@@ -314,4 +316,140 @@ INSTANTIATE_TEST_SUITE_P(Runs, DesktopHand,
                                                        : std::string("ComputerBuries");
                          });
 
+// Clicks a point of the screen; the table window stands at the screen's top left corner.
+void clickAt(const QProcessEnvironment& environment, int x, int y) {
+  QProcess click;
+  click.setProcessEnvironment(environment);
+  click.start(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+               QStringLiteral("click"), QStringLiteral("1")});
+  click.waitForFinished(5000);
+}
+
+// The hand-record file as text: sections "[juNum:n]" with "key=value" lines, in GBK.
+QString readHandRecords(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  QString text;
+  // One line at a time: the decoder stops at a zero byte, which a line never holds.
+  for (const QByteArray& line : bytes.split('\n')) {
+    const auto* start = reinterpret_cast<const std::uint8_t*>(line.constData());
+    const quorral::Text decoded =
+        quorral::gbk::decode(std::span<const std::uint8_t>(start, line.size()));
+    text += QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size()));
+    text += u'\n';
+  }
+  return text;
+}
+
+// The value of "key=" inside the section of hand n, or a null string.
+QString recordValue(const QString& records, int hand, const QString& key) {
+  const QString header = QStringLiteral("[juNum:%1]").arg(hand);
+  qsizetype at = records.indexOf(header, 0, Qt::CaseInsensitive);
+  if (at < 0) return {};
+  const qsizetype end = records.indexOf(u'[', at + header.size());
+  const QString section = records.mid(at, end < 0 ? -1 : end - at);
+  for (const QString& line : section.split(u'\n')) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(key + u'=', Qt::CaseInsensitive))
+      return trimmed.mid(key.size() + 1).trimmed();
+  }
+  return {};
+}
+
+// A whole game as a player who hands play to the computer: the server's auto-play
+// threshold is one time-out, so after the user's first turn runs out the client plays
+// every card and starts every next hand by itself. Two hands are played to the end; the
+// settlement the client wrote into its hand records is the one the server sent.
+TEST_F(Desktop, PlaysTwoWholeHandsOnAutoPlay) {
+  QProcess* server =
+      start(QStringLiteral(QUORRAL_SERVER_PATH),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--computer-delay-ms"),
+             QStringLiteral("150"), QStringLiteral("--computer-calls"),
+             QStringLiteral("first-chance"), QStringLiteral("--auto-threshold"),
+             QStringLiteral("1"), QStringLiteral("--seed"), QStringLiteral("11")},
+            environment_);
+  QString log;
+  const QRegularExpressionMatch listening = waitForLine(
+      server, log,
+      QRegularExpression(QStringLiteral("quorral-server listening on 127\\.0\\.0\\.1:(\\d+)")));
+  ASSERT_TRUE(listening.hasMatch()) << log.toStdString();
+
+  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/two-hands-data");
+  QDir(dataHome).removeRecursively();
+  QDir().mkpath(dataHome);
+  auto clientEnvironment = environment_;
+  clientEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  startLobby({QStringLiteral("--autostart"), QStringLiteral("--port"), listening.captured(1),
+              QStringLiteral("--user"), QStringLiteral("alice"), QStringLiteral("--client"),
+              QStringLiteral(QUORRAL_CLIENT_PATH)},
+             clientEnvironment);
+  auto expectLine = [&](const QString& pattern, int limitMs) {
+    return waitForLine(server, log, QRegularExpression(pattern), limitMs);
+  };
+  ASSERT_TRUE(
+      expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs).hasMatch())
+      << log.toStdString();
+  ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
+  bool ready = false;
+  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+    clickAt(environment_, 755, 733);  // the start button
+    ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000).hasMatch();
+  }
+  ASSERT_TRUE(ready) << log.toStdString();
+
+  // The user's first turn runs out on the play clock; from then on auto-play is on.
+  ASSERT_TRUE(expectLine(QStringLiteral("recv conn=1 PlayCards"), 60000).hasMatch())
+      << log.toStdString();
+
+  // Each hand ends with the settlement; the computer players and the user's clocks make
+  // every move, so a hand takes well under a minute.
+  ASSERT_TRUE(expectLine(QStringLiteral("(?s)(sent conn=1 HandResult.*){2}"), 240000).hasMatch())
+      << log.toStdString();
+  std::vector<QString> results;
+  for (auto it =
+           QRegularExpression(QStringLiteral("sent conn=1 (HandResult[^\\n]*)")).globalMatch(log);
+       it.hasNext();)
+    results.push_back(it.next().captured(1));
+  ASSERT_EQ(results.size(), 2u);
+  // The server took every card the client played (a call that comes after the calling
+  // has closed is refused as late, which costs nothing).
+  EXPECT_FALSE(log.contains(QStringLiteral("refused conn=1 play"))) << log.toStdString();
+
+  // The client writes the board of each hand into its records as it settles it.
+  const QString recordPath = dataHome + QStringLiteral("/quorral/info.qv");
+  QString records;
+  ASSERT_TRUE(waitFor([&] {
+    records = readHandRecords(recordPath);
+    return records.contains(QStringLiteral("[juNum:2]"), Qt::CaseInsensitive);
+  })) << "records: "
+      << records.toStdString();
+  for (int hand = 1; hand <= 2; ++hand) {
+    const QString& line = results[static_cast<std::size_t>(hand - 1)];
+    const QRegularExpression block(
+        QStringLiteral("seat=(\\d+) table=\\d+ kitty=\\d+x\\d+ total=\\d+ role=\\d+ won=(\\d) "
+                       "coins=(\\d+)/(\\d+)"));
+    int blocks = 0;
+    for (auto it = block.globalMatch(line); it.hasNext(); ++blocks) {
+      const QRegularExpressionMatch m = it.next();
+      // The user sits in the first seat, so seat bit 2^p is screen position p.
+      const int position = [&] {
+        int bit = m.captured(1).toInt(), p = 0;
+        while (bit > 1) bit >>= 1, ++p;
+        return p;
+      }();
+      const bool won = m.captured(2) == QStringLiteral("1");
+      const QString expected = won ? QStringLiteral("最终分：%1金币").arg(m.captured(4))
+                               : m.captured(3) == QStringLiteral("0")
+                                   ? QStringLiteral("总分： 0金币")
+                                   : QStringLiteral("总分：- %1金币").arg(m.captured(3));
+      EXPECT_EQ(recordValue(records, hand, QStringLiteral("count( %1 )( 0 )").arg(position + 4)),
+                expected)
+          << "hand " << hand << ", position " << position << "\n"
+          << line.toStdString();
+    }
+    EXPECT_EQ(blocks, 4) << line.toStdString();
+  }
+}
 }  // namespace

@@ -1,0 +1,96 @@
+// How long the client takes over the two messages a hand is made of: one play of the
+// trick (PlayTurn) and the hand's settlement (HandResult). Each iteration is one whole
+// entry into the client, as the pump makes it: the dispatcher, the handler and every
+// change to the window models, on the fake platform. The state a message changes is put
+// back between iterations with the clock paused.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "hand_fixture.h"
+#include "link/messages.h"
+#include "rules/card.h"
+#include "session/dispatcher.h"
+
+namespace quorral::testing {
+namespace {
+
+using Byte = std::uint8_t;
+
+// A launched, logged-in client at seat 0 with a dealt hand and the trump known: the
+// test fixture, driven by hand.
+class BenchHand : public HandTest {
+ public:
+  void TestBody() override {}
+  void Start() {
+    SetUp();
+    // Eight clubs: a four-card club lead leaves the user many ways to follow.
+    DealAndShow({{MakeCard(2, 5, 1), MakeCard(2, 6, 2), MakeCard(2, 8, 3), MakeCard(2, 9, 4),
+                  MakeCard(2, 11, 5), MakeCard(2, 12, 6), MakeCard(2, 13, 7), MakeCard(2, 14, 8),
+                  MakeCard(8, 3, 9), MakeCard(8, 4, 10), MakeCard(1, 6, 11), MakeCard(1, 9, 12)},
+                 7,
+                 kTop});
+    // The hand's first PlayTurn: hearts are trumps, the left player leads.
+    Receive(ServerPacket(6, {{6, kLeft}, {8, kLeft}, {15, 1}, {253, 1}, {254, 4}, {255, 4}}));
+  }
+  Context& context() { return ctx; }
+  void Enter(const Packet& packet) { Receive(packet); }
+  bool Ended() const { return core.ended(); }
+  std::string EndReason() const { return core.endReason(); }
+};
+
+// The left player leads four clubs as two pairs (3 3 4 4, one unit of two pairs); the
+// turn passes to `next`.
+Packet FourCardLead(Byte next) {
+  Packet packet = ServerPacket(6, {{6, kLeft}, {8, next}, {15, 0}, {17, 4}, {18, 3}, {19, 2}});
+  const Byte unit[] = {4, 2, 3, 2, 3, 2, 4, 2, 4, 2, 0};
+  for (std::size_t i = 0; i < sizeof unit; ++i) packet[22 + i] = unit[i];
+  return packet;
+}
+
+// Puts back what one lead changes: the leader's cards, its history and the trick.
+void UndoLead(Context& ctx) {
+  RulesState& r = ctx.rules;
+  r.g_Players[1].CardCount = 12;
+  r.g_iOppPlayBase[0] = 0;
+  r.g_iPlayedRank[27][1] = r.g_iPlayedSuit[27][1] = 0;
+  ctx.hand.g_iCardsOnTable = 0;
+  ctx.hand.g_iPlayNo = 1;
+}
+
+void RunPlayTurn(benchmark::State& state, Byte next) {
+  BenchHand hand;
+  hand.Start();
+  Context& ctx = hand.context();
+  const Packet lead = FourCardLead(next);
+  for (auto _ : state) {
+    state.PauseTiming();
+    UndoLead(ctx);
+    state.ResumeTiming();
+    hand.Enter(lead);
+  }
+  if (hand.Ended()) {
+    state.SkipWithError(hand.EndReason().c_str());
+  } else if (ctx.rules.g_Players[1].CardCount != 8 || ctx.hand.g_iCardsOnTable != 1) {
+    state.SkipWithError("the lead did not reach the table");
+  } else if (next == kUser && !ctx.session.g_bPlayClock) {
+    state.SkipWithError("the user's turn did not start");
+  }
+  state.counters["hints"] = ctx.rules.g_iHintCount;
+}
+
+// The turn passes to the player across: the cards go on the table, nothing more.
+void BM_PlayTurnFourCards(benchmark::State& state) {
+  RunPlayTurn(state, kTop);
+}
+BENCHMARK(BM_PlayTurnFourCards)->Unit(benchmark::kMicrosecond);
+
+// The turn passes to the user, who must follow: play buttons, the play clock and the
+// hints for a four-card follow are built as well.
+void BM_PlayTurnFourCardsToTheUser(benchmark::State& state) {
+  RunPlayTurn(state, kUser);
+}
+BENCHMARK(BM_PlayTurnFourCardsToTheUser)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quorral::testing
