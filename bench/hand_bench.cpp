@@ -92,5 +92,57 @@ void BM_PlayTurnFourCardsToTheUser(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayTurnFourCardsToTheUser)->Unit(benchmark::kMicrosecond);
 
+// The settlement of a hand the user's team won: the stake, the tax, the kitty and the four
+// blocks as the server sends them.
+Packet Settlement() {
+  Packet packet = ServerPacket(9, {{13, 0}, {15, 1}, {16, 6}});
+  packet[11] = 100;  // the stake, most significant byte first
+  const Byte kitty[] = {5, 1, 10, 2, 13, 4, 3, 8, 9, 1, 14, 2};
+  for (std::size_t i = 0; i < sizeof kitty; ++i) packet[20 + i] = kitty[i];
+  for (std::size_t m = 0; m < 4; ++m) {
+    const std::size_t at = 36 + 30 * m;
+    const bool won = m % 2 == 0;
+    packet[at + 0] = 55;  // points on the table
+    packet[at + 1] = 10;  // kitty points
+    packet[at + 2] = 2;   // multiplier
+    packet[at + 4] = 75;  // total points
+    packet[at + 6] = m == 0 ? 1 : m == 1 ? 4 : 0;
+    packet[at + 8] = 100;  // coins, least significant byte first
+    packet[at + 16] = won ? 1 : 0;
+    packet[at + 17] = won ? 1 : 0;
+    packet[at + 18] = won ? 97 : 100;  // after the tax
+    packet[at + 27] = static_cast<Byte>(1 << m);
+  }
+  return packet;
+}
+
+// The whole settlement: the board's eight lists, the kitty, the tally row, the profiles,
+// the ready clock, and the board written into the hand-record file (a real file in the
+// fake platform's data folder).
+void BM_HandResult(benchmark::State& state) {
+  BenchHand hand;
+  hand.Start();
+  Context& ctx = hand.context();
+  // The four names on the table, as the players' descriptions put them there.
+  for (int p = 0; p < 4; ++p) ctx.MainForm.Nid[p].text = u"player";
+  const Packet result = Settlement();
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The same record section is rewritten each time, and the tally keeps one row.
+    ctx.media.g_iHandNo = 0;
+    ctx.Hero.Num.clearRows();
+    for (ui::Element* list : ctx.Hero.Grade) list->clearRows();
+    ctx.session.g_bHandActive = true;
+    state.ResumeTiming();
+    hand.Enter(result);
+  }
+  if (hand.Ended()) {
+    state.SkipWithError(hand.EndReason().c_str());
+  } else if (ctx.media.g_iHandNo != 1 || !ctx.session.g_bReadyClock) {
+    state.SkipWithError("the settlement did not run to its end");
+  }
+}
+BENCHMARK(BM_HandResult)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace quorral::testing
