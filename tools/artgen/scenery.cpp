@@ -485,11 +485,17 @@ QImage scoreBoard(int width, int height, bool tally) {
     closeMarks(p, QRectF(600, 8, 25, 17), QRectF(624, 8, 25, 17));
   else
     closeMarks(p, QRectF(592, 8, 25, 25), QRectF(616, 8, 25, 25));
+  if (!tally) {
+    // The board writes its players' names in pale yellow: they stand on a dark band.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(88, 36, 24));
+    p.drawRoundedRect(QRectF(6, 30, width - 12, 46), 6, 6);
+  }
   p.setPen(QPen(QColor(150, 110, 60, 160), 1.0));
   // Column rules between the players' columns.
   const int columns[3][4] = {{156, 320, 480, 0}, {128, 256, 384, 520}};
   for (int x : columns[tally ? 1 : 0])
-    if (x > 0) p.drawLine(x, 70, x, height - 20);
+    if (x > 0) p.drawLine(x, tally ? 70 : 80, x, height - 20);
   if (tally)
     p.drawLine(16, 400, width - 16, 400);  // above the running totals
   else
