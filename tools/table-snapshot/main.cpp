@@ -2,6 +2,7 @@
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
+//                          [--failed-throw]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). With --exit-dialog the user has just pressed the exit button:
@@ -11,6 +12,10 @@
 // fonts. With --result-windows it writes score-board-WxH.png, tally-WxH.png and
 // information-WxH.png instead: a few settled hands in the score board, the running tally
 // and the player information of the partner, each over the table where the desktop puts it.
+// With --failed-throw the user leads a throw of three spades that the server refuses:
+// failed-throw-WxH.png shows the three cards on the table under the client's notice,
+// failed-throw-corrected-WxH.png the four left alone there and the ace and king back in
+// the hand; the hand is dealt and played by the client's own handlers.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -22,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "failed_throw.h"
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
@@ -44,7 +50,7 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
-               "[--result-windows]\n");
+               "[--result-windows] [--failed-throw]\n");
   return 2;
 }
 
@@ -144,6 +150,20 @@ std::vector<std::pair<QString, QImage>> withResultWindows(quorral::SampleTable& 
   return pictures;
 }
 
+// The user's throw on the table under the notice that it failed, and the table once the
+// client has corrected it.
+std::vector<std::pair<QString, QImage>> withFailedThrow(quorral::SampleTable& table) {
+  std::vector<std::pair<QString, QImage>> pictures;
+  quorral::LeadSampleThrow(table);
+  quorral::RefuseSampleThrow(table, [&] {
+    pictures.emplace_back(QStringLiteral("failed-throw"),
+                          withWindow(table, table.windows().waitNotice()));
+  });
+  table.windows().sync();
+  pictures.emplace_back(QStringLiteral("failed-throw-corrected"), table.table().grab().toImage());
+  return pictures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +171,7 @@ int main(int argc, char** argv) {
   std::vector<quorral::ScreenSize> screens;
   bool exitDialog = false;
   bool resultWindows = false;
+  bool failedThrow = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -163,6 +184,8 @@ int main(int argc, char** argv) {
       exitDialog = true;
     } else if (arg == "--result-windows") {
       resultWindows = true;
+    } else if (arg == "--failed-throw") {
+      failedThrow = true;
     } else {
       return usage();
     }
@@ -178,9 +201,12 @@ int main(int argc, char** argv) {
   try {
     for (const quorral::ScreenSize& screen : screens) {
       quorral::SampleTable table(screen);
-      table.deal();
       std::vector<std::pair<QString, QImage>> pictures;
-      if (resultWindows)
+      // The failed throw deals its own hand through the client's handlers.
+      if (!failedThrow) table.deal();
+      if (failedThrow)
+        pictures = withFailedThrow(table);
+      else if (resultWindows)
         pictures = withResultWindows(table);
       else if (exitDialog)
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));

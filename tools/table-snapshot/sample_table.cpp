@@ -63,6 +63,26 @@ void ShowPlayedCard(Context& ctx, int position, int slot, CardValue card) {
 
 }  // namespace
 
+void SeatSamplePlayers(Context& ctx) {
+  MainFormModel& form = ctx.MainForm;
+  const PictureTables& pictures = ctx.media.pictures;
+  // The players: names, coins, levels and portraits by screen position.
+  const std::array<Text, 4> names = {u"alice", u"林小燕", u"Dario", u"老周"};
+  const std::array<Text, 4> coins = {u"金币：12800", u"金币：3560", u"金币：48210", u"金币：900"};
+  const std::array<Text, 4> levels = {u"级别：七级", u"级别：三级", u"级别：十二级", u"级别：一级"};
+  const std::array<int, 4> portraits = {2, 13, 5, 8};
+  for (int p = 0; p < 4; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    ctx.rules.g_Players[i].Name = names[i];
+    form.Nid[p].text = names[i];
+    form.Cash[p].text = coins[i];
+    form.Level[p].text = levels[i];
+    form.Tou[p].visible = true;
+    LoadPicture(ctx, form.Tou[p], pictures.portraits[static_cast<std::size_t>(portraits[i])]);
+    form.OK[p].visible = false;
+  }
+}
+
 void DealSampleHand(Context& ctx) {
   MainFormModel& form = ctx.MainForm;
   RulesState& r = ctx.rules;
@@ -71,21 +91,7 @@ void DealSampleHand(Context& ctx) {
   // Every hand starts on a table the reset has cleared.
   ResetTable(ctx);
 
-  // The players: names, coins, levels and portraits by screen position.
-  const std::array<Text, 4> names = {u"alice", u"林小燕", u"Dario", u"老周"};
-  const std::array<Text, 4> coins = {u"金币：12800", u"金币：3560", u"金币：48210", u"金币：900"};
-  const std::array<Text, 4> levels = {u"级别：七级", u"级别：三级", u"级别：十二级", u"级别：一级"};
-  const std::array<int, 4> portraits = {2, 13, 5, 8};
-  for (int p = 0; p < 4; ++p) {
-    const auto i = static_cast<std::size_t>(p);
-    r.g_Players[i].Name = names[i];
-    form.Nid[p].text = names[i];
-    form.Cash[p].text = coins[i];
-    form.Level[p].text = levels[i];
-    form.Tou[p].visible = true;
-    LoadPicture(ctx, form.Tou[p], pictures.portraits[static_cast<std::size_t>(portraits[i])]);
-    form.OK[p].visible = false;
-  }
+  SeatSamplePlayers(ctx);
 
   // Hearts are trump, and sevens.
   r.g_iTrumpRank = 7;

@@ -51,6 +51,9 @@ class SampleTable {
   ClientWindows windows_{platform_, core_};
 };
 
+// The four players' names, coins, levels and portraits, by screen position.
+void SeatSamplePlayers(Context& ctx);
+
 // Twelve cards in the user's hand on the hand row with one raised, a full trick of four
 // played cards at the four play anchors, the other players' face-down fans, the play clock
 // at the user, the dealer marker, the trump indicator, names, coins, levels, portraits
