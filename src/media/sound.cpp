@@ -6,4 +6,5 @@ void StartSound(MediaContext&) {}
 void StopSound(MediaContext&) {}
 void PlayWarningSound(MediaContext&) {}
 void PlayWave(MediaContext&, const std::string&, int) {}
+void PlaySpokenPhrase(MediaContext&, const std::string&) {}
 }  // namespace quorral

@@ -9,4 +9,7 @@ void PlayWarningSound(MediaContext& ctx);  // the last seconds of the play clock
 // One event sound of the table from the shared sound folder ("pk/sys020.wav",
 // "voices/sys010.wav"), when event sounds are on; volume as the sound settings take it.
 void PlayWave(MediaContext& ctx, const std::string& commonPath, int volume = 0);
+// A spoken chat phrase, the file name within the phrase folder ("tianjin"): stops what
+// plays and plays it once at full volume, whatever the switches say.
+void PlaySpokenPhrase(MediaContext& ctx, const std::string& fileName);
 }  // namespace quorral
