@@ -123,7 +123,8 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
         const bool known = name == "--host" || name == "--port" || name == "--auto-threshold"
                            || name == "--ad-url" || name == "--refuse" || name == "--seed"
                            || name == "--people" || name == "--computer-delay-ms"
-                           || name == "--computer-calls" || name == "--deal-file"
+                           || name == "--computer-calls" || name == "--computer-chat"
+                           || name == "--deal-file"
                            || name == "--start-dealer" || name == "--hands";
         if (!known)
             return failure("unknown option " + std::string(args[i]));
@@ -188,6 +189,13 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
             else
                 return failure("--computer-calls takes judgement, never or first-chance, not \""
                                + std::string(*text) + "\"");
+        } else if (name == "--computer-chat") {
+            if (*text == "on")
+                options.computerChat = true;
+            else if (*text == "off")
+                options.computerChat = false;
+            else
+                return failure("--computer-chat takes on or off, not \"" + std::string(*text) + "\"");
         } else if (name == "--hands") {
             const auto hands = parseNumber<int>(*text);
             if (!hands || *hands < 0)
@@ -248,6 +256,8 @@ std::string serverUsage()
            "  --computer-calls judgement|never|first-chance\n"
            "                          how computer players call and counter (default\n"
            "                          judgement)\n"
+           "  --computer-chat on|off  computer players now and then say a quick phrase\n"
+           "                          (default on)\n"
            "  --deal-file PATH        deal every hand from this file (see README)\n"
            "  --start-dealer SEAT     start as after a played hand, with this dealer\n"
            "  --quiet                 do not log connections and packets\n"

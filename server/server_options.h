@@ -38,6 +38,8 @@ struct ServerOptions {
     // How long a computer player takes for each move.
     std::int64_t computerDelayMs = 1000;
     computer::CallStyle computerCalls = computer::CallStyle::Judgement;
+    // Computer players now and then say a quick phrase.
+    bool computerChat = true;
     // The deal of every hand, read from --deal-file; else the seeded shuffle.
     std::optional<game::Deck> deck;
     std::string dealFile;

@@ -1,5 +1,7 @@
 #include "session/session_host.h"
 
+#include "chat/phrase_book.h"
+#include "wire/chat_messages.h"
 #include "wire/hand_messages.h"
 #include "wire/layout.h"
 #include "wire/messages.h"
@@ -47,7 +49,8 @@ std::string seatText(int seat)
 
 SessionHost::SessionHost(ServerOptions options, LogSink log)
     : options_(std::move(options)), log_(std::move(log)), tags_(options_.seed),
-      match_(table_, dealSourceFor(options_), matchOptionsFor(options_))
+      match_(table_, dealSourceFor(options_), matchOptionsFor(options_)),
+      computerChat_(options_.seed, options_.computerDelayMs)
 {
     const int computers = table::kSeatCount - options_.people;
     const std::vector<table::PlayerProfile> chosen =
@@ -91,6 +94,7 @@ Outcome SessionHost::advance(std::int64_t nowMs)
     now_ = std::max(now_, nowMs);
     deliver(match_.advance(now_));
     startHandIfReady();
+    sendComputerLines();
     post();
     return flush();
 }
@@ -156,9 +160,11 @@ void SessionHost::handle(ConnectionId id, Connection& connection, const wire::Pa
     case wire::type::kPlayCards:
         handleAction(id, connection, packet);
         break;
+    case wire::type::kChatLine:
+        handleChat(id, connection, packet);
+        break;
     default:
-        // KeepAlive needs no answer, and chat has no handler yet;
-        // the log line above is all they get.
+        // KeepAlive needs no answer: the log line above is all it gets.
         break;
     }
 }
@@ -270,6 +276,80 @@ void SessionHost::handleAction(ConnectionId id, const Connection& connection,
     deliver(outcome.events);
 }
 
+void SessionHost::handleChat(ConnectionId id, Connection& connection, const wire::Packet& packet)
+{
+    const std::string what = "ChatLine";
+    if (!connection.seat)
+        return refuseAction(id, what, "no seat");
+    const int seat = *connection.seat;
+    wire::ChatLine line = wire::decodeChatLine(packet);
+    if (line.seatMask != table::seatMask(seat))
+        return refuseAction(id, what,
+                            "seat mask " + std::to_string(line.seatMask)
+                                + " is not this connection's (" + seatText(seat) + ')');
+    if (line.text.empty())
+        return refuseAction(id, what, "no text");
+    std::optional<int> addressee;
+    if (line.addressee != 0) {
+        addressee = table::seatOfMask(line.addressee);
+        if (!addressee || *addressee == seat
+            || table_.occupant(*addressee) == table::Occupant::Empty)
+            return refuseAction(id, what,
+                                "addressee " + std::to_string(line.addressee)
+                                    + " is no other seated player");
+    }
+    // A voice file's name is made of the group and number, so only those of
+    // a known phrase pass.
+    if (line.spoken && !chat::findPhrase(line.phraseGroup, line.phraseNumber))
+        return refuseAction(id, what,
+                            "no phrase " + std::to_string(line.phraseGroup) + '/'
+                                + std::to_string(line.phraseNumber));
+    if (!line.spoken && line.quickPhrase)
+        if (const chat::Phrase* phrase = chat::phraseSaidIn(line.text)) {
+            line.spoken = true;
+            line.phraseGroup = phrase->group;
+            line.phraseNumber = phrase->number;
+        }
+    if (!connection.chat.take(now_))
+        return refuseAction(id, what, "too many lines, too fast");
+
+    for (const auto& [each, other] : connections_) {
+        if (!other.seat || other.closing)
+            continue;
+        if (!addressee || each == id || *other.seat == *addressee)
+            send(each, wire::encodeChatLine(line, other.tag));
+    }
+    if (line.quickPhrase && options_.computerChat)
+        computerChat_.heardPhrase(seat, addressee, computerSeats(), now_);
+}
+
+void SessionHost::sendComputerLines()
+{
+    for (const computer::ComputerChat::Line& said : computerChat_.due(now_)) {
+        // The seat may have changed hands since the line was chosen.
+        if (table_.occupant(said.seat) != table::Occupant::Computer)
+            continue;
+        wire::ChatLine line;
+        line.seatMask = table::seatMask(said.seat);
+        line.quickPhrase = true;
+        line.spoken = true;
+        line.phraseGroup = said.phrase->group;
+        line.phraseNumber = said.phrase->number;
+        line.text = chat::spokenBy(profiles_[static_cast<std::size_t>(said.seat)].displayName,
+                                   *said.phrase);
+        sendToSeated([&](const Connection& each) { return wire::encodeChatLine(line, each.tag); });
+    }
+}
+
+game::SeatSet SessionHost::computerSeats() const
+{
+    game::SeatSet seats = 0;
+    for (int seat = 0; seat < table::kSeatCount; ++seat)
+        if (table_.occupant(seat) == table::Occupant::Computer)
+            seats |= game::onlySeat(seat);
+    return seats;
+}
+
 void SessionHost::refuseAction(ConnectionId id, const std::string& what,
                                const std::string& reason) const
 {
@@ -337,7 +417,9 @@ void SessionHost::sendPlayerInfos(ConnectionId newcomer)
 
 void SessionHost::deliver(const std::vector<game::Outgoing>& events)
 {
-    for (const game::Outgoing& outgoing : events)
+    for (const game::Outgoing& outgoing : events) {
+        if (options_.computerChat)
+            computerChat_.observe(outgoing.event, computerSeats(), now_);
         for (const auto& [id, connection] : connections_) {
             if (!connection.seat || connection.closing
                 || !(outgoing.to & game::onlySeat(*connection.seat)))
@@ -346,6 +428,7 @@ void SessionHost::deliver(const std::vector<game::Outgoing>& events)
                     wire::encodeHandEvent(outgoing.event, *connection.seat, connection.tag))
                 send(id, std::move(*packet));
         }
+    }
 }
 
 void SessionHost::startHandIfReady()

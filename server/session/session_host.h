@@ -1,7 +1,9 @@
 #pragma once
 
+#include "computer/computer_chat.h"
 #include "game/match.h"
 #include "server_options.h"
+#include "session/chat_allowance.h"
 #include "session/outcome.h"
 #include "session/send_pacer.h"
 #include "table/game_table.h"
@@ -61,6 +63,7 @@ private:
         // and the transport hangs up once the queue is sent.
         bool closing = false;
         bool closeReported = false;
+        ChatAllowance chat;
     };
 
     void handle(ConnectionId id, Connection& connection, const wire::Packet& packet);
@@ -68,6 +71,10 @@ private:
     void handleReadyLeave(ConnectionId id, Connection& connection, const wire::Packet& packet);
     // A TrumpCall, BuryKitty or PlayCards, decoded into the player's action.
     void handleAction(ConnectionId id, const Connection& connection, const wire::Packet& packet);
+    // A person's chat line, checked and passed on to those it is for.
+    void handleChat(ConnectionId id, Connection& connection, const wire::Packet& packet);
+    void sendComputerLines();
+    game::SeatSet computerSeats() const;
     void refuse(ConnectionId id, Connection& connection, wire::LoginResult result);
     void reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply);
     // Logs a client action the server does not take, with its reason.
@@ -97,6 +104,7 @@ private:
     std::array<table::PlayerProfile, table::kSeatCount> profiles_{};
     table::SessionTagSource tags_;
     game::Match match_;
+    computer::ComputerChat computerChat_;
     std::map<ConnectionId, std::vector<wire::Packet>> gathered_;
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextId_ = 1;

@@ -14,6 +14,15 @@ constexpr std::uint8_t seatMask(int seat)
     return static_cast<std::uint8_t>(1u << seat);
 }
 
+// The seat of a mask naming exactly one seat; nothing for any other byte.
+constexpr std::optional<int> seatOfMask(std::uint8_t mask)
+{
+    for (int seat = 0; seat < kSeatCount; ++seat)
+        if (mask == seatMask(seat))
+            return seat;
+    return std::nullopt;
+}
+
 // Which of the four seats are occupied. A newcomer gets the lowest free seat,
 // so a player who rejoins after a leave fills the hole rather than a new one.
 // Computer players will take seats through the same calls.

@@ -157,11 +157,8 @@ TEST(Describe, UserNameIsEscapedToOneUnambiguousLine)
               "Login user=\"a\\\"b\\\\\\x0a\\xb0\\xa1\" verify=<0 bytes>");
 }
 
-TEST(Describe, UndecodedPacketsShowTheirNonZeroRuns)
+TEST(Describe, UnknownPacketsShowTheirNonZeroRuns)
 {
-    const Packet chat(bytesWith({{3, 19}, {6, 2}, {15, 1}}));
-    EXPECT_EQ(describeReceived(chat), "ChatLine type=19 (not handled yet) bytes=3:13 6:02 15:01");
-
     const Packet garbage(bytesWith({{0, 1}, {3, 200}, {7, 2}, {8, 3}, {271, 0xff}}));
     EXPECT_EQ(describeReceived(garbage), "type=200 (unknown) bytes=0:01 3:c8 7:0203 271:ff");
 

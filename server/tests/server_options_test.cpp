@@ -108,6 +108,7 @@ TEST(ServerOptions, ErrorsNameTheProblem)
         {{"--people", "5"}, "--people must be a number from 0 to 4"},
         {{"--computer-delay-ms", "-1"}, "--computer-delay-ms"},
         {{"--computer-calls", "always"}, "judgement, never or first-chance"},
+        {{"--computer-chat", "yes"}, "--computer-chat takes on or off"},
         {{"--start-dealer", "4"}, "--start-dealer must be a seat"},
         {{"--hands", "3"}, "give --people 0 with it"},
         {{"--people", "0", "--hands", "-1"}, "--hands must be a non-negative"},
@@ -134,11 +135,12 @@ TEST(ServerOptions, ReadsTheTableScriptOptions)
           "kitty: Ad Jh Qh 7c Kh Ah\n");
     const ParsedOptions parsed =
         parse({"--people", "2", "--computer-delay-ms=0", "--computer-calls", "first-chance",
-               "--start-dealer", "3", "--deal-file", path});
+               "--computer-chat=off", "--start-dealer", "3", "--deal-file", path});
     ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << parsed.error;
     EXPECT_EQ(parsed.options.people, 2);
     EXPECT_EQ(parsed.options.computerDelayMs, 0);
     EXPECT_EQ(parsed.options.computerCalls, computer::CallStyle::FirstChance);
+    EXPECT_FALSE(parsed.options.computerChat);
     EXPECT_EQ(parsed.options.startDealer, 3);
     ASSERT_TRUE(parsed.options.deck);
     EXPECT_EQ((*parsed.options.deck)[0], 26) << "the 2 of hearts is dealt first";
@@ -151,6 +153,7 @@ TEST(ServerOptions, ReadsTheTableScriptOptions)
     EXPECT_EQ(defaults.options.people, 1);
     EXPECT_EQ(defaults.options.hands, 0);
     EXPECT_EQ(defaults.options.computerCalls, computer::CallStyle::Judgement);
+    EXPECT_TRUE(defaults.options.computerChat);
     EXPECT_FALSE(defaults.options.deck);
 
     write("seat0: 2h\n");

@@ -169,7 +169,7 @@ TEST_F(SessionHostTest, OtherPacketsAreLoggedAndNeedNoAnswer)
     SessionHost& server = host();
     const ConnectionId id = server.open("peer");
 
-    // Login, KeepAlive, an undecoded game message and garbage in one read.
+    // Login, KeepAlive, an empty chat line and garbage in one read.
     std::vector<std::uint8_t> stream = loginBytes("carol");
     for (const auto& packet : {packetBytes(24, 1), packetBytes(19, 1), packetBytes(0xee, 0x5a)})
         stream.insert(stream.end(), packet.begin(), packet.end());
@@ -180,7 +180,7 @@ TEST_F(SessionHostTest, OtherPacketsAreLoggedAndNeedNoAnswer)
     EXPECT_EQ(packets[0].bytes()[3], 18);
     EXPECT_FALSE(outcome.hangsUp(id));
     EXPECT_TRUE(logHas("recv conn=1 KeepAlive seat=1"));
-    EXPECT_TRUE(logHas("recv conn=1 ChatLine type=19 (not handled yet)"));
+    EXPECT_TRUE(logHas("refused conn=1 ChatLine: no text"));
     EXPECT_TRUE(logHas("recv conn=1 type=238 (unknown) bytes=3:ee 6:5a"));
 }
 

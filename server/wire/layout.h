@@ -47,6 +47,7 @@ inline constexpr std::uint8_t kCounterTurn = 4;
 inline constexpr std::uint8_t kPlayTurn = 6;
 inline constexpr std::uint8_t kHandResult = 9;
 inline constexpr std::uint8_t kLoginReply = 18;
+inline constexpr std::uint8_t kChatLineSent = 19;
 inline constexpr std::uint8_t kPlayerInfo = 20;
 inline constexpr std::uint8_t kPlayerLeft = 21;
 inline constexpr std::uint8_t kPlayerReady = 23;
@@ -58,7 +59,7 @@ inline constexpr std::array kMessages{
     MessageInfo{type::kPlayCards, Direction::FromClient, "PlayCards", true},
     MessageInfo{type::kReadyLeave, Direction::FromClient, "ReadyLeave", true},
     MessageInfo{type::kLogin, Direction::FromClient, "Login", true},
-    MessageInfo{type::kChatLine, Direction::FromClient, "ChatLine", false},
+    MessageInfo{type::kChatLine, Direction::FromClient, "ChatLine", true},
     MessageInfo{type::kKeepAlive, Direction::FromClient, "KeepAlive", true},
     MessageInfo{type::kReconnect, Direction::FromClient, "Reconnect", false},
     MessageInfo{type::kLoginReply, Direction::FromServer, "LoginReply", true},
@@ -68,6 +69,7 @@ inline constexpr std::array kMessages{
     MessageInfo{type::kCounterTurn, Direction::FromServer, "CounterTurn", true},
     MessageInfo{type::kPlayTurn, Direction::FromServer, "PlayTurn", true},
     MessageInfo{type::kHandResult, Direction::FromServer, "HandResult", true},
+    MessageInfo{type::kChatLineSent, Direction::FromServer, "ChatLine", true},
     MessageInfo{type::kPlayerInfo, Direction::FromServer, "PlayerInfo", true},
     MessageInfo{type::kPlayerLeft, Direction::FromServer, "PlayerLeft", true},
     MessageInfo{type::kPlayerReady, Direction::FromServer, "PlayerReady", true},
@@ -298,6 +300,22 @@ inline constexpr Field kReady{208, 1};
 inline constexpr Field kSeat{226, 1};
 } // namespace player_info
 
+// A chat line, the same both ways: byte 6 is the speaker's seat mask (0 on a
+// line from the server itself).
+namespace chat_line {
+// 1: a quick phrase, shown in a speech bubble beside the speaker.
+inline constexpr Field kQuickPhrase{5, 1};
+// 1: the receivers play the voice file of the phrase group and number.
+inline constexpr Field kSpoken{9, 1};
+// The addressed player's seat mask; 0 for everyone.
+inline constexpr Field kAddressee{11, 1};
+// A character of the voice file's name.
+inline constexpr Field kPhraseGroup{13, 1};
+inline constexpr Field kPhraseNumber{15, 1};
+// GBK; the client reads no further than the field's end.
+inline constexpr Field kText{16, 200};
+} // namespace chat_line
+
 // PlayerLeft and PlayerReady name the player by account name.
 namespace player_left {
 inline constexpr Field kAccount{16, 16};
@@ -314,6 +332,7 @@ static_assert(play_turn::kForcedIsTrump.end() == play_turn::kForcedCards);
 static_assert(hand_result::kKitty.end() <= hand_result::kBlocks);
 static_assert(hand_result::kBlocks + 4 * hand_result::kBlockWidth <= header::kSessionTag.offset);
 static_assert(result_block::kSweep.end() <= hand_result::kBlockWidth);
+static_assert(chat_line::kText.end() <= header::kSessionTag.offset);
 static_assert(player_info::kDisplayName.end() == player_info::kFace.offset);
 static_assert(player_info::kAccount.end() == player_info::kTitle.offset);
 static_assert(player_info::kTitle.end() == player_info::kReady.offset);

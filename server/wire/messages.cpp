@@ -1,5 +1,6 @@
 #include "wire/messages.h"
 
+#include "wire/chat_messages.h"
 #include "wire/hand_messages.h"
 #include "wire/layout.h"
 #include "wire/play_messages.h"
@@ -161,6 +162,8 @@ std::string describeReceived(const Packet& packet)
         return describeBurial(packet);
     case type::kPlayCards:
         return describePlayCards(packet);
+    case type::kChatLine:
+        return describeChatLine(packet);
     case type::kReadyLeave: {
         const ReadyLeave ready = decodeReadyLeave(packet);
         return std::string("ReadyLeave ") + (ready.ready ? "ready" : "leave")
@@ -190,6 +193,8 @@ std::string describeSent(const Packet& packet)
     case type::kPlayerReady:
     case type::kPlayerLeft:
         return describeTablePacket(packet);
+    case type::kChatLineSent:
+        return describeChatLine(packet);
     default:
         return describeHandPacket(packet);
     }
