@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -305,6 +307,89 @@ TEST_F(ChatRelayTest, ComputerPlayersAnswerSomePhrasesInTheirOwnNames)
     }
     std::vector<Packet> again = answers(true);
     EXPECT_EQ(again, said) << "the seed decides";
+}
+
+// The client's receiving side: arriving bytes restart its quiet count, and a
+// pump tick every 50 ms takes one packet once a whole tick has passed
+// without arrivals, then one a tick while more wait. Its ring holds 127.
+struct ClientPump {
+    static constexpr std::size_t kRing = 127;
+
+    std::deque<Packet> waiting;
+    bool arrived = false;
+    int quietTicks = 0;
+    std::size_t handled = 0;
+    std::size_t mostWaiting = 0;
+
+    void arrive(const std::vector<Packet>& packets)
+    {
+        if (packets.empty())
+            return;
+        waiting.insert(waiting.end(), packets.begin(), packets.end());
+        mostWaiting = std::max(mostWaiting, waiting.size());
+        arrived = true;
+        quietTicks = 0;
+    }
+
+    void tick()
+    {
+        ++quietTicks;
+        if (!arrived || quietTicks < 2)
+            return;
+        if (!waiting.empty()) {
+            waiting.pop_front();
+            ++handled;
+        }
+        quietTicks = waiting.empty() ? 0 : 1;
+    }
+};
+
+TEST_F(ChatRelayTest, ABusyChatIsTakenInFullByClientsThatPumpAsTheRealOne)
+{
+    start(3, 0, true);
+    std::vector<ClientPump> clients(3);
+    std::size_t sent = 0;
+    std::size_t chatLines = 0;
+    const auto arrive = [&](const Outcome& outcome) {
+        for (std::size_t seat = 0; seat < clients.size(); ++seat) {
+            const std::vector<Packet> packets = outcome.packetsTo(ids_[seat]);
+            clients[seat].arrive(packets);
+            sent += packets.size();
+            for (const Packet& packet : packets)
+                chatLines += packet.type() == 19;
+        }
+    };
+    for (int seat = 0; seat < 3; ++seat) {
+        ids_.push_back(host_->open("peer"));
+        arrive(host_->receive(ids_.back(),
+                              bytesOf(wire::encodeLogin({"p" + std::to_string(seat), "x"}))));
+    }
+    // Thirty seconds of everyone sending a quick phrase five times a second,
+    // then ten of quiet.
+    const std::int64_t begin = now_;
+    for (std::int64_t now = begin; now < begin + 40'000; now += 50) {
+        arrive(host_->advance(now));
+        if (now < begin + 30'000 && now % 200 == 0)
+            for (int seat = 0; seat < 3; ++seat)
+                arrive(host_->receive(
+                    ids_[static_cast<std::size_t>(seat)],
+                    bytesOf(chatPacket({{5, 1}, {6, static_cast<std::uint8_t>(1u << seat)}},
+                                       "p" + std::to_string(seat) + kSaid + kThanks))));
+        for (ClientPump& client : clients)
+            client.tick();
+    }
+    EXPECT_GT(chatLines, 3u * 3u * 30u) << "every line each allowed, to three people";
+    const auto queued = std::count_if(log_.begin(), log_.end(), [](const std::string& line) {
+        return line.starts_with("sent conn=") && line.find(" ChatLine ") != std::string::npos;
+    });
+    EXPECT_EQ(chatLines, static_cast<std::size_t>(queued)) << "nothing is left behind";
+    std::size_t handled = 0;
+    for (const ClientPump& client : clients) {
+        EXPECT_LE(client.mostWaiting, ClientPump::kRing);
+        EXPECT_TRUE(client.waiting.empty());
+        handled += client.handled;
+    }
+    EXPECT_EQ(handled, sent);
 }
 
 Packet packetWith(const Fields& fields)
