@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxcb1-dev libxcb-ewmh-dev libgif-dev
   xvfb xauth openbox x11-utils xdotool imagemagick
   fonts-wqy-microhei fonts-dejavu-core
+  libsdl2-mixer-dev pulseaudio pulseaudio-utils
 )
 
 missing=()
