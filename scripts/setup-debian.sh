@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox x11-utils xdotool imagemagick
   fonts-wqy-microhei fonts-dejavu-core
   espeak-ng
+  libsdl2-mixer-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -81,6 +81,19 @@ class Platform : public TimerHost {
   // picture it had.
   virtual bool hasPicture(int id) = 0;
 
+  // --- sound: one current sound at a time
+  // Opens the default sound output. False when there is none.
+  virtual bool soundOpen() = 0;
+  // Stops and drops the current sound, then plays the WAV file from its start, once or
+  // looped, at full volume as the new current sound. False, with nothing playing, when
+  // the output is not open or the file is missing or is not a WAV it can play.
+  virtual bool soundPlay(const std::string& path, bool loop) = 0;
+  // Stops the current sound and rewinds it to its start; none, nothing to do.
+  virtual bool soundStop() = 0;
+  // The current sound's volume in hundredths of a decibel, -3000 (30 dB down) to 0
+  // (full); none, nothing to do. False when the output fails.
+  virtual bool soundSetVolume(int hundredthsOfDb) = 0;
+
   // --- the lobby link
   virtual ForeignWindow findWindow(const Text& title) = 0;
   virtual void postMessage(ForeignWindow window, int message) = 0;

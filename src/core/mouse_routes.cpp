@@ -7,6 +7,7 @@
 #include "media/dialogs.h"
 #include "media/notices.h"
 #include "media/pop_up_windows.h"
+#include "media/sound_settings.h"
 #include "session/calling.h"
 #include "session/exit_dialogs.h"
 #include "session/start_button.h"
@@ -131,6 +132,20 @@ constexpr std::array kMouseRoutes{
     MouseRoute{"Hero", "Num", [](Context& ctx, const MouseEvent& e) { OnTallyListMouse(ctx, e); }},
     MouseRoute{"Hero", "Grade",
                [](Context& ctx, const MouseEvent& e) { OnTallyListMouse(ctx, e); }},
+    // The table's colour changes only at full scale, where its cloth fills the table area.
+    MouseRoute{"VosSet", "Command2",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click)
+                   ClickSoundOption(ctx, e.index, ctx.table.g_fScaleX >= 1.0f);
+               }},
+    MouseRoute{"VosSet", "Command1",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind != MouseEvent::Kind::Click) return;
+                 if (e.index == 0)
+                   ConfirmSoundSettings(ctx);
+                 else
+                   CancelSoundSettings(ctx);
+               }},
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "media/media_state.h"
 #include "media/notices.h"
 #include "media/result_windows.h"
+#include "media/sound_settings.h"
+#include "media/sound_state.h"
 
 namespace quorral {
 
@@ -19,6 +21,8 @@ struct MediaContext : LinkContext {
   ScoreModel Score;
   HeroModel Hero;
   InformationModel Information;
+  SoundState sound;
+  VosSetModel VosSet;
 };
 
 }  // namespace quorral

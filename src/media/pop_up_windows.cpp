@@ -19,8 +19,23 @@ void ShowChatWindow(MediaContext&) {}
 void HideChatWindow(MediaContext&) {}
 void ToggleQuickPhrases(MediaContext&) {}
 void HideQuickPhrases(MediaContext&) {}
-void ToggleSoundSettings(MediaContext&) {}
-void HideSoundSettings(MediaContext&) {}
+void ToggleSoundSettings(MediaContext& ctx) {
+  VosSetModel& window = ctx.VosSet;
+  LoadSoundSettings(ctx);
+  if (window.visible) {
+    window.visible = false;
+    return;
+  }
+  // At the lower right of the table area.
+  const MainFormModel& form = ctx.MainForm;
+  const ui::Element& table = form.Pic1;
+  window.left = form.left + table.left + table.width - 1.1 * window.width;
+  window.top = form.top + table.top + table.height - 1.35 * window.height;
+  window.visible = true;
+}
+void HideSoundSettings(MediaContext& ctx) {
+  ctx.VosSet.visible = false;
+}
 
 namespace {
 

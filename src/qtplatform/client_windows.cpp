@@ -36,6 +36,7 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
   scoreBoard_ = auxiliary(ctx.Score);
   tally_ = auxiliary(ctx.Hero);
   information_ = auxiliary(ctx.Information);
+  soundSettings_ = auxiliary(ctx.VosSet);
 
   wire(*table_);
   for (WindowView* view : auxiliaries()) wire(*view);
@@ -60,6 +61,7 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
 ClientWindows::~ClientWindows() {
   platform_.setSync({});
   platform_.setDialogParent(nullptr);
+  soundSettings_.reset();
   information_.reset();
   tally_.reset();
   scoreBoard_.reset();
@@ -89,9 +91,10 @@ void ClientWindows::sync() {
   for (WindowView* view : auxiliaries()) view->sync();
 }
 
-std::array<WindowView*, 8> ClientWindows::auxiliaries() const {
-  return {notice_.get(),      exitDialog_.get(), leaveNotice_.get(), waitNotice_.get(),
-          handDetails_.get(), scoreBoard_.get(), tally_.get(),       information_.get()};
+std::array<WindowView*, 9> ClientWindows::auxiliaries() const {
+  return {notice_.get(),     exitDialog_.get(),  leaveNotice_.get(),
+          waitNotice_.get(), handDetails_.get(), scoreBoard_.get(),
+          tally_.get(),      information_.get(), soundSettings_.get()};
 }
 
 }  // namespace quorral

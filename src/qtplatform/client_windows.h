@@ -30,12 +30,13 @@ class ClientWindows {
   WindowView& scoreBoard() { return *scoreBoard_; }
   WindowView& tally() { return *tally_; }
   WindowView& playerInformation() { return *information_; }
+  WindowView& soundSettings() { return *soundSettings_; }
 
   void sync();
 
  private:
   void wire(WindowView& view);
-  std::array<WindowView*, 8> auxiliaries() const;
+  std::array<WindowView*, 9> auxiliaries() const;
 
   QtPlatform& platform_;
   ClientCore& core_;
@@ -49,6 +50,7 @@ class ClientWindows {
   std::unique_ptr<WindowView> scoreBoard_;
   std::unique_ptr<WindowView> tally_;
   std::unique_ptr<WindowView> information_;
+  std::unique_ptr<WindowView> soundSettings_;
   std::unique_ptr<TableKeys> keys_;  // watches the table window: destroyed before it
 };
 

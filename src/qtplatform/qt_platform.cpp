@@ -18,6 +18,7 @@
 #include "core/client_core.h"
 #include "lobbylink/lobby_link.h"
 #include "qtplatform/picture_store.h"
+#include "qtplatform/sound_output.h"
 
 namespace quorral {
 
@@ -338,6 +339,25 @@ bool QtPlatform::hasX11() {
 
 bool QtPlatform::hasPicture(int id) {
   return SharedPictures().contains(id);
+}
+
+// --- sound
+
+bool QtPlatform::soundOpen() {
+  if (!sound_) sound_ = std::make_unique<SoundOutput>();
+  return sound_->open();
+}
+
+bool QtPlatform::soundPlay(const std::string& path, bool loop) {
+  return sound_ && sound_->play(path, loop);
+}
+
+bool QtPlatform::soundStop() {
+  return !sound_ || sound_->stop();
+}
+
+bool QtPlatform::soundSetVolume(int hundredthsOfDb) {
+  return !sound_ || sound_->setVolume(hundredthsOfDb);
 }
 
 ForeignWindow QtPlatform::findWindow(const Text& title) {

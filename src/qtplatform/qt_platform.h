@@ -23,6 +23,7 @@ class QMessageBox;
 namespace quorral {
 
 class ClientCore;
+class SoundOutput;
 
 class QtPlatform final : public Platform {
  public:
@@ -78,6 +79,12 @@ class QtPlatform final : public Platform {
 
   bool hasPicture(int id) override;
 
+  // SDL2_mixer on one channel (qtplatform/sound_output.h).
+  bool soundOpen() override;
+  bool soundPlay(const std::string& path, bool loop) override;
+  bool soundStop() override;
+  bool soundSetVolume(int hundredthsOfDb) override;
+
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;
   void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) override;
@@ -107,6 +114,7 @@ class QtPlatform final : public Platform {
   bool closingLocally_ = false;
   int connection_ = 0;  // counts the connections opened
   std::unique_ptr<QLockFile> instanceLock_;
+  std::unique_ptr<SoundOutput> sound_;
 
   int waitDepth_ = 0;  // > 0 while the core waits in processEvents or a message box
   std::exception_ptr pending_;

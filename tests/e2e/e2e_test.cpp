@@ -92,6 +92,8 @@ class Desktop : public ::testing::Test {
     environment_ = QProcessEnvironment::systemEnvironment();
     environment_.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_->name()));
     environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The client's sounds go to SDL's silent device: the desk stays quiet, the output opens.
+    environment_.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     // A lock of its own, so a client running on this machine does not count as a second instance.
     runtimeDir_ = QStringLiteral(QUORRAL_E2E_OUTPUT "/runtime");
     QDir().mkpath(runtimeDir_);

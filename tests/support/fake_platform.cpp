@@ -63,6 +63,42 @@ bool FakePlatform::hasPicture(int id) {
   return false;
 }
 
+bool FakePlatform::soundOpen() {
+  soundOpen_ = !soundDeviceFails;
+  return soundOpen_;
+}
+
+bool FakePlatform::soundPlay(const std::string& path, bool loop) {
+  soundCurrent_ = soundPlaying_ = false;
+  if (!soundOpen_ || soundDeviceFails) return false;
+  if (missingSoundFiles.contains(std::filesystem::path(path).filename().string())) return false;
+  soundPlays.push_back(SoundPlay{path, loop});
+  soundCurrent_ = soundPlaying_ = true;
+  return true;
+}
+
+bool FakePlatform::soundStop() {
+  if (!soundCurrent_) return true;
+  if (soundDeviceFails) return false;
+  if (soundPlaying_) ++soundStops;
+  soundPlaying_ = false;
+  return true;
+}
+
+bool FakePlatform::soundSetVolume(int hundredthsOfDb) {
+  if (!soundCurrent_) return true;
+  if (soundDeviceFails) return false;
+  soundVolumes.push_back(hundredthsOfDb);
+  return true;
+}
+
+std::vector<std::string> FakePlatform::soundPlayNames() const {
+  std::vector<std::string> names;
+  for (const SoundPlay& play : soundPlays)
+    names.push_back(std::filesystem::path(play.path).filename().string());
+  return names;
+}
+
 void FakePlatform::removeWindow(const Text& title) {
   windows_.erase(title);
 }

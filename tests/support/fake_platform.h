@@ -71,6 +71,24 @@ class FakePlatform : public Platform {
   // Every openWebAddress, in order.
   std::vector<std::string> webAddressRequests;
 
+  // --- sound: every file exists and plays but these (matched by file name, "tishi.wav");
+  // a failing device refuses to open, and once open, to play, stop or change the volume.
+  std::set<std::string> missingSoundFiles;
+  bool soundDeviceFails = false;
+  struct SoundPlay {
+    std::string path;
+    bool loop = false;
+  };
+  std::vector<SoundPlay> soundPlays;  // every play that started, in order
+  int soundStops = 0;                 // stops of a current sound
+  std::vector<int> soundVolumes;      // every volume set on a current sound, in order
+  bool soundIsOpen() const { return soundOpen_; }
+  // The current sound, while it plays (a single play counts as playing until replaced
+  // or stopped: the virtual clock has no sound lengths).
+  const SoundPlay* soundPlaying() const { return soundPlaying_ ? &soundPlays.back() : nullptr; }
+  // The file names of the plays, in order.
+  std::vector<std::string> soundPlayNames() const;
+
   // --- wiring and driving
   void attach(ClientCore& core) { core_ = &core; }
   // Registers a foreign top-level window, as the lobby would own one.
@@ -116,6 +134,10 @@ class FakePlatform : public Platform {
   // does, anything but http and https.
   bool openWebAddress(const std::string& address) override;
   bool hasPicture(int id) override;
+  bool soundOpen() override;
+  bool soundPlay(const std::string& path, bool loop) override;
+  bool soundStop() override;
+  bool soundSetVolume(int hundredthsOfDb) override;
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;
   void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) override;
@@ -156,6 +178,9 @@ class FakePlatform : public Platform {
   std::filesystem::path programFolder_;
   std::filesystem::path userDataRoot_;
   std::filesystem::path userConfigRoot_;
+  bool soundOpen_ = false;
+  bool soundCurrent_ = false;  // a current sound exists (played, perhaps stopped)
+  bool soundPlaying_ = false;
 };
 
 }  // namespace quorral::testing

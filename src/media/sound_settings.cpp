@@ -1,0 +1,136 @@
+#include "media/sound_settings.h"
+
+#include "base/checked_index.h"
+#include "media/media_context.h"
+#include "media/picture_catalogue.h"
+#include "media/picture_loader.h"
+#include "media/sound.h"
+#include "media/window_conventions.h"
+
+namespace quorral {
+
+using ui::ElementKind;
+
+namespace {
+
+// Entries of the dialog buttons' picture table.
+constexpr int kOkPicture = 0;
+constexpr int kCancelPicture = 2;
+constexpr int kSwitchOffPicture = 4;  // 关闭: shown while the option is on
+constexpr int kSwitchOnPicture = 5;   // 开启: shown while it is off
+constexpr int kBluePicture = 6;       // 蓝底: shown while the green table is
+constexpr int kGreenPicture = 7;      // 绿底: shown while the blue table is
+
+constexpr double kButtonWidth = 65;
+constexpr double kButtonHeight = 30;
+constexpr double kLabelLeft = 24;
+constexpr double kFirstLabelTop = 52;
+constexpr double kLabelStep = 48;
+constexpr double kLabelWidth = 90;
+constexpr double kLabelHeight = 24;
+
+int ButtonPicture(const MediaContext& ctx, int option) {
+  const SoundState& s = ctx.sound;
+  bool on = false;
+  switch (option) {
+    case kMusicOption: on = s.g_bMusicOn; break;
+    case kSystemSoundOption: on = s.g_bSystemSoundOn; break;
+    case kFunctionSoundOption: on = s.g_bFunctionSoundOn; break;
+    default: return s.g_bBlueTable ? kGreenPicture : kBluePicture;
+  }
+  return on ? kSwitchOffPicture : kSwitchOnPicture;
+}
+
+void ShowButtonPicture(MediaContext& ctx, int option) {
+  LoadPicture(ctx, ctx.VosSet.Command2[option],
+              At(ctx.media.pictures.dialogButtons, ButtonPicture(ctx, option),
+                 "the dialog buttons' pictures"));
+}
+
+// The cloth of the table area, painted from its corner at its own size, behind the rest.
+void PaintTableCloth(MediaContext& ctx) {
+  ui::Element& table = ctx.MainForm.Pic1;
+  const int cloth = ctx.sound.g_bBlueTable ? design::kBlueTable : design::kGreenTable;
+  if (ctx.platform.hasPicture(cloth)) table.pictureId = cloth;
+  ctx.MainForm.sendToBack(table);
+}
+
+// What a click does, without the mark: Cancel repeats it to undo it.
+void ApplyOption(MediaContext& ctx, int option) {
+  SoundState& s = ctx.sound;
+  switch (option) {
+    case kMusicOption:
+      s.g_bMusicOn = !s.g_bMusicOn;
+      if (s.g_bMusicOn)
+        PlayBackgroundTune(ctx);
+      else
+        StopWave(ctx);  // whatever plays, not only the tune
+      break;
+    case kSystemSoundOption: s.g_bSystemSoundOn = !s.g_bSystemSoundOn; break;
+    case kFunctionSoundOption: s.g_bFunctionSoundOn = !s.g_bFunctionSoundOn; break;
+    case kTableColourOption:
+      s.g_bBlueTable = !s.g_bBlueTable;
+      PaintTableCloth(ctx);
+      break;
+    default: return;
+  }
+  ShowButtonPicture(ctx, option);
+}
+
+}  // namespace
+
+VosSetModel::VosSetModel()
+    : WindowModel("VosSet"),
+      Image1(addFamily("Image1", kSoundOptions, ElementKind::Picture)),
+      Command2(addFamily("Command2", kSoundOptions, ElementKind::Picture)),
+      Command1(addFamily("Command1", 2, ElementKind::Picture)) {
+  caption = u"音效设置";
+  width = 250;
+  height = 310;
+  background = design::kSettings;
+  for (int i = 0; i < kSoundOptions; ++i) {
+    ui::Element& name = Image1[i];
+    name.place(kLabelLeft, kFirstLabelTop + kLabelStep * i, kLabelWidth, kLabelHeight);
+    // Each button 20 pixels right of its name and 3 below its top.
+    Command2[i].place(name.left + name.width + 20, name.top + 3, kButtonWidth, kButtonHeight);
+  }
+  Command1[0].place(28, 264, kButtonWidth, kButtonHeight);
+  Command1[1].place(28 + 1.4 * kButtonWidth, 264, kButtonWidth, kButtonHeight);
+}
+
+void LoadSoundSettings(MediaContext& ctx) {
+  VosSetModel& window = ctx.VosSet;
+  if (window.loaded) return;
+  window.loaded = true;
+  MakeTranslucent(ctx, window);
+  const auto& buttons = ctx.media.pictures.dialogButtons;
+  for (int i = 0; i < kSoundOptions; ++i) {
+    LoadPicture(ctx, window.Image1[i], design::kSettingLabel + i);
+    ShowButtonPicture(ctx, i);
+  }
+  LoadPicture(ctx, window.Command1[0], buttons[kOkPicture]);
+  LoadPicture(ctx, window.Command1[1], buttons[kCancelPicture]);
+  window.changed = {};
+}
+
+void ClickSoundOption(MediaContext& ctx, int option, bool fullScaleTable) {
+  const std::size_t k = CheckedIndex(option, kSoundOptions, "the sound options");
+  if (option == kTableColourOption && !fullScaleTable) return;
+  ApplyOption(ctx, option);
+  ctx.VosSet.changed[k] = !ctx.VosSet.changed[k];
+}
+
+void ConfirmSoundSettings(MediaContext& ctx) {
+  ctx.VosSet.visible = false;
+  ctx.VosSet.changed = {};
+}
+
+void CancelSoundSettings(MediaContext& ctx) {
+  VosSetModel& window = ctx.VosSet;
+  window.visible = false;
+  for (int i = 0; i < kSoundOptions; ++i)
+    if (window.changed[static_cast<std::size_t>(i)]) ApplyOption(ctx, i);
+  window.changed = {};
+}
+
+}  // namespace quorral

@@ -1,0 +1,304 @@
+// The Qt platform's sound output on a real sound server. A PulseAudio of the test's own
+// runs with a null sink (no sound card needed, as root in a container too); the test
+// records the sink's monitor with parec and listens for the tones it plays: a sound is
+// heard, a second sound cuts the first, the volume lowers it by the decibels asked, a stop
+// silences it, and a missing file is a failure.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qtplatform/qt_platform.h"
+
+namespace quorral {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 44100;
+constexpr int kWindow = kRate / 20;  // 50 ms, the unit the recording is judged in
+constexpr double kLoud = 0.5;        // of full scale
+constexpr int kFirstTone = 440;
+constexpr int kSecondTone = 1000;
+const char* const kSink = "quorral_test";
+
+// A mono 16-bit WAV of a sine tone (amplitude 0: silence).
+QByteArray ToneWave(int frequency, double seconds, double amplitude) {
+  const auto frames = static_cast<std::uint32_t>(seconds * kRate);
+  QByteArray data;
+  const auto u32 = [&data](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) data.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  const auto u16 = [&data](std::uint16_t v) {
+    data.append(static_cast<char>(v & 0xFF));
+    data.append(static_cast<char>(v >> 8));
+  };
+  data.append("RIFF");
+  u32(36 + frames * 2);
+  data.append("WAVEfmt ");
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(kRate);
+  u32(kRate * 2);
+  u16(2);
+  u16(16);
+  data.append("data");
+  u32(frames * 2);
+  for (std::uint32_t n = 0; n < frames; ++n) {
+    const double x = amplitude * std::sin(2 * std::numbers::pi * frequency * n / kRate);
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(x * 32767))));
+  }
+  return data;
+}
+
+// Amplitude (of full scale) of one frequency in a stretch of samples (Goertzel).
+double ToneLevel(const std::vector<std::int16_t>& samples, std::size_t from, int frequency) {
+  const double w = 2 * std::numbers::pi * frequency / kRate;
+  const double coefficient = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (std::size_t n = from; n < from + kWindow; ++n) {
+    const double s0 = samples[n] / 32768.0 + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+  return 2 * std::sqrt(std::max(power, 0.0)) / kWindow;
+}
+
+double Loudness(const std::vector<std::int16_t>& samples, std::size_t from) {
+  double sum = 0;
+  for (std::size_t n = from; n < from + kWindow; ++n)
+    sum += (samples[n] / 32768.0) * samples[n] / 32768.0;
+  return std::sqrt(sum / kWindow);
+}
+
+// A PulseAudio daemon of this test: no configuration of the machine's, a null sink as
+// the default sink, and a native socket in a temporary folder. Should the test die, the
+// daemon ends by itself once no client has been connected for a while.
+class PrivateSoundServer {
+ public:
+  explicit PrivateSoundServer(const QString& folder) : socket_(folder + "/native") {
+    QFile script(folder + "/server.pa");
+    script.open(QIODevice::WriteOnly);
+    script.write(QStringLiteral("load-module module-null-sink sink_name=%1 rate=%2 channels=2\n"
+                                "set-default-sink %1\n"
+                                "load-module module-native-protocol-unix socket=%3 "
+                                "auth-anonymous=1\n")
+                     .arg(kSink)
+                     .arg(kRate)
+                     .arg(socket_)
+                     .toUtf8());
+    script.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
+      environment.insert(name, folder);
+    environment.remove("PULSE_SERVER");
+    daemon_.setProcessEnvironment(environment);
+    daemon_.setProcessChannelMode(QProcess::MergedChannels);
+    // --system=false and no pid file: a root user in a container runs it like anyone.
+    daemon_.start("pulseaudio", {"-n", "--daemonize=no", "--system=false", "--use-pid-file=false",
+                                 "--exit-idle-time=20", "--log-target=stderr", "--log-level=info",
+                                 "-F", script.fileName()});
+    // Ready when the daemon says so.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    while (!log_.contains("Daemon startup complete") && Clock::now() < deadline &&
+           daemon_.state() != QProcess::NotRunning) {
+      daemon_.waitForReadyRead(200);
+      log_ += daemon_.readAll();
+    }
+    ready_ = log_.contains("Daemon startup complete");
+  }
+  ~PrivateSoundServer() {
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(5000)) daemon_.kill();
+    daemon_.waitForFinished(5000);
+  }
+  bool ready() const { return ready_; }
+  QString address() const { return "unix:" + socket_; }
+  QString log() const { return QString::fromUtf8(log_); }
+
+ private:
+  QString socket_;
+  QProcess daemon_;
+  QByteArray log_;
+  bool ready_ = false;
+};
+
+// The sink's monitor, mono 16-bit at kRate, as it arrives.
+class Recorder {
+ public:
+  explicit Recorder(const QString& server) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", server);
+    parec_.setProcessEnvironment(environment);
+    parec_.start("parec",
+                 {QStringLiteral("--device=%1.monitor").arg(kSink), "--raw", "--format=s16le",
+                  QStringLiteral("--rate=%1").arg(kRate), "--channels=1", "--latency-msec=20"});
+  }
+  ~Recorder() {
+    parec_.terminate();
+    if (!parec_.waitForFinished(5000)) parec_.kill();
+    parec_.waitForFinished(5000);
+  }
+  bool started() { return parec_.waitForStarted(5000); }
+
+  // Records until the latest 50 ms satisfy the test, or the limit passes: the position of
+  // that window, or nothing.
+  std::optional<std::size_t> until(const std::function<bool(std::size_t window)>& heard,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::size_t judged = samples.size();
+    while (Clock::now() < deadline) {
+      take();
+      for (; judged + kWindow <= samples.size(); judged += kWindow)
+        if (heard(judged)) return judged;
+      parec_.waitForReadyRead(100);
+    }
+    return std::nullopt;
+  }
+  // Records at least this much more.
+  void more(std::chrono::milliseconds length) {
+    const std::size_t wanted = samples.size() + length.count() * kRate / 1000;
+    while (samples.size() < wanted && parec_.state() == QProcess::Running) {
+      parec_.waitForReadyRead(100);
+      take();
+    }
+  }
+
+  std::vector<std::int16_t> samples;
+
+ private:
+  void take() {
+    pending_ += parec_.readAllStandardOutput();
+    const qsizetype whole = pending_.size() / 2 * 2;
+    for (qsizetype i = 0; i < whole; i += 2)
+      samples.push_back(
+          static_cast<std::int16_t>(static_cast<std::uint8_t>(pending_[i]) |
+                                    (static_cast<std::uint8_t>(pending_[i + 1]) << 8)));
+    pending_.remove(0, whole);
+  }
+
+  QProcess parec_;
+  QByteArray pending_;
+};
+
+class RealSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"pulseaudio", "parec"})
+      if (QStandardPaths::findExecutable(program).isEmpty())
+        GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(folder.isValid());
+    server.emplace(folder.path());
+    ASSERT_TRUE(server->ready()) << server->log().toStdString();
+    // SDL asks this server for its default output, the null sink.
+    qputenv("PULSE_SERVER", server->address().toUtf8());
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    recorder.emplace(server->address());
+    ASSERT_TRUE(recorder->started());
+  }
+
+  std::string Wave(const char* name, int frequency, double seconds, double amplitude) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ToneWave(frequency, seconds, amplitude));
+    return path.toStdString();
+  }
+  double Level(std::size_t window, int frequency) const {
+    return ToneLevel(recorder->samples, window, frequency);
+  }
+
+  QTemporaryDir folder;
+  std::optional<PrivateSoundServer> server;
+  std::optional<Recorder> recorder;
+};
+
+TEST_F(RealSound, ASecondSoundCutsTheFirstTheVolumeLowersItAndAStopSilencesIt) {
+  const std::string first = Wave("first.wav", kFirstTone, 8, kLoud);
+  const std::string second = Wave("second.wav", kSecondTone, 8, kLoud);
+  QtPlatform platform;
+  ASSERT_TRUE(platform.soundOpen());
+  Recorder& rec = *recorder;
+
+  ASSERT_TRUE(platform.soundPlay(first, false));
+  ASSERT_TRUE(rec.until([&](std::size_t w) { return Level(w, kFirstTone) > kLoud / 2; }))
+      << "the first tone was never heard";
+
+  ASSERT_TRUE(platform.soundPlay(second, false));
+  const std::optional<std::size_t> cut =
+      rec.until([&](std::size_t w) { return Level(w, kSecondTone) > kLoud / 2; });
+  ASSERT_TRUE(cut) << "the second tone was never heard";
+  rec.more(std::chrono::milliseconds(500));
+  // From the window after the one the second tone began in: the second tone alone.
+  const std::size_t settled = *cut + kWindow;
+  for (std::size_t w = settled; w + kWindow <= rec.samples.size(); w += kWindow) {
+    EXPECT_LT(Level(w, kFirstTone), 0.005) << "the first tone still sounds at sample " << w;
+    EXPECT_GT(Level(w, kSecondTone), kLoud / 2) << "at sample " << w;
+  }
+
+  // 20 dB down is a tenth of the amplitude.
+  const double full = Level(rec.samples.size() - kWindow, kSecondTone);
+  ASSERT_TRUE(platform.soundSetVolume(-2000));
+  const std::optional<std::size_t> lowered =
+      rec.until([&](std::size_t w) { return Level(w, kSecondTone) < full / 3; });
+  ASSERT_TRUE(lowered) << "the volume did not change";
+  rec.more(std::chrono::milliseconds(200));
+  EXPECT_NEAR(Level(rec.samples.size() - kWindow, kSecondTone) / full, 0.1, 0.02);
+
+  ASSERT_TRUE(platform.soundStop());
+  const std::optional<std::size_t> silent =
+      rec.until([&](std::size_t w) { return Loudness(rec.samples, w) < 0.001; });
+  ASSERT_TRUE(silent) << "the stop did not silence the output";
+  rec.more(std::chrono::milliseconds(300));
+  for (std::size_t w = *silent; w + kWindow <= rec.samples.size(); w += kWindow)
+    EXPECT_LT(Loudness(rec.samples, w), 0.001) << "sound after the stop at sample " << w;
+}
+
+TEST_F(RealSound, ALoopedSoundRepeatsAndAMissingFileFailsAndSilencesTheOutput) {
+  const std::string shortTone = Wave("short.wav", kFirstTone, 0.3, kLoud);
+  QtPlatform platform;
+  ASSERT_TRUE(platform.soundOpen());
+  Recorder& rec = *recorder;
+
+  ASSERT_TRUE(platform.soundPlay(shortTone, true));
+  const auto heard = [&](std::size_t w) { return Level(w, kFirstTone) > kLoud / 2; };
+  ASSERT_TRUE(rec.until(heard));
+  rec.more(std::chrono::milliseconds(900));  // three times the file's length
+  const std::size_t end = rec.samples.size() - kWindow;
+  EXPECT_GT(Level(end, kFirstTone), kLoud / 2) << "the loop did not repeat";
+
+  EXPECT_FALSE(platform.soundPlay(folder.filePath("missing.wav").toStdString(), false));
+  const QString notWave = folder.filePath("text.wav");
+  QFile text(notWave);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a sound");
+  text.close();
+  EXPECT_FALSE(platform.soundPlay(notWave.toStdString(), false));
+  EXPECT_TRUE(rec.until([&](std::size_t w) { return Loudness(rec.samples, w) < 0.001; }))
+      << "the sound before the failed play went on";
+  EXPECT_TRUE(platform.soundSetVolume(-1000));  // no current sound: nothing to do
+}
+
+}  // namespace
+}  // namespace quorral
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
