@@ -5,6 +5,7 @@
 #include "media/media_state.h"
 #include "media/notices.h"
 #include "media/result_windows.h"
+#include "media/speak_box_windows.h"
 
 namespace quorral {
 
@@ -19,6 +20,8 @@ struct MediaContext : LinkContext {
   ScoreModel Score;
   HeroModel Hero;
   InformationModel Information;
+  SpeakBoxes frmSpeakBox{
+      {FrmSpeakBoxModel(0), FrmSpeakBoxModel(1), FrmSpeakBoxModel(2), FrmSpeakBoxModel(3)}};
 };
 
 }  // namespace quorral
