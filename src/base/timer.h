@@ -16,7 +16,11 @@ namespace quorral {
   X(Timerformer, 2000)    /* ends the last-trick view, one shot */      \
   X(TimerChat, 800)       /* chat rate limit */                         \
   X(TimerReconnect, 1)    /* reconnection window: the next attempt */   \
-  X(TimerCount, 3000)     /* reconnection window: the seconds shown */
+  X(TimerCount, 3000)     /* reconnection window: the seconds shown */  \
+  X(tmrFadeIn0, 16)       /* speech bubble of the user: fade step */    \
+  X(tmrFadeIn1, 16)       /* speech bubble, left */                     \
+  X(tmrFadeIn2, 16)       /* speech bubble, across */                   \
+  X(tmrFadeIn3, 16)       /* speech bubble, right */
 
 enum class TimerId {
 #define QUORRAL_TIMER_ID(name, interval) name,

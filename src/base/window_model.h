@@ -112,6 +112,10 @@ class WindowModel {
     double left, top, width, height;
   };
   std::vector<Rect> shape;
+  // A window cut to a picture (0: none): the pixels of this picture, laid at the window's
+  // corner, that differ from the picture's top-left pixel join the shape. The platform
+  // holds the pixels, so it draws the outline.
+  int shapePicture = 0;
   double fontSize = 9;  // the window's own font, for elements that do not set one
   int background = 0;   // the window's own picture, drawn under its elements
   Cursor cursor = Cursor::Default;

@@ -5,6 +5,7 @@
 #include "media/dialogs.h"
 #include "media/hand_records.h"
 #include "media/pop_up_windows.h"
+#include "media/speak_box_windows.h"
 #include "table/seats.h"
 
 namespace quorral {
@@ -49,7 +50,6 @@ void TearDownSession(ConnectContext& ctx) {
   }
   ctx.seating.voicesAssigned = false;
   ClearResultWindows(ctx);
-  // The speech bubbles are cleared here too once they exist.
   DeleteHandRecords(ctx);
 
   s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;
@@ -60,6 +60,7 @@ void TearDownSession(ConnectContext& ctx) {
   s.g_iTimeouts = 0;
   CloseLeaveNotice(ctx);
   CloseExitDialog(ctx);
+  UnloadSpeakBoxes(ctx);
 }
 
 // The leave packet and the short wait that lets it go out arrive with the lobby's

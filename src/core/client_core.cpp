@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "chat/chat_input.h"
+#include "chat/speak_box.h"
 #include "connect/leaving.h"
 #include "connect/reconnect.h"
 #include "core/mouse_routes.h"

@@ -7,6 +7,7 @@
 #include "media/result_windows.h"
 #include "media/sound_settings.h"
 #include "media/sound_state.h"
+#include "media/speak_box_windows.h"
 
 namespace quorral {
 
@@ -23,6 +24,8 @@ struct MediaContext : LinkContext {
   InformationModel Information;
   SoundState sound;
   VosSetModel VosSet;
+  SpeakBoxes frmSpeakBox{
+      {FrmSpeakBoxModel(0), FrmSpeakBoxModel(1), FrmSpeakBoxModel(2), FrmSpeakBoxModel(3)}};
 };
 
 }  // namespace quorral

@@ -37,6 +37,14 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
   tally_ = auxiliary(ctx.Hero);
   information_ = auxiliary(ctx.Information);
   soundSettings_ = auxiliary(ctx.VosSet);
+  // The bubbles only show: they take neither the keys nor the mouse, so a click on the
+  // bubble goes to the table beneath and the chat line keeps the keys.
+  for (std::size_t position = 0; position < speakBoxes_.size(); ++position) {
+    auto& bubble = speakBoxes_[position] = auxiliary(ctx.frmSpeakBox[position]);
+    bubble->setAttribute(Qt::WA_ShowWithoutActivating);
+    bubble->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    bubble->setWindowFlag(Qt::WindowTransparentForInput);
+  }
 
   wire(*table_);
   for (WindowView* view : auxiliaries()) wire(*view);
@@ -62,6 +70,7 @@ ClientWindows::~ClientWindows() {
   platform_.setSync({});
   platform_.setDialogParent(nullptr);
   soundSettings_.reset();
+  for (auto& bubble : speakBoxes_) bubble.reset();
   information_.reset();
   tally_.reset();
   scoreBoard_.reset();
@@ -89,6 +98,7 @@ void ClientWindows::wire(WindowView& view) {
 void ClientWindows::sync() {
   table_->sync();
   for (WindowView* view : auxiliaries()) view->sync();
+  for (auto& bubble : speakBoxes_) bubble->sync();
 }
 
 std::array<WindowView*, 9> ClientWindows::auxiliaries() const {

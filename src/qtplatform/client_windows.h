@@ -31,6 +31,8 @@ class ClientWindows {
   WindowView& tally() { return *tally_; }
   WindowView& playerInformation() { return *information_; }
   WindowView& soundSettings() { return *soundSettings_; }
+  // The speech bubble of a table position (0..3).
+  WindowView& speakBox(int position) { return *speakBoxes_.at(static_cast<std::size_t>(position)); }
 
   void sync();
 
@@ -51,6 +53,7 @@ class ClientWindows {
   std::unique_ptr<WindowView> tally_;
   std::unique_ptr<WindowView> information_;
   std::unique_ptr<WindowView> soundSettings_;
+  std::array<std::unique_ptr<WindowView>, 4> speakBoxes_;
   std::unique_ptr<TableKeys> keys_;  // watches the table window: destroyed before it
 };
 

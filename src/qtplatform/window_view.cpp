@@ -129,6 +129,7 @@ std::size_t drawnDigest(const ui::WindowModel& model) {
 
 std::size_t shapeDigest(const ui::WindowModel& model) {
   Digest d;
+  d.add(model.shapePicture);
   d.add(model.shape.size());
   for (const auto& r : model.shape) {
     d.add(r.left);
@@ -137,6 +138,26 @@ std::size_t shapeDigest(const ui::WindowModel& model) {
     d.add(r.height);
   }
   return d.value();
+}
+
+// The pixels of a picture that differ from its top-left one, row by row: the outline of
+// a shape drawn on a plain or see-through ground.
+QRegion outlineOf(const QImage& picture) {
+  QRegion region;
+  if (picture.isNull()) return region;
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = image.pixel(0, 0);
+  const int width = image.width();
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < width;) {
+      while (x < width && row[x] == key) ++x;
+      const int start = x;
+      while (x < width && row[x] != key) ++x;
+      if (x > start) region += QRect(start, y, x - start, 1);
+    }
+  }
+  return region;
 }
 
 // Draws a picture into an element's rectangle: stretched to it, or at its own size from
@@ -453,12 +474,14 @@ void WindowView::applyWindowState() {
   const std::size_t shape = shapeDigest(model_);
   if (first || shape != applied_.shape) {
     applied_.shape = shape;
-    if (model_.shape.empty()) {
+    if (model_.shape.empty() && model_.shapePicture == 0) {
       clearMask();
     } else {
       QRegion region;
       for (const auto& r : model_.shape)
         region += pixelRect(QRectF(r.left, r.top, r.width, r.height));
+      if (model_.shapePicture != 0)
+        region += outlineOf(SharedPictures().image(model_.shapePicture));
       setMask(region);
     }
   }

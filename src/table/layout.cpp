@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
+#include "media/speak_box_windows.h"
 #include "media/window_conventions.h"
 #include "table/table_context.h"
 
@@ -342,7 +343,10 @@ void MinimizeLobby(TableContext& ctx) {
 
 void OnTableResize(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
-  if (form.minimised) return;  // the speech bubbles are hidden here once they exist
+  if (form.minimised) {
+    HideSpeakBoxes(ctx);
+    return;
+  }
   // In front of the other windows without staying there.
   form.raiseRequested = true;
   MinimizeLobby(ctx);
@@ -351,6 +355,7 @@ void OnTableResize(TableContext& ctx) {
     ctx.session.g_bHidden = false;
     ctx.session.g_bAutoPlay = false;
   }
+  if (ctx.media.g_iHandNo > 0) StopSpeakBoxes(ctx);
 }
 
 void OnTableActivate(TableContext& ctx) {

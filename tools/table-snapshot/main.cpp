@@ -2,7 +2,7 @@
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
-//                          [--failed-throw]
+//                          [--failed-throw] [--bubbles]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). With --exit-dialog the user has just pressed the exit button:
@@ -15,7 +15,9 @@
 // With --failed-throw the user leads a throw of three spades that the server refuses:
 // failed-throw-WxH.png shows the three cards on the table under the client's notice,
 // failed-throw-corrected-WxH.png the four left alone there and the ace and king back in
-// the hand; the hand is dealt and played by the client's own handlers.
+// the hand; the hand is dealt and played by the client's own handlers. With --bubbles each
+// player has just said a quick phrase: bubbles-WxH.png shows the four speech bubbles over
+// the table at the peak of their fade, each cut to its shape.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -27,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "chat/speak_box.h"
 #include "failed_throw.h"
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
@@ -50,7 +53,7 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
-               "[--result-windows] [--failed-throw]\n");
+               "[--result-windows] [--failed-throw] [--bubbles]\n");
   return 2;
 }
 
@@ -62,6 +65,41 @@ QImage withWindow(quorral::SampleTable& table, quorral::WindowView& window) {
   painter.setOpacity(window.windowOpacity());
   painter.drawImage(window.geometry().topLeft() - table.table().geometry().topLeft(),
                     window.grab().toImage());
+  painter.end();
+  return picture;
+}
+
+// A quick phrase from every player, each bubble at the peak of its fade, laid over the
+// table within its outline and at its opacity, as a compositing desktop shows them.
+QImage withBubbles(quorral::SampleTable& table) {
+  quorral::Context& ctx = table.ctx();
+  const quorral::Text phrases[4] = {u"合作愉快！", u"快点吧，我等得花儿都谢了",
+                                    u"你的牌打得也太好了", u"不要走，决战到天亮"};
+  table.core().enter([&] {
+    for (int position = 0; position < 4; ++position) {
+      quorral::CreateSpeakBox(ctx, position);
+      quorral::ShowSpeakBox(ctx, position, phrases[position], 210, 8, 4, 2000);
+    }
+    // 26 steps of 8 bring each to its peak; the core's timers are not running here.
+    for (int tick = 0; tick < 26; ++tick) {
+      quorral::tmrFadeIn0_Timer(ctx);
+      quorral::tmrFadeIn1_Timer(ctx);
+      quorral::tmrFadeIn2_Timer(ctx);
+      quorral::tmrFadeIn3_Timer(ctx);
+    }
+  });
+  table.windows().sync();
+  QImage picture = table.table().grab().toImage();
+  QPainter painter(&picture);
+  for (int position = 0; position < 4; ++position) {
+    quorral::WindowView& bubble = table.windows().speakBox(position);
+    const QPoint at = bubble.geometry().topLeft() - table.table().geometry().topLeft();
+    painter.save();
+    painter.setClipRegion(bubble.mask().translated(at));
+    painter.setOpacity(bubble.windowOpacity());
+    painter.drawImage(at, bubble.grab().toImage());
+    painter.restore();
+  }
   painter.end();
   return picture;
 }
@@ -172,6 +210,7 @@ int main(int argc, char** argv) {
   bool exitDialog = false;
   bool resultWindows = false;
   bool failedThrow = false;
+  bool bubbles = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -186,6 +225,8 @@ int main(int argc, char** argv) {
       resultWindows = true;
     } else if (arg == "--failed-throw") {
       failedThrow = true;
+    } else if (arg == "--bubbles") {
+      bubbles = true;
     } else {
       return usage();
     }
@@ -208,6 +249,8 @@ int main(int argc, char** argv) {
         pictures = withFailedThrow(table);
       else if (resultWindows)
         pictures = withResultWindows(table);
+      else if (bubbles)
+        pictures.emplace_back(QStringLiteral("bubbles"), withBubbles(table));
       else if (exitDialog)
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
       else
