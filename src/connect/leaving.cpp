@@ -49,6 +49,9 @@ void TearDownSession(ConnectContext& ctx) {
   }
   ctx.seating.voicesAssigned = false;
   ClearResultWindows(ctx);
+  ctx.Talk.Text1.clearRows();
+  HideChatWindow(ctx);
+  HideQuickPhrases(ctx);
   // The speech bubbles are cleared here too once they exist.
   DeleteHandRecords(ctx);
 

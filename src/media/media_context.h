@@ -1,6 +1,7 @@
 #pragma once
 // Pictures, sound, notices and the auxiliary windows.
 #include "link/link_context.h"
+#include "media/chat_windows.h"
 #include "media/dialogs.h"
 #include "media/media_state.h"
 #include "media/notices.h"
@@ -19,6 +20,8 @@ struct MediaContext : LinkContext {
   ScoreModel Score;
   HeroModel Hero;
   InformationModel Information;
+  TalkModel Talk;
+  HuifuModel huifu;
 };
 
 }  // namespace quorral

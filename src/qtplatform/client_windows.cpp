@@ -36,6 +36,8 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
   scoreBoard_ = auxiliary(ctx.Score);
   tally_ = auxiliary(ctx.Hero);
   information_ = auxiliary(ctx.Information);
+  talk_ = auxiliary(ctx.Talk);
+  huifu_ = auxiliary(ctx.huifu);
 
   wire(*table_);
   for (WindowView* view : auxiliaries()) wire(*view);
@@ -49,6 +51,10 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     platform_.deliver([this, &key, &used] { used = core_.onKey(key); });
     return used;
   });
+  talkKeys_ = std::make_unique<TableKeys>(*talk_, [this](const KeyEvent& key) {
+    platform_.deliver([this, &key] { core_.onChatHistoryKey(key); });
+    return false;
+  });
   table.onPageLoaded = [this](const ui::Element&, bool ok) {
     platform_.deliver([this, ok] { core_.onPageLoaded(ok); });
   };
@@ -60,6 +66,9 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
 ClientWindows::~ClientWindows() {
   platform_.setSync({});
   platform_.setDialogParent(nullptr);
+  talkKeys_.reset();
+  huifu_.reset();
+  talk_.reset();
   information_.reset();
   tally_.reset();
   scoreBoard_.reset();
@@ -89,9 +98,10 @@ void ClientWindows::sync() {
   for (WindowView* view : auxiliaries()) view->sync();
 }
 
-std::array<WindowView*, 8> ClientWindows::auxiliaries() const {
+std::array<WindowView*, 10> ClientWindows::auxiliaries() const {
   return {notice_.get(),      exitDialog_.get(), leaveNotice_.get(), waitNotice_.get(),
-          handDetails_.get(), scoreBoard_.get(), tally_.get(),       information_.get()};
+          handDetails_.get(), scoreBoard_.get(), tally_.get(),       information_.get(),
+          talk_.get(),        huifu_.get()};
 }
 
 }  // namespace quorral

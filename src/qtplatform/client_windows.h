@@ -30,12 +30,14 @@ class ClientWindows {
   WindowView& scoreBoard() { return *scoreBoard_; }
   WindowView& tally() { return *tally_; }
   WindowView& playerInformation() { return *information_; }
+  WindowView& chatHistory() { return *talk_; }
+  WindowView& quickPhrases() { return *huifu_; }
 
   void sync();
 
  private:
   void wire(WindowView& view);
-  std::array<WindowView*, 8> auxiliaries() const;
+  std::array<WindowView*, 10> auxiliaries() const;
 
   QtPlatform& platform_;
   ClientCore& core_;
@@ -49,7 +51,10 @@ class ClientWindows {
   std::unique_ptr<WindowView> scoreBoard_;
   std::unique_ptr<WindowView> tally_;
   std::unique_ptr<WindowView> information_;
-  std::unique_ptr<TableKeys> keys_;  // watches the table window: destroyed before it
+  std::unique_ptr<WindowView> talk_;
+  std::unique_ptr<WindowView> huifu_;
+  std::unique_ptr<TableKeys> keys_;      // watches the table window: destroyed before it
+  std::unique_ptr<TableKeys> talkKeys_;  // the same for the chat history's Alt + C
 };
 
 }  // namespace quorral
