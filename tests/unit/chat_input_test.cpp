@@ -280,6 +280,14 @@ TEST_F(ChatInputTest, TheChatWindowOpensAndClosesByItsButtonTheLabelAltCAndItsCl
   Key(key::kAlt, modifier::kAlt);
   Key(key::kC, modifier::kAlt);
   EXPECT_TRUE(ctx.Talk.visible);
+  // In the history itself Alt + C puts it away; another key between them starts over.
+  core.onChatHistoryKey({key::kAlt, modifier::kAlt});
+  core.onChatHistoryKey({key::kShift, modifier::kAlt | modifier::kShift});
+  core.onChatHistoryKey({key::kC, modifier::kAlt | modifier::kShift});
+  EXPECT_TRUE(ctx.Talk.visible);
+  core.onChatHistoryKey({key::kAlt, modifier::kAlt});
+  core.onChatHistoryKey({key::kC, modifier::kAlt});
+  EXPECT_FALSE(ctx.Talk.visible);
 }
 
 }  // namespace
