@@ -23,6 +23,8 @@ struct MouseEvent {
 // Keys by the desktop's virtual-key numbers, the numbers the game's key handlers were
 // written against. Keys the table has no use for may come as any other number.
 namespace key {
+inline constexpr int kBackspace = 8;
+inline constexpr int kEnter = 13;
 inline constexpr int kShift = 16;
 inline constexpr int kControl = 17;
 inline constexpr int kAlt = 18;

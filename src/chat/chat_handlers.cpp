@@ -1,12 +1,12 @@
 #include "chat/chat_handlers.h"
 
 #include "chat/chat_context.h"
+#include "chat/chat_display.h"
 
 namespace quorral {
 
-// Showing the line, its spoken phrase and its speech bubble arrives with chat display.
-void OnChatLine(ChatContext&, const wire::ChatLine& message) {
-  wire::ReportUnhandledMessage(message);
+void OnChatLine(ChatContext& ctx, const wire::ChatLine& message) {
+  ShowChatLine(ctx, message);
 }
 
 }  // namespace quorral

@@ -50,6 +50,9 @@ void TearDownSession(ConnectContext& ctx) {
   }
   ctx.seating.voicesAssigned = false;
   ClearResultWindows(ctx);
+  ctx.Talk.Text1.clearRows();
+  HideChatWindow(ctx);
+  HideQuickPhrases(ctx);
   DeleteHandRecords(ctx);
 
   s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;

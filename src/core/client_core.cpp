@@ -117,9 +117,17 @@ void ClientCore::onTableDeactivated() {
 bool ClientCore::onKey(const KeyEvent& key) {
   bool used = false;
   enter([this, &key, &used] {
-    if (tableActive_ && !ctx_.MainForm.minimised) used = OnTableKey(ctx_, key);
+    if (!tableActive_ || ctx_.MainForm.minimised) return;
+    // The input line sees its keys first (Enter sends); the table's own keys work
+    // whichever box has the keys.
+    if (ctx_.MainForm.focus == &ctx_.MainForm.Chat) used = OnChatKey(ctx_, key);
+    used = OnTableKey(ctx_, key) || used;
   });
   return used;
+}
+
+void ClientCore::onChatHistoryKey(const KeyEvent& key) {
+  enter([this, &key] { OnChatHistoryKey(ctx_, key); });
 }
 
 void ClientCore::onPageLoaded(bool ok) {
@@ -132,11 +140,13 @@ void ClientCore::onPageLoaded(bool ok) {
   });
 }
 
-void ClientCore::onTextChanged(const std::string& /*window*/, const std::string& /*family*/,
+void ClientCore::onTextChanged(const std::string& window, const std::string& family,
                                int /*index*/) {
-  // No procedure of the table answers an edit yet (the chat line is read when it is sent);
-  // the entry keeps an edit an event like any other, after which the windows are synced.
-  enter([] {});
+  // The chat line answers its edits (a Backspace into the address); the line itself is
+  // read when it is sent.
+  enter([this, &window, &family] {
+    if (window == "MainForm" && family == "Chat") OnChatEdited(ctx_);
+  });
 }
 
 }  // namespace quorral

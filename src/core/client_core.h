@@ -39,6 +39,8 @@ class ClientCore {
   // True when the table used it (Esc, F1, the C of Alt + C), so that the box does not
   // take it as typing too. Keys while the window is not active, or minimised, do nothing.
   bool onKey(const KeyEvent& key);
+  // A key pressed while the chat history window is the active window.
+  void onChatHistoryKey(const KeyEvent& key);
   // The advertisement pane finished loading its page, or failed to.
   void onPageLoaded(bool ok);
   // The user changed the text of a text box; its element already holds the new text and

@@ -89,6 +89,10 @@ constexpr std::array kMouseRoutes{
                    OnAvatarMouse(ctx, e);
                  }
                }},
+    MouseRoute{"MainForm", "Lbchat",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) ToggleChatWindow(ctx);
+               }},
     MouseRoute{"MainForm", "imgJishu",
                [](Context& ctx, const MouseEvent& e) { OnScorePictureMouse(ctx, e); }},
     MouseRoute{"MainForm", "imgDilan",
@@ -130,6 +134,19 @@ constexpr std::array kMouseRoutes{
     MouseRoute{"Hero", "Image1",
                [](Context& ctx, const MouseEvent& e) { OnTallyCloseMouse(ctx, e); }},
     MouseRoute{"Hero", "Num", [](Context& ctx, const MouseEvent& e) { OnTallyListMouse(ctx, e); }},
+    MouseRoute{"Talk", "window",
+               [](Context& ctx, const MouseEvent& e) { OnChatWindowMouse(ctx, e); }},
+    MouseRoute{"Talk", "Label1",
+               [](Context& ctx, const MouseEvent& e) { OnChatWindowMouse(ctx, e); }},
+    MouseRoute{"huifu", "window",
+               [](Context& ctx, const MouseEvent& e) { OnQuickPhrasesWindowMouse(ctx, e); }},
+    MouseRoute{"huifu", "Label1",
+               [](Context& ctx, const MouseEvent& e) { OnQuickPhrasesWindowMouse(ctx, e); }},
+    // A double-click on a phrase sends it.
+    MouseRoute{"huifu", "List1",
+               [](Context& ctx, const MouseEvent& e) { OnQuickPhraseListMouse(ctx, e); }},
+    MouseRoute{"huifu", "List2",
+               [](Context& ctx, const MouseEvent& e) { OnQuickPhraseListMouse(ctx, e); }},
     MouseRoute{"Hero", "Grade",
                [](Context& ctx, const MouseEvent& e) { OnTallyListMouse(ctx, e); }},
     // The table's colour changes only at full scale, where its cloth fills the table area.

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures, sound, notices and the auxiliary windows.
 #include "link/link_context.h"
+#include "media/chat_windows.h"
 #include "media/dialogs.h"
 #include "media/media_state.h"
 #include "media/notices.h"
@@ -26,6 +27,8 @@ struct MediaContext : LinkContext {
   VosSetModel VosSet;
   SpeakBoxes frmSpeakBox{
       {FrmSpeakBoxModel(0), FrmSpeakBoxModel(1), FrmSpeakBoxModel(2), FrmSpeakBoxModel(3)}};
+  TalkModel Talk;
+  HuifuModel huifu;
 };
 
 }  // namespace quorral

@@ -15,8 +15,13 @@ void ShowChatWindow(MediaContext& ctx);
 void HideChatWindow(MediaContext& ctx);
 
 // The two phrase pictures: in the chat window's place when that is shown, else toggled.
+// The phrase file is read at the first showing.
 void ToggleQuickPhrases(MediaContext& ctx);
 void HideQuickPhrases(MediaContext& ctx);
+// The chat windows' close marks (Label1) put them away; a left press on the background
+// drags them.
+void OnChatWindowMouse(MediaContext& ctx, const MouseEvent& event);
+void OnQuickPhrasesWindowMouse(MediaContext& ctx, const MouseEvent& event);
 
 // Table button 3: at the lower right of the table area, or hidden when shown.
 void ToggleSoundSettings(MediaContext& ctx);

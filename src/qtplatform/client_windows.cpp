@@ -45,6 +45,8 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     bubble->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     bubble->setWindowFlag(Qt::WindowTransparentForInput);
   }
+  talk_ = auxiliary(ctx.Talk);
+  huifu_ = auxiliary(ctx.huifu);
 
   wire(*table_);
   for (WindowView* view : auxiliaries()) wire(*view);
@@ -57,6 +59,10 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     bool used = false;
     platform_.deliver([this, &key, &used] { used = core_.onKey(key); });
     return used;
+  });
+  talkKeys_ = std::make_unique<TableKeys>(*talk_, [this](const KeyEvent& key) {
+    platform_.deliver([this, &key] { core_.onChatHistoryKey(key); });
+    return false;
   });
   table.onPageLoaded = [this](const ui::Element&, bool ok) {
     platform_.deliver([this, ok] { core_.onPageLoaded(ok); });
@@ -71,6 +77,9 @@ ClientWindows::~ClientWindows() {
   platform_.setDialogParent(nullptr);
   soundSettings_.reset();
   for (auto& bubble : speakBoxes_) bubble.reset();
+  talkKeys_.reset();
+  huifu_.reset();
+  talk_.reset();
   information_.reset();
   tally_.reset();
   scoreBoard_.reset();
@@ -101,10 +110,10 @@ void ClientWindows::sync() {
   for (auto& bubble : speakBoxes_) bubble->sync();
 }
 
-std::array<WindowView*, 9> ClientWindows::auxiliaries() const {
-  return {notice_.get(),     exitDialog_.get(),  leaveNotice_.get(),
-          waitNotice_.get(), handDetails_.get(), scoreBoard_.get(),
-          tally_.get(),      information_.get(), soundSettings_.get()};
+std::array<WindowView*, 11> ClientWindows::auxiliaries() const {
+  return {notice_.get(),        exitDialog_.get(), leaveNotice_.get(), waitNotice_.get(),
+          handDetails_.get(),   scoreBoard_.get(), tally_.get(),       information_.get(),
+          soundSettings_.get(), talk_.get(),       huifu_.get()};
 }
 
 }  // namespace quorral

@@ -33,12 +33,14 @@ class ClientWindows {
   WindowView& soundSettings() { return *soundSettings_; }
   // The speech bubble of a table position (0..3).
   WindowView& speakBox(int position) { return *speakBoxes_.at(static_cast<std::size_t>(position)); }
+  WindowView& chatHistory() { return *talk_; }
+  WindowView& quickPhrases() { return *huifu_; }
 
   void sync();
 
  private:
   void wire(WindowView& view);
-  std::array<WindowView*, 9> auxiliaries() const;
+  std::array<WindowView*, 11> auxiliaries() const;
 
   QtPlatform& platform_;
   ClientCore& core_;
@@ -54,7 +56,10 @@ class ClientWindows {
   std::unique_ptr<WindowView> information_;
   std::unique_ptr<WindowView> soundSettings_;
   std::array<std::unique_ptr<WindowView>, 4> speakBoxes_;
-  std::unique_ptr<TableKeys> keys_;  // watches the table window: destroyed before it
+  std::unique_ptr<WindowView> talk_;
+  std::unique_ptr<WindowView> huifu_;
+  std::unique_ptr<TableKeys> keys_;      // watches the table window: destroyed before it
+  std::unique_ptr<TableKeys> talkKeys_;  // the same for the chat history's Alt + C
 };
 
 }  // namespace quorral

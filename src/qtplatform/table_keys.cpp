@@ -10,6 +10,9 @@ KeyEvent toKeyEvent(const QKeyEvent& event) {
   KeyEvent key;
   const int k = event.key();
   switch (k) {
+    case Qt::Key_Backspace: key.code = key::kBackspace; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key.code = key::kEnter; break;
     case Qt::Key_Shift: key.code = key::kShift; break;
     case Qt::Key_Control: key.code = key::kControl; break;
     case Qt::Key_Alt: key.code = key::kAlt; break;

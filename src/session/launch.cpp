@@ -156,7 +156,7 @@ void LaunchTable(SessionContext& ctx) {
   s.g_bTableCleared = false;
   s.g_iSeatedCount = 0;
   ctx.table.g_bReadyHover = true;
-  ctx.table.g_bChatAllowed = true;
+  ctx.chat.g_bChatReady = true;
   StartSound(ctx);
   BuildPictureTables(ctx, ctx.table.g_fScaleX < 1.0f);
   BuildSeatControls(ctx);

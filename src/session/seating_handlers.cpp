@@ -4,6 +4,7 @@
 
 #include "base/checked_index.h"
 #include "base/errors.h"
+#include "chat/chat_display.h"
 #include "link/lobby.h"
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
@@ -125,7 +126,8 @@ void OnLoginReply(SessionContext& ctx, const wire::LoginReply& message) {
   s.g_iAutoThreshold = message.autoThreshold;
   ShowSystemLine(ctx, 0, u"连接服务器成功！");
   ShowSystemLine(ctx, 1, Text(u"欢迎进入") + kPlatformWebAddress);
-  // The chat history repeats both lines once that window exists.
+  AddToChatHistory(ctx, u"连接服务器成功！");
+  AddToChatHistory(ctx, Text(u"欢迎进入") + kPlatformWebAddress);
   ClearTallyTotals(ctx);
   NavigateAdvertisement(ctx, message.adAddress);
 }

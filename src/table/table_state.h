@@ -18,7 +18,6 @@ struct TableState {
   // The first-hand flag: the ready button shows its start pictures until the first press
   // or the first deal, its continue pictures after.
   bool g_bReadyHover = false;
-  bool g_bChatAllowed = false;
   bool g_bPageError = false;  // a page failed to load: the pane stays hidden for the run
 
   // Anchors of the hand row and the call buttons, scaled; set with every table reset.

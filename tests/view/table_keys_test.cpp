@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "chat/chat_input.h"
 #include "event_loop.h"
 #include "sample_table.h"
 
@@ -51,6 +52,28 @@ TEST_F(TableKeysView, EscapeReachesTheCoreWhileTheChatLineHasTheKeys) {
   QTest::keyPress(chat(), Qt::Key_Alt, Qt::AltModifier);
   EXPECT_TRUE(ctx().table.g_bAltKey);
   QTest::keyRelease(chat(), Qt::Key_Alt);
+}
+
+TEST_F(TableKeysView, EnterInTheChatLineSendsItAndBackspaceTakesBackTheAddress) {
+  QTest::keyClicks(chat(), QStringLiteral("hi"));
+  const int before = ctx().session.SendWrite;
+  QTest::keyClick(chat(), Qt::Key_Return);
+  EXPECT_NE(ctx().session.SendWrite, before);  // the chat packet is queued
+  EXPECT_EQ(ctx().MainForm.Chat.text, u"");
+  EXPECT_EQ(chat()->text(), QString());
+
+  // An address, then a Backspace right after it: the whole address goes, the text stays.
+  ctx().seating.profiles[1].displayName = u"bob";
+  client.core().enter([&] { AddressChatTo(ctx(), 1); });
+  client.windows().sync();
+  QTest::keyClicks(chat(), QStringLiteral("yo"));
+  ASSERT_EQ(chat()->text(), QStringLiteral("你对bob说 ：yo"));
+  chat()->setCursorPosition(8);
+  QTest::keyClick(chat(), Qt::Key_Backspace);
+  client.windows().sync();
+  EXPECT_EQ(ctx().MainForm.Chat.text, u"yo");
+  EXPECT_EQ(chat()->text(), QStringLiteral("yo"));
+  EXPECT_EQ(ctx().chat.g_strChatPrefix, u"");
 }
 
 TEST_F(TableKeysView, BossKeyReachesTheCoreWhileTheChatLineHasTheKeys) {
@@ -94,7 +117,10 @@ TEST(TableKeyNumbers, QtKeysBecomeTheTablesKeyNumbers) {
        Qt::AltModifier | Qt::ShiftModifier,
        {key::kC, modifier::kAlt | modifier::kShift}},
       {Qt::Key_7, Qt::ControlModifier, {'7', modifier::kControl}},
-      {Qt::Key_Return, Qt::NoModifier, {0, 0}},
+      {Qt::Key_Return, Qt::NoModifier, {key::kEnter, 0}},
+      {Qt::Key_Enter, Qt::KeypadModifier, {key::kEnter, -1}},
+      {Qt::Key_Backspace, Qt::NoModifier, {key::kBackspace, 0}},
+      {Qt::Key_Tab, Qt::NoModifier, {0, 0}},
   };
   for (const auto& c : cases) {
     const QKeyEvent event(QEvent::KeyPress, c.key, c.held);

@@ -2,7 +2,7 @@
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
-//                          [--failed-throw] [--bubbles]
+//                          [--failed-throw] [--bubbles] [--chat]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). With --exit-dialog the user has just pressed the exit button:
@@ -18,6 +18,9 @@
 // the hand; the hand is dealt and played by the client's own handlers. With --bubbles each
 // player has just said a quick phrase: bubbles-WxH.png shows the four speech bubbles over
 // the table at the peak of their fade, each cut to its shape.
+// With --chat a few chat lines reach the table through the client's own chat handler:
+// chat-WxH.png shows the chat history over the table, quick-phrases-WxH.png the
+// quick-phrase window in its place.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -29,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "chat/chat_handlers.h"
 #include "chat/speak_box.h"
 #include "failed_throw.h"
 #include "media/dialogs.h"
@@ -53,7 +57,7 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
-               "[--result-windows] [--failed-throw] [--bubbles]\n");
+               "[--result-windows] [--failed-throw] [--bubbles] [--chat]\n");
   return 2;
 }
 
@@ -202,6 +206,62 @@ std::vector<std::pair<QString, QImage>> withFailedThrow(quorral::SampleTable& ta
   return pictures;
 }
 
+// Chat lines from the server and the players, as the chat handler shows them, in the
+// history over the table; then the quick phrases in the history's place.
+std::vector<std::pair<QString, QImage>> withChat(quorral::SampleTable& table) {
+  using quorral::Text;
+  quorral::Context& ctx = table.ctx();
+  // The user at seat mask 1, the others around; the names as the table shows them.
+  const std::uint8_t seats[4] = {1, 2, 4, 8};
+  for (int p = 0; p < 4; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    ctx.rules.g_Players[i].SeatMask = seats[i];
+    ctx.seating.profiles[i].displayName = ctx.MainForm.Nid[p].text;
+  }
+  struct Line {
+    std::uint8_t sender, addressed, quickPhrase;
+    Text text;
+  };
+  const Line lines[] = {
+      {0, 0, 0, u"连接服务器成功！"},
+      {0, 0, 0, u"欢迎进入 quorral.example"},
+      {2, 0, 0, u"林小燕说道： 大家好，今天手气怎么样？"},
+      {1, 0, 0, u"alice说道： 还行，刚才那把扣底太险了"},
+      {4, 1, 0, u"下一把你先出对子，我来跟"},
+      {8, 0, 1, u"老周说道： 快点吧，等得花儿都谢了"},
+      {2, 0, 0,
+       u"林小燕说道： <b>不是粗体</b> 他妈的这牌 shit，这是一行很长很长的话，"
+       u"要在历史里折成好几行才能看完"},
+      {8, 0, 0, u"老周说道： 哈哈"},
+  };
+  table.core().enter([&] {
+    for (const Line& line : lines) {
+      quorral::wire::ChatLine message{};
+      message.sender = line.sender;
+      message.addressed = line.addressed;
+      message.quickPhrase = line.quickPhrase;
+      message.text = line.text;
+      quorral::OnChatLine(ctx, message);
+    }
+    quorral::ShowChatWindow(ctx);
+  });
+  std::vector<std::pair<QString, QImage>> pictures;
+  pictures.emplace_back(QStringLiteral("chat"), withWindow(table, table.windows().chatHistory()));
+  table.core().enter([&] {
+    quorral::ToggleQuickPhrases(ctx);
+    // Without a phrase file beside the program, a few of the usual ones.
+    if (ctx.huifu.List1.rows.empty())
+      for (const Text& phrase : {Text(u"你好，很高兴见到你"), Text(u"快点吧，等得花儿都谢了"),
+                                 Text(u"不要走，决战到天亮"), Text(u"你的牌打得太好了"),
+                                 Text(u"再见了，我会想念大家的")})
+        ctx.huifu.List1.addRow(phrase);
+    ctx.huifu.List1.selected = 1;
+  });
+  pictures.emplace_back(QStringLiteral("quick-phrases"),
+                        withWindow(table, table.windows().quickPhrases()));
+  return pictures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +271,7 @@ int main(int argc, char** argv) {
   bool resultWindows = false;
   bool failedThrow = false;
   bool bubbles = false;
+  bool chat = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -227,6 +288,8 @@ int main(int argc, char** argv) {
       failedThrow = true;
     } else if (arg == "--bubbles") {
       bubbles = true;
+    } else if (arg == "--chat") {
+      chat = true;
     } else {
       return usage();
     }
@@ -247,6 +310,8 @@ int main(int argc, char** argv) {
       if (!failedThrow) table.deal();
       if (failedThrow)
         pictures = withFailedThrow(table);
+      else if (chat)
+        pictures = withChat(table);
       else if (resultWindows)
         pictures = withResultWindows(table);
       else if (bubbles)
