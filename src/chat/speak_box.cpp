@@ -69,6 +69,7 @@ void FadeSpeakBox(ChatContext& ctx, int position) {
     ctx.timers[box.fadeTimer].setEnabled(false);
     box.labPhrase.text.clear();
     box.left = -2 * box.width;
+    box.visible = false;  // as on creation: off the screen may still show at its edge
   }
 }
 
@@ -89,7 +90,9 @@ void CreateSpeakBox(ChatContext& ctx, int position) {
   }
   PlacePhrase(ctx, box, position);
   SetTopMost(box, true);
-  box.visible = true;
+  // Out of sight is also hidden: a window manager may pull a managed window that lies
+  // off the screen back onto its edge. The phrase shows it.
+  box.visible = false;
 }
 
 bool ShapeSpeakBox(ChatContext& ctx, FrmSpeakBoxModel& window, int position) {

@@ -49,7 +49,7 @@ TEST_F(SpeakBoxTest, FirstUseMakesTheWindowOutOfSightBesideItsPlace) {
     const FrmSpeakBoxModel& box = Box(c.position);
     EXPECT_EQ(box.Tag, "speak" + std::to_string(c.position));
     EXPECT_EQ(box.caption, u"speakbox");
-    EXPECT_TRUE(box.visible);
+    EXPECT_FALSE(box.visible) << "out of sight until a phrase shows it";
     EXPECT_TRUE(box.topMost);
     EXPECT_EQ(box.left, c.left);
     EXPECT_EQ(box.top, c.top);
@@ -122,6 +122,7 @@ TEST_F(SpeakBoxTest, TheWholeFadeRunsTickByTick) {
   for (size_t tick = 27; tick < 277; ++tick) ASSERT_EQ(opacity[tick], 208) << tick;
   // Then out of sight to the left, empty, and the timer stays off.
   EXPECT_EQ(box.left, -360);
+  EXPECT_FALSE(box.visible);
   EXPECT_TRUE(box.labPhrase.text.empty());
   EXPECT_EQ(box.Tag, "speak2");
   platform.runFor(10 * kTick);
