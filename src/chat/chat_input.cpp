@@ -6,6 +6,7 @@
 #include "link/messages.h"
 #include "link/send.h"
 #include "media/pop_up_windows.h"
+#include "table/keys.h"
 
 namespace quorral {
 
@@ -160,18 +161,7 @@ void SendQuickPhrase(ChatContext& ctx, const Text& phrase) {
 }
 
 void OnChatHistoryKey(ChatContext& ctx, const KeyEvent& key) {
-  TableState& t = ctx.table;
-  if (key.code == key::kAlt) {
-    t.g_bAltKey = true;
-  } else if (key.code == key::kC && (key.modifiers & modifier::kAlt) != 0) {
-    t.g_bCKey = true;
-  } else {
-    t.g_bAltKey = t.g_bCKey = false;
-  }
-  if (t.g_bAltKey && t.g_bCKey) {
-    t.g_bAltKey = t.g_bCKey = false;
-    HideChatWindow(ctx);
-  }
+  if (CompletesAltC(ctx, key)) HideChatWindow(ctx);
 }
 
 void OnQuickPhraseListMouse(ChatContext& ctx, const MouseEvent& event) {

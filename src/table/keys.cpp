@@ -8,6 +8,23 @@
 
 namespace quorral {
 
+bool CompletesAltC(TableContext& ctx, const KeyEvent& key) {
+  // The two keys one after the other, anything between them starts over. The C counts
+  // only while Alt is still held, so that a c typed into the chat line after a lone Alt is
+  // just a letter.
+  TableState& t = ctx.table;
+  if (key.code == key::kAlt) {
+    t.g_bAltKey = true;
+  } else if (key.code == key::kC && (key.modifiers & modifier::kAlt) != 0) {
+    t.g_bCKey = true;
+  } else {
+    t.g_bAltKey = t.g_bCKey = false;
+  }
+  if (!(t.g_bAltKey && t.g_bCKey)) return false;
+  t.g_bAltKey = t.g_bCKey = false;
+  return true;
+}
+
 bool OnTableKey(TableContext& ctx, const KeyEvent& key) {
   bool used = false;
   if (key.code == key::kEscape) {
@@ -18,19 +35,7 @@ bool OnTableKey(TableContext& ctx, const KeyEvent& key) {
     used = true;
   }
 
-  // Alt + C: the two keys one after the other, anything between them starts over. The C
-  // counts only while Alt is still held, so that a c typed into the chat line after a lone
-  // Alt is just a letter.
-  TableState& t = ctx.table;
-  if (key.code == key::kAlt) {
-    t.g_bAltKey = true;
-  } else if (key.code == key::kC && (key.modifiers & modifier::kAlt) != 0) {
-    t.g_bCKey = true;
-  } else {
-    t.g_bAltKey = t.g_bCKey = false;
-  }
-  if (t.g_bAltKey && t.g_bCKey) {
-    t.g_bAltKey = t.g_bCKey = false;
+  if (CompletesAltC(ctx, key)) {
     ShowChatWindow(ctx);
     used = true;
   }

@@ -10,6 +10,8 @@ struct TableContext;
 // True when the key was one of the table's own, so that the box with the keys does not
 // take it as typing too.
 bool OnTableKey(TableContext& ctx, const KeyEvent& key);
+// Alt + C, seen key by key: true at the key that completes it (the chat window's toggle).
+bool CompletesAltC(TableContext& ctx, const KeyEvent& key);
 // F1: every window over the table put away, auto-play and the hidden state on, the table
 // and the lobby minimised. Restoring the table window ends both (OnTableResize).
 void PressBossKey(TableContext& ctx);
