@@ -58,7 +58,6 @@ void TearDownSession(ConnectContext& ctx) {
   s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;
   s.g_iSeatedCount = 0;
   ctx.media.g_iHandNo = 0;
-  ctx.media.g_curTally.fill(0);
   ctx.MainForm.minimised = true;
   s.g_iTimeouts = 0;
   CloseLeaveNotice(ctx);

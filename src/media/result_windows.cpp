@@ -40,8 +40,7 @@ ScoreModel::ScoreModel()
     Tou[i].stretch = true;
     PlaceInTwips(ID[i], idLefts[i], 600, 1500, 300);
     ID[i].text = u"玩家" + Text(1, static_cast<char16_t>(u'0' + i));
-    // Pale on the background's dark band, as the settlement colours them.
-    ID[i].foreColor = {255, 255, 128};
+    ID[i].foreColor = kScoreNameColour;
   }
   for (int i = 0; i < 8; ++i) {
     const bool final = i >= 4;

@@ -12,6 +12,8 @@ namespace quorral {
 
 // The ink of the result windows' texts.
 inline constexpr ui::Rgb kResultInk{90, 30, 20};
+// The score board's player names (&H80FFFF), pale on its dark band.
+inline constexpr ui::Rgb kScoreNameColour{255, 255, 128};
 
 // "战绩板": one column per table position.
 class ScoreModel : public ui::WindowModel {

@@ -33,8 +33,7 @@ constexpr std::uint8_t kGains = 1;
 constexpr std::uint8_t kTaxTaken = 0;
 constexpr std::uint8_t kCoins = 1;
 
-constexpr ui::Rgb kNameColour{255, 255, 128};  // &H80FFFF
-constexpr ui::Rgb kWinnerColour{255, 0, 0};    // &HFF
+constexpr ui::Rgb kWinnerColour{255, 0, 0};  // &HFF
 constexpr ui::Rgb kRed{255, 0, 0};
 constexpr ui::Rgb kGreen{0, 255, 0};
 
@@ -338,7 +337,7 @@ void ShowHandResult(TableContext& ctx, const wire::HandResult& result) {
   MainFormModel& form = ctx.MainForm;
 
   for (ui::Element* picture : form.shanImage) picture->visible = false;
-  for (ui::Element* name : ctx.Score.ID) name->foreColor = kNameColour;
+  for (ui::Element* name : ctx.Score.ID) name->foreColor = kScoreNameColour;
   for (int i = 0; i < kPlayers; ++i) {
     ctx.Score.State[i].addRow(StakeLine(result));
     ctx.Score.State[i].addRow(kStakeDashes);
