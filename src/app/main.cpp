@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     // The operator names the game's information page; without it the default stands.
     if (const QString page = qEnvironmentVariable(quorral::kHelpPageVariable); !page.isEmpty())
       core.context().table.helpPageAddress = page.toStdString();
+    core.context().tracing = qEnvironmentVariableIntValue("QUORRAL_TRACE") == 1;
     quorral::ClientWindows windows(platform, core);
     platform.attach(core);
 

@@ -17,6 +17,8 @@ struct BaseContext {
   Platform& platform;
   Timers timers;
   MainFormModel MainForm;
+  // Whether Trace writes its lines (base/trace.h).
+  bool tracing = false;
 };
 
 }  // namespace quorral

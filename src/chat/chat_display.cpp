@@ -4,6 +4,7 @@
 
 #include "base/checked_index.h"
 #include "base/gbk.h"
+#include "base/trace.h"
 #include "chat/chat_context.h"
 #include "chat/speak_box.h"
 #include "chat/word_filter.h"
@@ -98,6 +99,7 @@ void WrapIntoList(ui::Element& list, const Text& text, int width) {
 
 void AddToChatHistory(ChatContext& ctx, const Text& line) {
   ui::Element& history = ctx.Talk.Text1;
+  Trace(ctx, "chat", toUtf8(line));
   WrapIntoList(history, line, kChatHistoryColumns);
   // The view shows the last page whole for a top row past it.
   if (!history.rows.empty()) history.topRow = static_cast<int>(history.rows.size()) - 1;

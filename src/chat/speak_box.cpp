@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/checked_index.h"
+#include "base/trace.h"
 #include "chat/chat_context.h"
 #include "media/picture_loader.h"
 
@@ -132,6 +133,7 @@ void ShowSpeakBox(ChatContext& ctx, int position, const Text& phrase, int peak, 
   box.left = TableLeft(ctx) + X(ctx, place.left);
   box.top = TableTop(ctx) + Y(ctx, place.top);
   box.labPhrase.text = phrase;
+  Trace(ctx, "bubble", std::to_string(position) + " " + toUtf8(phrase));
   box.Peak = peak;
   box.FadeInStep = fadeInStep;
   box.FadeOutStep = fadeOutStep;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/trace.h"
 #include "media/media_context.h"
 
 namespace quorral {
@@ -62,6 +63,7 @@ void InitSound(MediaContext& ctx) {
 }
 
 void PlayWaveFile(MediaContext& ctx, const std::string& path, bool loop) {
+  Trace(ctx, "sound", path);
   if (!ctx.platform.soundPlay(path, loop)) SoundFailed(ctx);
 }
 

@@ -21,19 +21,21 @@
 #include <string>
 #include <vector>
 
+#include "private_sound_server.h"
 #include "qtplatform/qt_platform.h"
 
 namespace quorral {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kRate = 44100;
-constexpr int kWindow = kRate / 20;  // 50 ms, the unit the recording is judged in
-constexpr double kLoud = 0.5;        // of full scale
+using testing::kSinkRate;
+using testing::Loudness;
+using testing::PrivateSoundServer;
+using Recorder = testing::SinkRecorder;
+constexpr int kRate = kSinkRate;
+constexpr int kWindow = testing::kSinkWindow;  // the unit the recording is judged in
+constexpr double kLoud = 0.5;                  // of full scale
 constexpr int kFirstTone = 440;
 constexpr int kSecondTone = 1000;
-const char* const kSink = "quorral_test";
 
 // A mono 16-bit WAV of a sine tone (amplitude 0: silence).
 QByteArray ToneWave(int frequency, double seconds, double amplitude) {
@@ -79,123 +81,6 @@ double ToneLevel(const std::vector<std::int16_t>& samples, std::size_t from, int
   return 2 * std::sqrt(std::max(power, 0.0)) / kWindow;
 }
 
-double Loudness(const std::vector<std::int16_t>& samples, std::size_t from) {
-  double sum = 0;
-  for (std::size_t n = from; n < from + kWindow; ++n)
-    sum += (samples[n] / 32768.0) * samples[n] / 32768.0;
-  return std::sqrt(sum / kWindow);
-}
-
-// A PulseAudio daemon of this test: no configuration of the machine's, a null sink as
-// the default sink, and a native socket in a temporary folder. Should the test die, the
-// daemon ends by itself once no client has been connected for a while.
-class PrivateSoundServer {
- public:
-  explicit PrivateSoundServer(const QString& folder) : socket_(folder + "/native") {
-    QFile script(folder + "/server.pa");
-    script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("load-module module-null-sink sink_name=%1 rate=%2 channels=2\n"
-                                "set-default-sink %1\n"
-                                "load-module module-native-protocol-unix socket=%3 "
-                                "auth-anonymous=1\n")
-                     .arg(kSink)
-                     .arg(kRate)
-                     .arg(socket_)
-                     .toUtf8());
-    script.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
-      environment.insert(name, folder);
-    environment.remove("PULSE_SERVER");
-    daemon_.setProcessEnvironment(environment);
-    daemon_.setProcessChannelMode(QProcess::MergedChannels);
-    // --system=false and no pid file: a root user in a container runs it like anyone.
-    daemon_.start("pulseaudio", {"-n", "--daemonize=no", "--system=false", "--use-pid-file=false",
-                                 "--exit-idle-time=20", "--log-target=stderr", "--log-level=info",
-                                 "-F", script.fileName()});
-    // Ready when the daemon says so.
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
-    while (!log_.contains("Daemon startup complete") && Clock::now() < deadline &&
-           daemon_.state() != QProcess::NotRunning) {
-      daemon_.waitForReadyRead(200);
-      log_ += daemon_.readAll();
-    }
-    ready_ = log_.contains("Daemon startup complete");
-  }
-  ~PrivateSoundServer() {
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(5000)) daemon_.kill();
-    daemon_.waitForFinished(5000);
-  }
-  bool ready() const { return ready_; }
-  QString address() const { return "unix:" + socket_; }
-  QString log() const { return QString::fromUtf8(log_); }
-
- private:
-  QString socket_;
-  QProcess daemon_;
-  QByteArray log_;
-  bool ready_ = false;
-};
-
-// The sink's monitor, mono 16-bit at kRate, as it arrives.
-class Recorder {
- public:
-  explicit Recorder(const QString& server) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PULSE_SERVER", server);
-    parec_.setProcessEnvironment(environment);
-    parec_.start("parec",
-                 {QStringLiteral("--device=%1.monitor").arg(kSink), "--raw", "--format=s16le",
-                  QStringLiteral("--rate=%1").arg(kRate), "--channels=1", "--latency-msec=20"});
-  }
-  ~Recorder() {
-    parec_.terminate();
-    if (!parec_.waitForFinished(5000)) parec_.kill();
-    parec_.waitForFinished(5000);
-  }
-  bool started() { return parec_.waitForStarted(5000); }
-
-  // Records until the latest 50 ms satisfy the test, or the limit passes: the position of
-  // that window, or nothing.
-  std::optional<std::size_t> until(const std::function<bool(std::size_t window)>& heard,
-                                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    std::size_t judged = samples.size();
-    while (Clock::now() < deadline) {
-      take();
-      for (; judged + kWindow <= samples.size(); judged += kWindow)
-        if (heard(judged)) return judged;
-      parec_.waitForReadyRead(100);
-    }
-    return std::nullopt;
-  }
-  // Records at least this much more.
-  void more(std::chrono::milliseconds length) {
-    const std::size_t wanted = samples.size() + length.count() * kRate / 1000;
-    while (samples.size() < wanted && parec_.state() == QProcess::Running) {
-      parec_.waitForReadyRead(100);
-      take();
-    }
-  }
-
-  std::vector<std::int16_t> samples;
-
- private:
-  void take() {
-    pending_ += parec_.readAllStandardOutput();
-    const qsizetype whole = pending_.size() / 2 * 2;
-    for (qsizetype i = 0; i < whole; i += 2)
-      samples.push_back(
-          static_cast<std::int16_t>(static_cast<std::uint8_t>(pending_[i]) |
-                                    (static_cast<std::uint8_t>(pending_[i + 1]) << 8)));
-    pending_.remove(0, whole);
-  }
-
-  QProcess parec_;
-  QByteArray pending_;
-};
-
 class RealSound : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -208,7 +93,7 @@ class RealSound : public ::testing::Test {
     // SDL asks this server for its default output, the null sink.
     qputenv("PULSE_SERVER", server->address().toUtf8());
     qputenv("SDL_AUDIODRIVER", "pulseaudio");
-    recorder.emplace(server->address());
+    recorder.emplace(server->address(), folder.path());
     ASSERT_TRUE(recorder->started());
   }
 

@@ -2,162 +2,24 @@
 // server. Runs under its own Xvfb and openbox; screenshots go to the build tree for a
 // person to look at.
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QThread>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <set>
 #include <span>
 #include <vector>
 
 #include "base/gbk.h"
-#include "child_process.h"
-#include "x_display.h"
+#include "desktop.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using quorral::testing::XDisplay;
-
-constexpr int kStepLimitMs = 20000;
-
-// Polls until the condition holds or the limit passes; the processes run meanwhile.
-bool waitFor(const std::function<bool()>& condition, int limitMs = kStepLimitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < limitMs) {
-    if (condition()) return true;
-    QThread::msleep(50);
-  }
-  return condition();
-}
-
-// Reads the process's output into `output` until a line matches, at most the limit.
-QRegularExpressionMatch waitForLine(QProcess* process, QString& output,
-                                    const QRegularExpression& line, int limitMs = kStepLimitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (true) {
-    output += QString::fromUtf8(process->readAllStandardOutput());
-    QRegularExpressionMatch match = line.match(output);
-    const qint64 left = limitMs - clock.elapsed();
-    if (match.hasMatch() || left <= 0) return match;
-    if (!process->waitForReadyRead(static_cast<int>(left)) &&
-        process->state() == QProcess::NotRunning)
-      return match;
-  }
-}
-
-// The processes of this process's own, by pid.
-std::set<pid_t> childrenOfThisProcess() {
-  std::set<pid_t> children;
-  const QString self = QString::number(getpid());
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    bool numeric = false;
-    pid.toInt(&numeric);
-    if (!numeric) continue;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) continue;  // ended meanwhile
-    // "pid (name) state ppid ...": the name may hold spaces and parentheses,
-    // so the fields are counted from the last ')'.
-    const QString text = QString::fromUtf8(stat.readAll());
-    const QStringList fields = text.mid(text.lastIndexOf(u')') + 1).split(u' ', Qt::SkipEmptyParts);
-    if (fields.size() > 1 && fields[1] == self) children.insert(pid.toInt());
-  }
-  return children;
-}
-
-class Desktop : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string missing = XDisplay::missingProgram();
-    if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
-    // The lobby starts the client detached, so its parent ends at once and the client is
-    // handed to the nearest subreaper: this process. It is then a child of this process,
-    // known by its pid, and the test ends it and no other client on the machine.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    QDir().mkpath(QStringLiteral(QUORRAL_E2E_OUTPUT));
-
-    display_ = std::make_unique<XDisplay>(1280, 1024);
-    ASSERT_TRUE(display_->ready()) << display_->problem();
-    environment_ = QProcessEnvironment::systemEnvironment();
-    environment_.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_->name()));
-    environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // The client's sounds go to SDL's silent device: the desk stays quiet, the output opens.
-    environment_.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    // A lock of its own, so a client running on this machine does not count as a second instance.
-    runtimeDir_ = QStringLiteral(QUORRAL_E2E_OUTPUT "/runtime");
-    QDir().mkpath(runtimeDir_);
-    QFile::setPermissions(runtimeDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
-  }
-
-  void TearDown() override {
-    // The lobby first, so that it starts nothing more; then what it started, which this
-    // process adopted; then the server; the display last.
-    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
-      (*it)->kill();
-      (*it)->waitForFinished(3000);
-      if (it->get() == lobby_) endAdoptedChildren();
-    }
-    display_.reset();
-  }
-
-  QProcess* start(const QString& program, const QStringList& arguments,
-                  const QProcessEnvironment& environment) {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment);
-    process->start(program, arguments);
-    EXPECT_TRUE(process->waitForStarted(10000)) << program.toStdString();
-    processes_.push_back(std::move(process));
-    return processes_.back().get();
-  }
-
-  // Starts the lobby, noting first which children this process has: any child beyond
-  // those and the lobby came from the lobby.
-  QProcess* startLobby(const QStringList& arguments, const QProcessEnvironment& environment) {
-    childrenBeforeLobby_ = childrenOfThisProcess();
-    lobby_ = start(QStringLiteral(QUORRAL_LOBBY_PATH), arguments, environment);
-    childrenBeforeLobby_.insert(static_cast<pid_t>(lobby_->processId()));
-    return lobby_;
-  }
-
-  std::vector<pid_t> adoptedChildren() const {
-    std::vector<pid_t> adopted;
-    for (const pid_t pid : childrenOfThisProcess())
-      if (!childrenBeforeLobby_.contains(pid)) adopted.push_back(pid);
-    return adopted;
-  }
-
-  void endAdoptedChildren() {
-    for (const pid_t pid : adoptedChildren()) quorral::testing::endChildProcess(pid);
-  }
-
-  void screenshot(const QString& name) {
-    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) return;
-    QProcess shot;
-    shot.setProcessEnvironment(environment_);
-    shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          QStringLiteral(QUORRAL_E2E_OUTPUT "/") + name});
-    shot.waitForFinished(15000);
-  }
-
-  std::unique_ptr<XDisplay> display_;
-  QString runtimeDir_;
-  QProcessEnvironment environment_;
-  std::vector<std::unique_ptr<QProcess>> processes_;
-  QProcess* lobby_ = nullptr;
-  std::set<pid_t> childrenBeforeLobby_;
-};
+using quorral::testing::Desktop;
+using quorral::testing::kStepLimitMs;
+using quorral::testing::waitFor;
+using quorral::testing::waitForLine;
 
 TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
   QProcess* server =
@@ -262,14 +124,7 @@ TEST_P(DesktopHand, IsDealtCalledAndBuriedUpToTheFirstLead) {
 
   // The start button (开始) of the table window, which stands at the screen's top left
   // corner on a 1280 x 1024 screen; pressed until the server hears the user is ready.
-  const auto pressStart = [&] {
-    QProcess click;
-    click.setProcessEnvironment(environment_);
-    click.start(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QStringLiteral("755"), QStringLiteral("733"),
-                 QStringLiteral("click"), QStringLiteral("1")});
-    click.waitForFinished(5000);
-  };
+  const auto pressStart = [&] { clickAt(755, 733); };
   bool ready = false;
   for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
     pressStart();
@@ -317,16 +172,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, DesktopHand,
                            return info.param.userDeals ? std::string("UserBuries")
                                                        : std::string("ComputerBuries");
                          });
-
-// Clicks a point of the screen; the table window stands at the screen's top left corner.
-void clickAt(const QProcessEnvironment& environment, int x, int y) {
-  QProcess click;
-  click.setProcessEnvironment(environment);
-  click.start(QStringLiteral("xdotool"),
-              {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-               QStringLiteral("click"), QStringLiteral("1")});
-  click.waitForFinished(5000);
-}
 
 // The hand-record file as text: sections "[juNum:n]" with "key=value" lines, in GBK.
 QString readHandRecords(const QString& path) {
@@ -396,7 +241,7 @@ TEST_F(Desktop, PlaysTwoWholeHandsOnAutoPlay) {
   ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
   bool ready = false;
   for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-    clickAt(environment_, 755, 733);  // the start button
+    clickAt(755, 733);  // the start button
     ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000).hasMatch();
   }
   ASSERT_TRUE(ready) << log.toStdString();

@@ -257,6 +257,32 @@ TEST_F(ChatDisplayTest, AQuickPhraseShowsLikeAnyLine) {
   EXPECT_EQ(History().back(), u"ab");
 }
 
+// What a watcher outside the client reads: only when asked for, and then the line as
+// shown, the voice played and the bubble.
+TEST_F(ChatDisplayTest, TheTraceTellsTheShownLineTheVoiceAndTheBubbleOnlyWhenAskedFor) {
+  ctx.seating.profiles[1].voiceSet = u"27";
+  ctx.seating.profiles[1].voice = u"10";
+  ctx.seating.profiles[1].sex = 1;
+  const ChatLineFields phrase{.sender = kLeftSeat,
+                              .text = u"bob说道： 你好shit",
+                              .quickPhrase = 1,
+                              .speak = 1,
+                              .phraseGroup = 'a',
+                              .phraseNumber = 3};
+  ::testing::internal::CaptureStderr();
+  Receive(phrase);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  ctx.tracing = true;
+  ::testing::internal::CaptureStderr();
+  Receive(phrase);
+  const std::string trace = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(trace.find("quorral trace: sound "), std::string::npos) << trace;
+  EXPECT_NE(trace.find("/tianjin/v27101"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("quorral trace: chat bob说道： 你好\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("quorral trace: bubble 1 你好\n"), std::string::npos) << trace;
+}
+
 TEST_F(ChatDisplayTest, ASenderThatIsNoSeatIsARunTimeError) {
   const int before = lobbyRestores();
   ReceiveThroughPump(ChatPacket({.sender = 3, .text = u"x"}));

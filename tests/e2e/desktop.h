@@ -1,0 +1,72 @@
+#pragma once
+// The fixture of the end-to-end tests: an Xvfb with openbox of the test's own, the real
+// server, lobby and client started as processes, and the small helpers that wait for
+// their output and drive the screen with xdotool. The lobby starts the client detached;
+// this process is their subreaper, so the test ends the clients it caused and no other.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "x_display.h"
+
+namespace quorral::testing {
+
+inline constexpr int kStepLimitMs = 20000;
+
+// Polls until the condition holds or the limit passes; the processes run meanwhile.
+bool waitFor(const std::function<bool()>& condition, int limitMs = kStepLimitMs);
+
+// Reads the process's output into `output` until a line matches, at most the limit.
+QRegularExpressionMatch waitForLine(QProcess* process, QString& output,
+                                    const QRegularExpression& line, int limitMs = kStepLimitMs);
+
+// The processes of this process's own, by pid.
+std::set<pid_t> childrenOfThisProcess();
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The screen's size; a fixture for two table windows side by side asks for more.
+  int screenWidth_ = 1280;
+  int screenHeight_ = 1024;
+
+  QProcess* start(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment,
+                  QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
+  // Starts a lobby. Every child of this process that is neither one it started itself
+  // nor there before the first lobby came from a lobby: a client. A lobby's output
+  // channels hold its client's too, which inherits them.
+  QProcess* startLobby(const QStringList& arguments, const QProcessEnvironment& environment,
+                       QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
+  std::vector<pid_t> adoptedChildren() const;
+  void endAdoptedChildren();
+  // Starts the server with these options and a free port; the port, or empty when it
+  // never said it listens (the log then holds why).
+  QString startServer(QStringList arguments, QProcess*& server, QString& log);
+
+  // A picture of the whole screen into the build tree's e2e folder.
+  void screenshot(const QString& name);
+  // Runs xdotool on the test's display; its output.
+  QString xdotool(const QStringList& arguments);
+  void clickAt(int x, int y);
+
+  std::unique_ptr<XDisplay> display_;
+  QString runtimeDir_;
+  QProcessEnvironment environment_;
+  std::vector<std::unique_ptr<QProcess>> processes_;
+  std::vector<QProcess*> lobbies_;
+  std::set<pid_t> childrenBeforeLobby_;
+};
+
+}  // namespace quorral::testing
