@@ -815,6 +815,8 @@ void SessionHost::armFaults(const game::Event& event)
             if (connection.closing || connection.catchUpUntil || connection.faultDue)
                 continue;
             connection.faultDue = fault.plan;
+            connection.faultAfterPackets =
+                connection.pacer.queuedCount() + gathered_[*person->connection].size();
             fault.armed = false;
             break;
         }
@@ -824,9 +826,10 @@ void SessionHost::armFaults(const game::Event& event)
 void SessionHost::fireDueFaults()
 {
     for (auto& [id, connection] : connections_) {
-        // It fires once the phase's packets have gone out.
-        if (!connection.faultDue || !connection.pacer.idle() || connection.stalledUntil
-            || !gathered_[id].empty())
+        // It fires once the phase's packets have gone out; what was queued
+        // after them is lost with the link, or waits for the stall's end.
+        if (!connection.faultDue || connection.stalledUntil
+            || connection.pacer.releasedCount() < connection.faultAfterPackets)
             continue;
         const FaultPlan plan = *connection.faultDue;
         connection.faultDue.reset();

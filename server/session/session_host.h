@@ -116,8 +116,10 @@ private:
         // A fault stall: nothing is read or written until then.
         std::optional<std::int64_t> stalledUntil;
         std::vector<std::uint8_t> heldBytes;
-        // A fault due on this connection once its queue is sent.
+        // A fault due on this connection once this many packets have gone
+        // out (the phase's among them).
         std::optional<FaultPlan> faultDue;
+        std::uint64_t faultAfterPackets = 0;
         LogBudget lines{kInputLinesPerSecond};
         LogBudget undecodable{1};
         int undecodableType = 0;
