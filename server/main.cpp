@@ -1,4 +1,5 @@
 #include "game/headless_table.h"
+#include "net/admin_console.h"
 #include "net/tcp_front_end.h"
 #include "server_options.h"
 #include "session/session_host.h"
@@ -80,5 +81,6 @@ int main(int argc, char* argv[])
     }
     printLine("quorral-server listening on " + hostForDisplay(options.host) + ':'
               + std::to_string(frontEnd.port()));
+    net::AdminConsole console([&frontEnd](const std::string& line) { frontEnd.runAdmin(line); });
     return app.exec();
 }

@@ -125,7 +125,9 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
                            || name == "--people" || name == "--computer-delay-ms"
                            || name == "--computer-calls" || name == "--computer-chat"
                            || name == "--deal-file"
-                           || name == "--start-dealer" || name == "--hands";
+                           || name == "--start-dealer" || name == "--hands"
+                           || name == "--reconnect-grace-s" || name == "--person-coins"
+                           || name == "--fault";
         if (!known)
             return failure("unknown option " + std::string(args[i]));
         const std::optional<std::string_view> text = value();
@@ -208,6 +210,24 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
                 return failure("--start-dealer must be a seat from 0 to 3, not \""
                                + std::string(*text) + "\"");
             options.startDealer = *seat;
+        } else if (name == "--reconnect-grace-s") {
+            const auto seconds = parseNumber<int>(*text);
+            if (!seconds || *seconds < 0 || *seconds > kMaxReconnectGraceS)
+                return failure("--reconnect-grace-s must be a number from 0 to "
+                               + std::to_string(kMaxReconnectGraceS) + ", not \""
+                               + std::string(*text) + "\"");
+            options.reconnectGraceS = *seconds;
+        } else if (name == "--person-coins") {
+            const auto coins = parseNumber<std::int64_t>(*text);
+            if (!coins || *coins < 0)
+                return failure("--person-coins must be a non-negative whole number, not \""
+                               + std::string(*text) + "\"");
+            options.personCoins = *coins;
+        } else if (name == "--fault") {
+            auto plan = session::parseFault(*text);
+            if (auto* problem = std::get_if<std::string>(&plan))
+                return failure(*problem);
+            options.faults.push_back(std::get<session::FaultPlan>(plan));
         } else if (name == "--deal-file") {
             options.dealFile = std::string(*text);
             auto loaded = loadDealFile(options.dealFile);
@@ -260,6 +280,12 @@ std::string serverUsage()
            "                          (default on)\n"
            "  --deal-file PATH        deal every hand from this file (see README)\n"
            "  --start-dealer SEAT     start as after a played hand, with this dealer\n"
+           "  --reconnect-grace-s N   how long a person who lost the link during a hand\n"
+           "                          may take to reconnect, 0..3600 (default 90)\n"
+           "  --person-coins N        the coins every person starts with (default 20000)\n"
+           "  --fault PHASE:KIND[:S]  test mode: once, hurt the first person's connection\n"
+           "                          at deal|calling|kitty|trick|end with close|reset|\n"
+           "                          stall (S seconds, default 10); may be repeated\n"
            "  --quiet                 do not log connections and packets\n"
            "  --dump-login-hex        log the shape of each login (never its secret)\n"
            "  --help                  show this help\n";

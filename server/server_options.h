@@ -2,12 +2,14 @@
 
 #include "computer/computer_player.h"
 #include "game/deck.h"
+#include "session/fault_plan.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorral::server {
 
@@ -17,6 +19,7 @@ enum class RefuseMode { None, Verify, NoGame };
 
 inline constexpr std::uint16_t kDefaultPort = 24680;
 inline constexpr std::uint64_t kDefaultSeed = 1;
+inline constexpr int kMaxReconnectGraceS = 3600;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -46,6 +49,15 @@ struct ServerOptions {
     // Start as if a hand had been played already, with this dealer: the
     // first hand then has a dealer from the start and a counter round.
     std::optional<int> startDealer;
+
+    // How long a person whose connection dropped during a hand may take to
+    // come back with a reconnect request before it counts as a quit. The
+    // client retries for about 66 s after it notices the loss.
+    int reconnectGraceS = 90;
+    // The coins every person starts with (there is no account store).
+    std::int64_t personCoins = 20'000;
+    // Fault injection for tests, each fired once.
+    std::vector<session::FaultPlan> faults;
 };
 
 struct ParsedOptions {

@@ -93,6 +93,13 @@ void SeatView::see(const game::Event& event)
         event);
 }
 
+void SeatView::resume(const rules::Cards& hand, bool dealShown, bool answered)
+{
+    hand_ = hand;
+    dealShownSent_ = dealShown;
+    answered_ = answered;
+}
+
 void SeatView::noteOwn(const game::Action& action)
 {
     std::visit(Overloaded{

@@ -28,6 +28,11 @@ public:
     void see(const game::Event& event);
     // A move of this seat that the hand accepted.
     void noteOwn(const game::Action& action);
+    // A computer player takes over a seat a person played: the hand's clocks
+    // may have moved for the person (a burial, a play) without a move of its
+    // own, so the cards held and what the seat has done this round are set
+    // from what the person's client was shown and did.
+    void resume(const rules::Cards& hand, bool dealShown, bool answered);
 
     int seat() const { return seat_; }
     Stage stage() const { return stage_; }

@@ -440,7 +440,15 @@ bool HandMachine::isAttacker(int seat) const
 
 void HandMachine::startClock(std::int64_t durationMs)
 {
-    deadline_ = durationMs > 0 ? now_ + durationMs : 0;
+    clockMs_ = durationMs;
+    deadline_ = durationMs > 0 ? std::max(now_, clockHeldUntil_) + durationMs : 0;
+}
+
+void HandMachine::holdClock(std::int64_t untilMs)
+{
+    clockHeldUntil_ = std::max(clockHeldUntil_, untilMs);
+    if (deadline_ != 0)
+        deadline_ = std::max(deadline_, clockHeldUntil_ + clockMs_);
 }
 
 } // namespace quorral::server::game

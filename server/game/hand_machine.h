@@ -63,12 +63,24 @@ public:
     const rules::TrumpContext& trump() const { return trump_; }
     int dealer() const { return dealer_; }
     int kittyHolder() const { return kittyHolder_; }
+    // Whose call or counter stands.
+    std::optional<int> declarer() const { return declarer_; }
     // The seat whose play is awaited.
     int turn() const { return turn_; }
     // The plays of the trick under way, the lead first.
     const std::vector<rules::Cards>& trick() const { return trick_; }
     // 0 when no clock runs.
     std::int64_t deadline() const { return deadline_; }
+    // No clock runs out before untilMs, and a clock running then (or started
+    // before then) gives its whole time from untilMs on: for a player who
+    // could not have seen the table meanwhile (a stalled link, a client being
+    // brought up to date).
+    void holdClock(std::int64_t untilMs);
+    bool dealShown(int seat) const { return dealShown_.at(static_cast<std::size_t>(seat)); }
+    // In the answer or counter round under way.
+    bool hasAnswered(int seat) const { return answered_.at(static_cast<std::size_t>(seat)); }
+    // The kitty as it lies: dealt, taken up, or buried.
+    const rules::Cards& kitty() const { return kitty_; }
     const std::optional<HandSettled>& result() const { return result_; }
 
 private:
@@ -114,6 +126,9 @@ private:
     std::array<int, 4> failedThrows_{};
     std::int64_t now_ = 0;
     std::int64_t deadline_ = 0;
+    // The length of the clock that runs.
+    std::int64_t clockMs_ = 0;
+    std::int64_t clockHeldUntil_ = 0;
     std::optional<HandSettled> result_;
 };
 

@@ -36,6 +36,10 @@ HandMachine::Outcome Match::apply(int seat, const Action& action)
     if (!handRunning())
         return {false, "no hand is being played", {}};
     HandMachine::Outcome outcome = hand_->apply(seat, action);
+    // Every seat's view follows its own moves, so that a computer player can
+    // take a person's seat over at any moment.
+    if (outcome.accepted)
+        views_.at(static_cast<std::size_t>(seat)).noteOwn(action);
     std::vector<Outgoing> routed;
     route(outcome.events, routed);
     outcome.events = std::move(routed);
@@ -56,11 +60,11 @@ void Match::route(const std::vector<Outgoing>& events, std::vector<Outgoing>& ou
 {
     for (const Outgoing& outgoing : events) {
         for (int seat = 0; seat < 4; ++seat) {
-            if (!(outgoing.to & onlySeat(seat))
-                || table_.occupant(seat) != table::Occupant::Computer)
+            if (!(outgoing.to & onlySeat(seat)))
                 continue;
             views_[static_cast<std::size_t>(seat)].see(outgoing.event);
-            due_[static_cast<std::size_t>(seat)] = now_ + options_.computerDelayMs;
+            if (computerPlays(seat))
+                due_[static_cast<std::size_t>(seat)] = now_ + options_.computerDelayMs;
         }
         if (const auto* settled = std::get_if<HandSettled>(&outgoing.event)) {
             ++handsSettled_;
@@ -72,6 +76,44 @@ void Match::route(const std::vector<Outgoing>& events, std::vector<Outgoing>& ou
         }
         out.push_back(outgoing);
     }
+}
+
+bool Match::computerPlays(int seat) const
+{
+    return table_.occupant(seat) == table::Occupant::Computer
+           || standIns_[static_cast<std::size_t>(seat)];
+}
+
+void Match::setStandIn(int seat, bool standIn)
+{
+    auto& flag = standIns_.at(static_cast<std::size_t>(seat));
+    if (flag == standIn)
+        return;
+    flag = standIn;
+    auto& due = due_[static_cast<std::size_t>(seat)];
+    if (!standIn) {
+        due.reset();
+        return;
+    }
+    if (handRunning())
+        views_[static_cast<std::size_t>(seat)].resume(hand_->hand(seat), hand_->dealShown(seat),
+                                                      hand_->hasAnswered(seat));
+    due = now_ + options_.computerDelayMs;
+}
+
+void Match::abandonHand()
+{
+    hand_.reset();
+    due_ = {};
+    standIns_ = {};
+    for (int seat = 0; seat < 4; ++seat)
+        views_[static_cast<std::size_t>(seat)] = computer::SeatView(seat);
+}
+
+void Match::holdClock(std::int64_t untilMs)
+{
+    if (handRunning())
+        hand_->holdClock(untilMs);
 }
 
 void Match::actForComputers(std::vector<Outgoing>& out)
@@ -86,6 +128,10 @@ void Match::actForComputers(std::vector<Outgoing>& out)
         }
         if (next < 0)
             return;
+        if (!computerPlays(next)) {
+            due_[static_cast<std::size_t>(next)].reset();
+            continue;
+        }
         auto& due = due_[static_cast<std::size_t>(next)];
         computer::SeatView& view = views_[static_cast<std::size_t>(next)];
         const bool mayAct = handRunning()

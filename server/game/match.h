@@ -41,6 +41,16 @@ public:
     // Runs the clocks and the computer players up to nowMs.
     std::vector<Outgoing> advance(std::int64_t nowMs);
 
+    // A computer player plays the seat of a person for as long as the seat
+    // stands in, from what the seat has been shown; it stops at once when
+    // the stand-in ends (the person is back).
+    void setStandIn(int seat, bool standIn);
+    bool standsIn(int seat) const { return standIns_.at(static_cast<std::size_t>(seat)); }
+    // The hand under way is dropped unfinished (the table was closed).
+    void abandonHand();
+    // See HandMachine::holdClock.
+    void holdClock(std::int64_t untilMs);
+
     // The hand being played, or the last one once settled.
     const HandMachine* hand() const { return hand_ ? &*hand_ : nullptr; }
     bool handRunning() const;
@@ -53,6 +63,8 @@ public:
 private:
     void route(const std::vector<Outgoing>& events, std::vector<Outgoing>& out);
     void actForComputers(std::vector<Outgoing>& out);
+    // Whether a computer player makes this seat's moves.
+    bool computerPlays(int seat) const;
 
     table::GameTable& table_;
     DealSource deals_;
@@ -63,6 +75,7 @@ private:
     // When each computer player next looks at its view; nothing while it has
     // nothing new to consider.
     std::array<std::optional<std::int64_t>, 4> due_{};
+    std::array<bool, 4> standIns_{};
     computer::ComputerPlayer player_;
     std::int64_t now_ = 0;
     int handsSettled_ = 0;

@@ -4,6 +4,8 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 #include <span>
 #include <utility>
 
@@ -78,6 +80,12 @@ void TcpFrontEnd::readFrom(QTcpSocket* socket, session::ConnectionId id)
                                          static_cast<std::size_t>(data.size()))));
 }
 
+void TcpFrontEnd::runAdmin(const std::string& line)
+{
+    carryOut(host_.advance(clock_.elapsed()));
+    carryOut(host_.admin(line));
+}
+
 void TcpFrontEnd::tick()
 {
     carryOut(host_.advance(clock_.elapsed()));
@@ -98,6 +106,21 @@ void TcpFrontEnd::carryOut(const session::Outcome& outcome)
     for (const session::ConnectionId id : outcome.closes)
         if (const auto found = sockets_.find(id); found != sockets_.end())
             found->second->disconnectFromHost();
+    // A reset: what was written reaches the kernel first, then closing with
+    // a zero linger drops whatever it still holds and sends RST.
+    for (const session::ConnectionId id : outcome.resets) {
+        const auto found = sockets_.find(id);
+        if (found == sockets_.end())
+            continue;
+        QTcpSocket* socket = found->second;
+        socket->flush();
+        const linger abrupt{1, 0};
+        if (::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                         &abrupt, sizeof abrupt)
+            != 0)
+            log_("socket conn=" + std::to_string(id) + " error: SO_LINGER could not be set");
+        socket->abort();
+    }
 }
 
 } // namespace quorral::server::net

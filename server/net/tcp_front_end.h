@@ -25,6 +25,8 @@ public:
     // On failure, error says why (address in use, not a local address, ...).
     bool listen(const std::string& address, std::uint16_t port, std::string& error);
     std::uint16_t port() const;
+    // An operator's console line, carried out like any other input.
+    void runAdmin(const std::string& line);
 
 private:
     void acceptPending();

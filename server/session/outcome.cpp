@@ -18,4 +18,9 @@ bool Outcome::hangsUp(ConnectionId id) const
     return std::find(closes.begin(), closes.end(), id) != closes.end();
 }
 
+bool Outcome::abortsWithReset(ConnectionId id) const
+{
+    return std::find(resets.begin(), resets.end(), id) != resets.end();
+}
+
 } // namespace quorral::server::session

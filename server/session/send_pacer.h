@@ -26,12 +26,18 @@ public:
     std::vector<wire::Packet> release(std::int64_t nowMs);
 
     bool idle() const { return bursts_.empty(); }
+    // Packets queued and released since the start, to tell when a given
+    // packet has gone out.
+    std::uint64_t queuedCount() const { return queued_; }
+    std::uint64_t releasedCount() const { return released_; }
     // When the next burst may go; meaningless while idle.
     std::int64_t nextReleaseMs() const { return quietUntil_; }
 
 private:
     std::deque<std::vector<wire::Packet>> bursts_;
     std::int64_t quietUntil_ = std::numeric_limits<std::int64_t>::min();
+    std::uint64_t queued_ = 0;
+    std::uint64_t released_ = 0;
 };
 
 } // namespace quorral::server::session

@@ -1,7 +1,10 @@
 #include "session/session_host.h"
 
 #include "chat/phrase_book.h"
+#include "rules/settlement.h"
+#include "session/catch_up.h"
 #include "wire/chat_messages.h"
+#include "wire/gbk_text.h"
 #include "wire/hand_messages.h"
 #include "wire/layout.h"
 #include "wire/messages.h"
@@ -45,6 +48,66 @@ std::string seatText(int seat)
     return std::to_string(table::seatMask(seat));
 }
 
+// The most levels one hand can give: the attackers take every point and the
+// kitty holds the most it can (60: six tens and kings), quadrupled.
+constexpr int kMostKittyPoints = 60;
+int mostLevelsInAHand()
+{
+    return rules::scoreHand(100 - kMostKittyPoints + rules::kittyBonus(kMostKittyPoints, 2)).levels;
+}
+
+// GBK for "本桌已被管理员关闭！": the text of a close-table without one.
+constexpr std::string_view kDefaultClosedText =
+    "\xb1\xbe\xd7\xc0\xd2\xd1\xb1\xbb\xb9\xdc\xc0\xed\xd4\xb1\xb9\xd8\xb1\xd5\xa3\xa1";
+// Console lines longer than this are refused unread.
+constexpr std::size_t kMaxAdminLine = 1'000;
+
+std::string seconds(std::int64_t ms)
+{
+    return std::to_string((ms + 999) / 1000) + "s";
+}
+
+std::string phaseName(game::Phase phase)
+{
+    switch (phase) {
+    case game::Phase::NotStarted:
+        return "not-started";
+    case game::Phase::Dealing:
+        return "dealing";
+    case game::Phase::Answering:
+        return "answering";
+    case game::Phase::Kitty:
+        return "kitty";
+    case game::Phase::Countering:
+        return "countering";
+    case game::Phase::Playing:
+        return "playing";
+    case game::Phase::Settled:
+        return "settled";
+    }
+    return "?";
+}
+
+// Whether the event is where the fault's phase is reached.
+bool reachesPhase(const game::Event& event, FaultPhase phase)
+{
+    switch (phase) {
+    case FaultPhase::Deal:
+        return std::holds_alternative<game::DealtCards>(event);
+    case FaultPhase::Calling:
+        return std::holds_alternative<game::CallingOver>(event);
+    case FaultPhase::Kitty:
+        return std::holds_alternative<game::KittyTaken>(event);
+    case FaultPhase::Trick: {
+        const auto* played = std::get_if<game::Played>(&event);
+        return played && !played->trickComplete;
+    }
+    case FaultPhase::End:
+        return std::holds_alternative<game::HandSettled>(event);
+    }
+    return false;
+}
+
 } // namespace
 
 SessionHost::SessionHost(ServerOptions options, LogSink log)
@@ -62,6 +125,14 @@ SessionHost::SessionHost(ServerOptions options, LogSink log)
     }
     if (options_.startDealer)
         table_.settleHand(*options_.startDealer, 0);
+    for (const FaultPlan& plan : options_.faults)
+        faults_.push_back({plan});
+}
+
+bool SessionHost::awaitingReconnect(int seat) const
+{
+    const std::optional<Person>& person = persons_.at(static_cast<std::size_t>(seat));
+    return person && person->awayUntil.has_value();
 }
 
 ConnectionId SessionHost::open(std::string_view peer)
@@ -80,8 +151,20 @@ Outcome SessionHost::receive(ConnectionId id, std::span<const std::uint8_t> byte
     if (found == connections_.end())
         return {};
     Connection& connection = found->second;
+    if (connection.stalledUntil) {
+        // Stalled: the bytes wait, as they would in an unread socket.
+        if (connection.heldBytes.size() + bytes.size() > kMaxHeldBytes) {
+            trace("fault stall conn=" + std::to_string(id) + ": over "
+                  + std::to_string(kMaxHeldBytes) + " bytes held; the connection is dropped");
+            loseLink(id, connection, "dropped");
+            post();
+            return flush();
+        }
+        connection.heldBytes.insert(connection.heldBytes.end(), bytes.begin(), bytes.end());
+        return {};
+    }
     for (const wire::Packet& packet : connection.assembler.feed(bytes)) {
-        if (connection.closing)
+        if (connection.closing || connection.abort)
             break;
         handle(id, connection, packet);
     }
@@ -92,9 +175,15 @@ Outcome SessionHost::receive(ConnectionId id, std::span<const std::uint8_t> byte
 Outcome SessionHost::advance(std::int64_t nowMs)
 {
     now_ = std::max(now_, nowMs);
+    endStalls();
     deliver(match_.advance(now_));
+    expireGraces();
+    for (auto& [id, connection] : connections_)
+        if (connection.catchUpUntil && *connection.catchUpUntil <= now_)
+            finishCatchUp(id, connection);
     startHandIfReady();
     sendComputerLines();
+    fireDueFaults();
     post();
     return flush();
 }
@@ -102,13 +191,29 @@ Outcome SessionHost::advance(std::int64_t nowMs)
 Outcome SessionHost::flush()
 {
     Outcome outcome;
-    for (auto& [id, connection] : connections_) {
-        for (wire::Packet& packet : connection.pacer.release(now_))
-            outcome.sends.push_back({id, std::move(packet)});
-        if (connection.closing && !connection.closeReported && connection.pacer.idle()) {
-            connection.closeReported = true;
-            outcome.closes.push_back(id);
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        const ConnectionId id = it->first;
+        Connection& connection = it->second;
+        if (connection.abort) {
+            // The session is done with it: the transport's hang-up report
+            // that follows finds nothing.
+            (connection.abortWithReset ? outcome.resets : outcome.closes).push_back(id);
+            reportLeftOutLines(id, connection);
+            it = connections_.erase(it);
+            continue;
         }
+        if (!connection.stalledUntil)
+            for (wire::Packet& packet : connection.pacer.release(now_))
+                outcome.sends.push_back({id, std::move(packet)});
+        if (connection.closing && !connection.closeReported && connection.pacer.idle()) {
+            if (!connection.hangUpAt)
+                connection.hangUpAt = now_ + connection.lingerMs;
+            if (now_ >= *connection.hangUpAt) {
+                connection.closeReported = true;
+                outcome.closes.push_back(id);
+            }
+        }
+        ++it;
     }
     return outcome;
 }
@@ -119,16 +224,42 @@ void SessionHost::close(ConnectionId id)
     if (found == connections_.end())
         return;
     Connection& connection = found->second;
-    std::string line = "closed conn=" + std::to_string(id);
-    if (connection.seat)
-        line += " freed-seat=" + seatText(*connection.seat);
-    if (connection.assembler.pendingBytes() != 0)
-        line += " stray-bytes=" + std::to_string(connection.assembler.pendingBytes());
-    trace(line);
-    freeSeat(connection);
+    reportLeftOutLines(id, connection);
+    loseLink(id, connection, "closed");
     connections_.erase(found);
     // The others hear of it with their next packets.
     post();
+}
+
+void SessionHost::loseLink(ConnectionId id, Connection& connection, const std::string& how)
+{
+    std::string line = how + " conn=" + std::to_string(id);
+    const std::optional<int> seat = connection.seat;
+    const bool away = seat && match_.handRunning() && options_.reconnectGraceS > 0;
+    if (seat)
+        line += (away ? " away-seat=" : " freed-seat=") + seatText(*seat);
+    if (connection.assembler.pendingBytes() != 0)
+        line += " stray-bytes=" + std::to_string(connection.assembler.pendingBytes());
+    trace(line);
+    connection.seat.reset();
+    connection.abort = true;
+    if (!seat)
+        return;
+    Person& person = *persons_[static_cast<std::size_t>(*seat)];
+    person.connection.reset();
+    if (!match_.handRunning()) {
+        leaveSeat(*seat, "the link was lost between hands");
+        return;
+    }
+    if (!away) {
+        quitHand(*seat, "the link was lost and there is no reconnect grace");
+        return;
+    }
+    person.awayUntil = now_ + options_.reconnectGraceS * std::int64_t{1000};
+    match_.setStandIn(*seat, true);
+    trace("away seat=" + seatText(*seat) + " tag=" + wire::hexTag(person.tag)
+         + ": link lost during the hand; a computer player stands in until a reconnect, "
+         + "at most " + std::to_string(options_.reconnectGraceS) + "s");
 }
 
 std::optional<int> SessionHost::seatOf(ConnectionId id) const
@@ -147,10 +278,16 @@ std::optional<std::uint16_t> SessionHost::tagOf(ConnectionId id) const
 
 void SessionHost::handle(ConnectionId id, Connection& connection, const wire::Packet& packet)
 {
-    trace("recv conn=" + std::to_string(id) + ' ' + wire::describeReceived(packet));
+    const wire::MessageInfo* info = wire::findMessage(packet.type(), wire::Direction::FromClient);
+    if (!info || !info->decoded)
+        return traceUndecodable(id, connection, packet);
+    traceInput(id, connection, "recv conn=" + std::to_string(id) + ' ' + wire::describeReceived(packet));
     switch (packet.type()) {
     case wire::type::kLogin:
         handleLogin(id, connection, packet);
+        break;
+    case wire::type::kReconnect:
+        handleReconnect(id, connection, packet);
         break;
     case wire::type::kReadyLeave:
         handleReadyLeave(id, connection, packet);
@@ -175,7 +312,7 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
         log_("login-bytes conn=" + std::to_string(id) + ' ' + wire::describeLoginBytes(packet));
 
     if (connection.loggedIn) {
-        trace("ignored conn=" + std::to_string(id) + " repeated login");
+        traceInput(id, connection, "ignored conn=" + std::to_string(id) + " repeated login");
         return;
     }
     switch (options_.refuse) {
@@ -203,12 +340,19 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
     for (int seat = 0; seat < table::kSeatCount; ++seat)
         if (seat != *connection.seat && table_.occupant(seat) != table::Occupant::Empty)
             taken.push_back(profiles_[static_cast<std::size_t>(seat)].account);
-    const std::string name = wire::decodeLogin(packet).userName;
+    const wire::Login login = wire::decodeLogin(packet);
+    const std::string& name = login.userName;
     table::PlayerProfile profile = table::personProfile(name);
     profile.account = table::uniqueAccount(name, taken);
     if (profile.displayName.empty())
         profile.displayName = profile.account;
+    profile.coins = options_.personCoins;
     profiles_[static_cast<std::size_t>(*connection.seat)] = std::move(profile);
+    Person& person = persons_[static_cast<std::size_t>(*connection.seat)].emplace();
+    person.loginName = name;
+    person.verification = wire::verificationBeforeTag(login);
+    person.tag = connection.tag;
+    person.connection = id;
     reply(id, connection,
           {wire::LoginResult::Accepted, table::seatMask(*connection.seat), options_.autoThreshold,
            options_.adUrl});
@@ -228,8 +372,13 @@ void SessionHost::handleReadyLeave(ConnectionId id, Connection& connection,
                             "seat mask " + std::to_string(request.seatMask)
                                 + " is not this connection's (" + seatText(seat) + ')');
     if (!request.ready) {
-        freeSeat(connection);
+        connection.seat.reset();
         connection.closing = true;
+        persons_[static_cast<std::size_t>(seat)]->connection.reset();
+        if (match_.handRunning())
+            quitHand(seat, "left the hand");
+        else
+            leaveSeat(seat, "left the table");
         return;
     }
     if (match_.handRunning())
@@ -240,7 +389,7 @@ void SessionHost::handleReadyLeave(ConnectionId id, Connection& connection,
     startHandIfReady();
 }
 
-void SessionHost::handleAction(ConnectionId id, const Connection& connection,
+void SessionHost::handleAction(ConnectionId id, Connection& connection,
                                const wire::Packet& packet)
 {
     wire::DecodedAction decoded;
@@ -270,6 +419,11 @@ void SessionHost::handleAction(ConnectionId id, const Connection& connection,
         return refuseAction(id, what,
                             "seat mask " + std::to_string(decoded.seatMask)
                                 + " is not this connection's (" + seatText(seat) + ')');
+    // A reconnected client reports the end of its catch-up deal's animation
+    // like any other: the rest of the table follows, then the report goes
+    // to the hand, where it may still count.
+    if (connection.catchUpUntil && std::holds_alternative<game::DealShown>(*action))
+        finishCatchUp(id, connection);
     const game::HandMachine::Outcome outcome = match_.apply(seat, *action);
     if (!outcome.accepted)
         return refuseAction(id, what, outcome.reason);
@@ -351,21 +505,13 @@ game::SeatSet SessionHost::computerSeats() const
 }
 
 void SessionHost::refuseAction(ConnectionId id, const std::string& what,
-                               const std::string& reason) const
+                               const std::string& reason)
 {
-    trace("refused conn=" + std::to_string(id) + ' ' + what + ": " + reason);
-}
-
-void SessionHost::freeSeat(Connection& connection)
-{
-    if (!connection.seat)
-        return;
-    const int seat = *connection.seat;
-    connection.seat.reset();
-    table_.leave(seat);
-    const std::string account = profiles_[static_cast<std::size_t>(seat)].account;
-    profiles_[static_cast<std::size_t>(seat)] = {};
-    sendToSeated([&](const Connection& each) { return wire::encodePlayerLeft(account, each.tag); });
+    const auto found = connections_.find(id);
+    const std::string line = "refused conn=" + std::to_string(id) + ' ' + what + ": " + reason;
+    if (found == connections_.end())
+        return trace(line);
+    traceInput(id, found->second, line);
 }
 
 void SessionHost::refuse(ConnectionId id, Connection& connection, wire::LoginResult result)
@@ -405,34 +551,56 @@ void SessionHost::sendPlayerInfos(ConnectionId newcomer)
     };
     // The newcomer hears of itself first, then of everyone seated.
     send(newcomer, wire::encodePlayerInfo(describe(ownSeat), ownSeat, connection.tag));
+    noteShown(ownSeat, ownSeat, profiles_[static_cast<std::size_t>(ownSeat)].account);
     for (int seat = 0; seat < table::kSeatCount; ++seat)
-        if (seat != ownSeat && table_.occupant(seat) != table::Occupant::Empty)
+        if (seat != ownSeat && table_.occupant(seat) != table::Occupant::Empty) {
             send(newcomer, wire::encodePlayerInfo(describe(seat), ownSeat, connection.tag));
+            noteShown(ownSeat, seat, profiles_[static_cast<std::size_t>(seat)].account);
+        }
     sendToSeated(
         [&](const Connection& each) {
+            noteShown(*each.seat, ownSeat, profiles_[static_cast<std::size_t>(ownSeat)].account);
             return wire::encodePlayerInfo(describe(ownSeat), *each.seat, each.tag);
         },
         newcomer);
 }
 
+void SessionHost::noteShown(int receiverSeat, int seat, const std::string& account)
+{
+    if (std::optional<Person>& person = persons_.at(static_cast<std::size_t>(receiverSeat)))
+        person->shown.at(static_cast<std::size_t>(seat)) = account;
+}
+
 void SessionHost::deliver(const std::vector<game::Outgoing>& events)
 {
     for (const game::Outgoing& outgoing : events) {
+        if (std::holds_alternative<game::DealtCards>(outgoing.event)
+            && (handLog_.empty() || !std::holds_alternative<game::DealtCards>(handLog_.back().event)))
+            handLog_.clear();
+        handLog_.push_back(outgoing);
         if (options_.computerChat)
             computerChat_.observe(outgoing.event, computerSeats(), now_);
         for (const auto& [id, connection] : connections_) {
-            if (!connection.seat || connection.closing
+            // A client being brought up to date gets the hand from its log.
+            if (!connection.seat || connection.closing || connection.catchUpUntil
                 || !(outgoing.to & game::onlySeat(*connection.seat)))
                 continue;
             if (std::optional<wire::Packet> packet =
                     wire::encodeHandEvent(outgoing.event, *connection.seat, connection.tag))
                 send(id, std::move(*packet));
         }
+        if (const auto* settled = std::get_if<game::HandSettled>(&outgoing.event))
+            settleSeats(*settled);
+        armFaults(outgoing.event);
     }
 }
 
 void SessionHost::startHandIfReady()
 {
+    if (match_.handRunning() || !table_.allReady())
+        return;
+    if (sendAwayShortOfCoins())
+        return;
     deliver(match_.startHandIfReady(now_));
 }
 
@@ -456,6 +624,463 @@ void SessionHost::trace(const std::string& line) const
 {
     if (!options_.quiet)
         log_(line);
+}
+
+void SessionHost::quitHand(int seat, const std::string& why)
+{
+    Person& person = *persons_.at(static_cast<std::size_t>(seat));
+    person.quit = true;
+    person.awayUntil.reset();
+    match_.setStandIn(seat, true);
+    trace("quit seat=" + seatText(seat) + " account="
+          + wire::quoted(profiles_[static_cast<std::size_t>(seat)].account) + ": " + why
+          + "; the others are told, a computer player finishes the hand");
+    for (const auto& [id, connection] : connections_) {
+        // A client being brought up to date hears of it with the rest.
+        if (!connection.seat || connection.closing || connection.catchUpUntil
+            || *connection.seat == seat)
+            continue;
+        send(id, wire::encodePlayerQuit(wire::player_quit::kQuit, game::onlySeat(seat),
+                                        connection.tag));
+        noteShown(*connection.seat, seat, {});
+    }
+}
+
+void SessionHost::leaveSeat(int seat, const std::string& why)
+{
+    const auto index = static_cast<std::size_t>(seat);
+    const std::string account = profiles_[index].account;
+    table_.leave(seat);
+    profiles_[index] = {};
+    persons_[index].reset();
+    match_.setStandIn(seat, false);
+    trace("left seat=" + seatText(seat) + " account=" + wire::quoted(account) + ": " + why
+          + "; the seat is free");
+    for (const auto& [id, connection] : connections_) {
+        if (!connection.seat || connection.closing)
+            continue;
+        send(id, wire::encodePlayerLeft(account, connection.tag));
+        noteShown(*connection.seat, seat, {});
+    }
+}
+
+void SessionHost::expireGraces()
+{
+    for (int seat = 0; seat < table::kSeatCount; ++seat) {
+        std::optional<Person>& person = persons_[static_cast<std::size_t>(seat)];
+        if (!person || !person->awayUntil || *person->awayUntil > now_)
+            continue;
+        person->awayUntil.reset();
+        const std::string why =
+            "not back within the reconnect grace of " + std::to_string(options_.reconnectGraceS) + "s";
+        if (match_.handRunning())
+            quitHand(seat, why);
+        else
+            leaveSeat(seat, why);
+    }
+}
+
+void SessionHost::settleSeats(const game::HandSettled& settled)
+{
+    const rules::HandCoins coins = rules::handCoins(wire::kDefaultStake, settled.levels);
+    const int winners = rules::teamOf(settled.nextDealer);
+    for (int seat = 0; seat < table::kSeatCount; ++seat) {
+        table::PlayerProfile& profile = profiles_[static_cast<std::size_t>(seat)];
+        if (rules::teamOf(seat) == winners)
+            profile.coins += coins.afterTax;
+        else
+            profile.coins = std::max<std::int64_t>(0, profile.coins - coins.perPlayer);
+    }
+    for (int seat = 0; seat < table::kSeatCount; ++seat) {
+        const std::optional<Person>& person = persons_[static_cast<std::size_t>(seat)];
+        if (!person || !person->quit)
+            continue;
+        // The others cleared the seat when they heard of the quit and never
+        // saw the computer player: the seat is simply empty now.
+        table_.leave(seat);
+        profiles_[static_cast<std::size_t>(seat)] = {};
+        persons_[static_cast<std::size_t>(seat)].reset();
+        match_.setStandIn(seat, false);
+        trace("seat=" + seatText(seat) + " free: the computer player finished the hand");
+    }
+}
+
+bool SessionHost::sendAwayShortOfCoins()
+{
+    const std::int64_t cost = wire::kDefaultStake * mostLevelsInAHand();
+    game::SeatSet shortSeats = 0;
+    for (int seat = 0; seat < table::kSeatCount; ++seat) {
+        const auto index = static_cast<std::size_t>(seat);
+        if (!persons_[index] || persons_[index]->quit || profiles_[index].coins >= cost)
+            continue;
+        shortSeats |= game::onlySeat(seat);
+        trace("coins seat=" + seatText(seat) + " account=" + wire::quoted(profiles_[index].account)
+              + " has " + std::to_string(profiles_[index].coins) + ", a hand may cost "
+              + std::to_string(cost) + ": out of the game");
+    }
+    if (shortSeats == 0)
+        return false;
+    // Every client leaves the table on this message, so everyone is hung
+    // up once it has been read.
+    for (auto& [id, connection] : connections_) {
+        if (!connection.seat || connection.closing)
+            continue;
+        send(id, wire::encodePlayerQuit(wire::player_quit::kOutOfCoins, shortSeats, connection.tag));
+        hangUpAfterLinger(connection);
+        if (shortSeats & game::onlySeat(*connection.seat))
+            connection.seat.reset();
+    }
+    for (int seat = 0; seat < table::kSeatCount; ++seat) {
+        if (!(shortSeats & game::onlySeat(seat)))
+            continue;
+        table_.leave(seat);
+        profiles_[static_cast<std::size_t>(seat)] = {};
+        persons_[static_cast<std::size_t>(seat)].reset();
+    }
+    return true;
+}
+
+void SessionHost::closeTable(const std::string& gbkText)
+{
+    int told = 0;
+    for (auto& [id, connection] : connections_) {
+        if (!connection.seat || connection.closing)
+            continue;
+        send(id, wire::encodeTableClosed(gbkText, connection.tag));
+        hangUpAfterLinger(connection);
+        connection.seat.reset();
+        ++told;
+    }
+    const bool handAbandoned = match_.handRunning();
+    match_.abandonHand();
+    handLog_.clear();
+    persons_ = {};
+    // A new table: computer players in their seats, a new game.
+    table_ = table::GameTable{};
+    for (int seat = options_.people; seat < table::kSeatCount; ++seat)
+        table_.seatComputer(seat);
+    for (int seat = 0; seat < options_.people; ++seat)
+        profiles_[static_cast<std::size_t>(seat)] = {};
+    log_("admin close-table text=" + wire::quoted(gbkText) + " told=" + std::to_string(told)
+         + (handAbandoned ? " hand-abandoned" : "") + ": connections hang up in "
+         + seconds(kHangUpLingerMs) + "; the table starts a new game");
+}
+
+Outcome SessionHost::admin(std::string_view line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    if (line.empty())
+        return {};
+    if (line.size() > kMaxAdminLine) {
+        log_("admin refused: a line of " + std::to_string(line.size()) + " bytes (at most "
+             + std::to_string(kMaxAdminLine) + ")");
+        return {};
+    }
+    const std::size_t space = line.find_first_of(" \t");
+    const std::string_view command = line.substr(0, space);
+    std::string_view rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+        rest.remove_prefix(1);
+    if (command == "close-table") {
+        if (rest.empty()) {
+            closeTable(std::string(kDefaultClosedText));
+        } else if (const std::optional<std::string> gbk = wire::gbkFromUtf8(rest)) {
+            closeTable(*gbk);
+        } else {
+            log_("admin refused close-table: the text is not UTF-8 that GBK can hold");
+            return {};
+        }
+    } else {
+        log_("admin refused: unknown command " + wire::quoted(command)
+             + " (known: close-table [TEXT])");
+        return {};
+    }
+    post();
+    return flush();
+}
+
+void SessionHost::armFaults(const game::Event& event)
+{
+    for (ArmedFault& fault : faults_) {
+        if (!fault.armed || !reachesPhase(event, fault.plan.phase))
+            continue;
+        // The first person: the lowest seat with a connection.
+        for (const std::optional<Person>& person : persons_) {
+            if (!person || !person->connection)
+                continue;
+            Connection& connection = connections_.at(*person->connection);
+            if (connection.closing || connection.catchUpUntil || connection.faultDue)
+                continue;
+            connection.faultDue = fault.plan;
+            connection.faultAfterPackets =
+                connection.pacer.queuedCount() + gathered_[*person->connection].size();
+            fault.armed = false;
+            break;
+        }
+    }
+}
+
+void SessionHost::fireDueFaults()
+{
+    for (auto& [id, connection] : connections_) {
+        // It fires once the phase's packets have gone out; what was queued
+        // after them is lost with the link, or waits for the stall's end.
+        if (!connection.faultDue || connection.stalledUntil
+            || connection.pacer.releasedCount() < connection.faultAfterPackets)
+            continue;
+        const FaultPlan plan = *connection.faultDue;
+        connection.faultDue.reset();
+        log_("fault " + std::string(nameOf(plan.phase)) + ':' + std::string(nameOf(plan.kind))
+             + " fired conn=" + std::to_string(id));
+        switch (plan.kind) {
+        case FaultKind::Close:
+            loseLink(id, connection, "fault-closed");
+            break;
+        case FaultKind::Reset:
+            loseLink(id, connection, "fault-reset");
+            connection.abortWithReset = true;
+            break;
+        case FaultKind::Stall:
+            startStall(id, connection, plan.stallSeconds);
+            break;
+        }
+    }
+}
+
+void SessionHost::startStall(ConnectionId id, Connection& connection, int stallSeconds)
+{
+    connection.stalledUntil = now_ + stallSeconds * std::int64_t{1000};
+    // The person cannot see the table meanwhile: no clock runs out on it.
+    match_.holdClock(*connection.stalledUntil);
+    trace("fault stall conn=" + std::to_string(id) + " for " + std::to_string(stallSeconds)
+          + "s: nothing read or written; the hand goes on, its clocks held");
+}
+
+void SessionHost::endStalls()
+{
+    for (auto& [id, connection] : connections_) {
+        if (!connection.stalledUntil || *connection.stalledUntil > now_)
+            continue;
+        connection.stalledUntil.reset();
+        const std::vector<std::uint8_t> held = std::move(connection.heldBytes);
+        connection.heldBytes.clear();
+        trace("fault stall over conn=" + std::to_string(id) + ": "
+              + std::to_string(held.size()) + " bytes held are read now");
+        for (const wire::Packet& packet : connection.assembler.feed(held)) {
+            if (connection.closing || connection.abort)
+                break;
+            handle(id, connection, packet);
+        }
+    }
+}
+
+void SessionHost::hangUpAfterLinger(Connection& connection)
+{
+    connection.closing = true;
+    connection.lingerMs = kHangUpLingerMs;
+}
+
+namespace {
+
+// Whether two secrets are equal, in a time that does not tell how much of
+// them matched.
+bool sameSecret(std::string_view a, std::string_view b)
+{
+    unsigned char differ = a.size() == b.size() ? 0 : 1;
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
+} // namespace
+
+void SessionHost::handleReconnect(ConnectionId id, Connection& connection,
+                                  const wire::Packet& packet)
+{
+    if (connection.loggedIn) {
+        traceInput(id, connection,
+                   "ignored conn=" + std::to_string(id) + " reconnect on a logged-in connection");
+        return;
+    }
+    const wire::Reconnect request = wire::decodeReconnect(packet);
+    std::optional<int> seat;
+    for (int each = 0; each < table::kSeatCount; ++each) {
+        const std::optional<Person>& person = persons_[static_cast<std::size_t>(each)];
+        if (person && !person->quit && person->tag == request.tag)
+            seat = each;
+    }
+    if (!seat)
+        return refuseReconnect(id, connection,
+                               "tag " + wire::hexTag(request.tag)
+                                   + " names no seat waiting for its player (never given, or "
+                                     "the seat was given up when its grace ran out)");
+    Person& person = *persons_[static_cast<std::size_t>(*seat)];
+    if (request.userName != person.loginName
+        || !sameSecret(request.verificationBeforeTag, person.verification))
+        return refuseReconnect(id, connection,
+                               "user " + wire::quoted(request.userName)
+                                   + " or the verification string differ from the login of seat "
+                                   + seatText(*seat));
+    if (person.connection) {
+        // The client found its link dead before the server did: the old
+        // connection gives way to the new one.
+        Connection& old = connections_.at(*person.connection);
+        trace("reconnect seat=" + seatText(*seat) + " replaces conn="
+              + std::to_string(*person.connection) + ", still open here");
+        old.seat.reset();
+        old.abort = true;
+        person.connection.reset();
+    }
+    acceptReconnect(id, connection, *seat);
+}
+
+void SessionHost::refuseReconnect(ConnectionId id, Connection& connection,
+                                  const std::string& reason)
+{
+    send(id, wire::encodeReconnectReply(false, connection.tag));
+    connection.closing = true;
+    trace("reconnect conn=" + std::to_string(id) + " refused: " + reason);
+}
+
+void SessionHost::acceptReconnect(ConnectionId id, Connection& connection, int seat)
+{
+    Person& person = *persons_[static_cast<std::size_t>(seat)];
+    const std::optional<std::int64_t> awayUntil = person.awayUntil;
+    person.awayUntil.reset();
+    person.connection = id;
+    person.tag = connection.tag;
+    connection.seat = seat;
+    connection.loggedIn = true;
+    send(id, wire::encodeReconnectReply(true, connection.tag));
+    std::string line = "reconnect conn=" + std::to_string(id) + " seat=" + seatText(seat)
+                       + " tag=" + wire::hexTag(connection.tag) + ": accepted";
+    if (awayUntil)
+        line += " with " + seconds(*awayUntil - now_) + " of grace left";
+    if (match_.handRunning()) {
+        // The stand-in plays on while the client shows the deal; what it
+        // does is part of the table the client is sent next.
+        match_.setStandIn(seat, true);
+        send(id, catchUpDeal(*match_.hand(), handLog_, seat, connection.tag));
+        connection.catchUpUntil = now_ + kCatchUpDealMs;
+        trace(line + "; the deal is sent, the table follows once the client has shown it");
+        return;
+    }
+    match_.setStandIn(seat, false);
+    trace(line + "; between hands: the last result and the seats' changes are sent");
+    catchUpBetweenHands(id, connection);
+}
+
+void SessionHost::finishCatchUp(ConnectionId id, Connection& connection)
+{
+    connection.catchUpUntil.reset();
+    if (!connection.seat)
+        return;
+    const int seat = *connection.seat;
+    match_.setStandIn(seat, false);
+    if (!match_.handRunning()) {
+        trace("caught up conn=" + std::to_string(id) + " seat=" + seatText(seat)
+              + ": the hand ended meanwhile");
+        catchUpBetweenHands(id, connection);
+        return;
+    }
+    const CatchUpState state = catchUpState(*match_.hand(), handLog_, seat, connection.tag);
+    for (const wire::Packet& packet : state.packets)
+        send(id, packet);
+    tellSeatChanges(id, connection, true);
+    const std::size_t count = gathered_[id].size();
+    // No clock runs out on the person before the client can have shown
+    // all this: one packet a pump tick, and the pauses of what it shows.
+    match_.holdClock(now_ + static_cast<std::int64_t>(count + 2) * SendPacer::kTickMs
+                     + state.pausesMs);
+    trace("caught up conn=" + std::to_string(id) + " seat=" + seatText(seat) + " phase="
+          + phaseName(match_.hand()->phase()) + " packets=" + std::to_string(count)
+          + ": the seat is the person's again");
+}
+
+void SessionHost::catchUpBetweenHands(ConnectionId id, Connection& connection)
+{
+    const int seat = *connection.seat;
+    if (const game::HandMachine* hand = match_.hand(); hand && hand->result())
+        if (std::optional<wire::Packet> result =
+                wire::encodeHandEvent(*hand->result(), seat, connection.tag))
+            send(id, std::move(*result));
+    tellSeatChanges(id, connection, false);
+    for (int other = 0; other < table::kSeatCount; ++other)
+        if (other != seat && table_.occupant(other) == table::Occupant::Person
+            && table_.isReady(other))
+            send(id, wire::encodePlayerReady(profiles_[static_cast<std::size_t>(other)].account,
+                                             connection.tag));
+}
+
+void SessionHost::tellSeatChanges(ConnectionId id, Connection& connection, bool duringHand)
+{
+    const int own = *connection.seat;
+    Person& person = *persons_[static_cast<std::size_t>(own)];
+    for (int seat = 0; seat < table::kSeatCount; ++seat) {
+        if (seat == own)
+            continue;
+        const auto index = static_cast<std::size_t>(seat);
+        const bool gone = table_.occupant(seat) == table::Occupant::Empty
+                          || (persons_[index] && persons_[index]->quit);
+        const std::string current = gone ? std::string() : profiles_[index].account;
+        std::string& shown = person.shown[index];
+        if (shown == current)
+            continue;
+        if (!shown.empty()) {
+            send(id, duringHand ? wire::encodePlayerQuit(wire::player_quit::kQuit,
+                                                         game::onlySeat(seat), connection.tag)
+                                : wire::encodePlayerLeft(shown, connection.tag));
+            shown.clear();
+        }
+        // A player who sat down during a hand would reset the client's table.
+        if (!current.empty() && !duringHand) {
+            send(id, wire::encodePlayerInfo({seat, table_.isReady(seat), &profiles_[index]}, own,
+                                            connection.tag));
+            shown = current;
+        }
+    }
+}
+
+void SessionHost::traceInput(ConnectionId id, Connection& connection, const std::string& line)
+{
+    if (options_.quiet)
+        return;
+    if (const int left = connection.lines.roll(now_))
+        log_("log conn=" + std::to_string(id) + ": left out " + std::to_string(left)
+             + " lines about its input in the last second");
+    if (connection.lines.take())
+        log_(line);
+}
+
+void SessionHost::traceUndecodable(ConnectionId id, Connection& connection,
+                                   const wire::Packet& packet)
+{
+    if (options_.quiet)
+        return;
+    if (const int left = connection.undecodable.roll(now_))
+        log_("recv conn=" + std::to_string(id) + " undecodable: " + std::to_string(left)
+             + " more in the last second, the last of type="
+             + std::to_string(connection.undecodableType));
+    connection.undecodableType = packet.type();
+    if (connection.undecodable.take())
+        log_("recv conn=" + std::to_string(id) + ' ' + wire::describeReceived(packet));
+}
+
+void SessionHost::reportLeftOutLines(ConnectionId id, Connection& connection)
+{
+    if (options_.quiet)
+        return;
+    if (connection.lines.leftOut() > 0)
+        log_("log conn=" + std::to_string(id) + ": left out "
+             + std::to_string(connection.lines.leftOut()) + " lines about its input");
+    if (connection.undecodable.leftOut() > 0)
+        log_("recv conn=" + std::to_string(id) + " undecodable: "
+             + std::to_string(connection.undecodable.leftOut()) + " more, the last of type="
+             + std::to_string(connection.undecodableType));
 }
 
 } // namespace quorral::server::session

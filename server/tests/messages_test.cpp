@@ -137,7 +137,7 @@ TEST(Describe, NeverShowsTheVerificationString)
     EXPECT_EQ(describeReceived(Packet(tailed)),
               "Login user=\"alice\" verify=<10 bytes> tail=nonzero");
     EXPECT_EQ(describeReceived(Packet(reconnect)),
-              "Reconnect user=\"alice\" verify=<10 bytes> tag=0x1234 (not handled yet)");
+              "Reconnect user=\"alice\" verify=<10 bytes> tag=0x1234");
     EXPECT_EQ(describeLoginBytes(loginPacket("alice", secret)),
               "len=272 type=18 user-hex=616c6963650000000000000000000000 verify-len=10 "
               "tail-zero=yes head-hex=00000012000000000000000000000000");
@@ -148,7 +148,7 @@ TEST(Describe, ReconnectWithVerificationOverTheTagHidesTheTag)
     Packet::Bytes bytes = loginPacket("al", std::string(240, 'v')).bytes();
     bytes[3] = 28;
     const std::string line = describeReceived(Packet(bytes));
-    EXPECT_EQ(line, "Reconnect user=\"al\" verify=<240 bytes> (not handled yet)");
+    EXPECT_EQ(line, "Reconnect user=\"al\" verify=<240 bytes>");
 }
 
 TEST(Describe, UserNameIsEscapedToOneUnambiguousLine)
@@ -157,12 +157,11 @@ TEST(Describe, UserNameIsEscapedToOneUnambiguousLine)
               "Login user=\"a\\\"b\\\\\\x0a\\xb0\\xa1\" verify=<0 bytes>");
 }
 
-TEST(Describe, UnknownPacketsShowTheirNonZeroRuns)
+TEST(Describe, UnknownPacketsAreNamedButNeverDumped)
 {
     const Packet garbage(bytesWith({{0, 1}, {3, 200}, {7, 2}, {8, 3}, {271, 0xff}}));
-    EXPECT_EQ(describeReceived(garbage), "type=200 (unknown) bytes=0:01 3:c8 7:0203 271:ff");
-
-    EXPECT_EQ(describeReceived(Packet()), "type=0 (unknown) bytes=none");
+    EXPECT_EQ(describeReceived(garbage), "type=200 (unknown)");
+    EXPECT_EQ(describeReceived(Packet()), "type=0 (unknown)");
 }
 
 TEST(Describe, KeepAliveAndReply)

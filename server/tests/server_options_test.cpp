@@ -54,6 +54,30 @@ TEST(ServerOptions, ReadsEveryOption)
     EXPECT_TRUE(parsed.options.dumpLoginHex);
 }
 
+TEST(ServerOptions, ReadsTheLeavingAndFaultOptions)
+{
+    const ParsedOptions defaults = parse({});
+    EXPECT_EQ(defaults.options.reconnectGraceS, 90) << "the client retries for about 66 s";
+    EXPECT_EQ(defaults.options.personCoins, 20'000);
+    EXPECT_TRUE(defaults.options.faults.empty());
+
+    const ParsedOptions parsed =
+        parse({"--reconnect-grace-s", "0", "--person-coins", "1199", "--fault", "trick:reset",
+               "--fault=kitty:stall:25", "--fault", "end:close", "--fault", "calling:stall"});
+    ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.reconnectGraceS, 0);
+    EXPECT_EQ(parsed.options.personCoins, 1199);
+    using session::FaultKind;
+    using session::FaultPhase;
+    const std::vector<session::FaultPlan> expected{
+        {FaultPhase::Trick, FaultKind::Reset, 10},
+        {FaultPhase::Kitty, FaultKind::Stall, 25},
+        {FaultPhase::End, FaultKind::Close, 10},
+        {FaultPhase::Calling, FaultKind::Stall, 10},
+    };
+    EXPECT_EQ(parsed.options.faults, expected);
+}
+
 TEST(ServerOptions, HostChecks)
 {
     struct Case {
@@ -113,6 +137,16 @@ TEST(ServerOptions, ErrorsNameTheProblem)
         {{"--hands", "3"}, "give --people 0 with it"},
         {{"--people", "0", "--hands", "-1"}, "--hands must be a non-negative"},
         {{"--deal-file", "/nonexistent/deal.txt"}, "cannot read \"/nonexistent/deal.txt\""},
+        {{"--reconnect-grace-s", "3601"}, "--reconnect-grace-s must be a number from 0 to 3600"},
+        {{"--person-coins", "-5"}, "--person-coins must be a non-negative"},
+        {{"--fault", "lunch:close"}, "the phase must be deal, calling, kitty, trick or end"},
+        {{"--fault", "deal:explode"}, "the kind must be close, reset or stall"},
+        {{"--fault", "deal"}, "the kind must be"},
+        {{"--fault", "deal:close:5"}, "only a stall takes seconds"},
+        {{"--fault", "deal:stall:0"}, "a stall lasts 1 to 600 seconds"},
+        {{"--fault", "deal:stall:x"}, "a stall lasts 1 to 600 seconds"},
+        {{"--fault", "deal:stall:"}, "a stall lasts"},
+        {{"--fault", "deal:close:"}, "only a stall takes seconds"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.args);

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -41,13 +42,17 @@ public:
     explicit ServerProcess(std::vector<std::string> args)
     {
         int pipeFds[2];
-        if (pipe(pipeFds) != 0)
+        int consoleFds[2];
+        if (pipe(pipeFds) != 0 || pipe(consoleFds) != 0)
             return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(pipeFds[1], STDOUT_FILENO);
+            dup2(consoleFds[0], STDIN_FILENO);
             close(pipeFds[0]);
             close(pipeFds[1]);
+            close(consoleFds[0]);
+            close(consoleFds[1]);
             std::vector<char*> argv{const_cast<char*>(QUORRAL_SERVER_BINARY)};
             for (std::string& arg : args)
                 argv.push_back(arg.data());
@@ -56,7 +61,16 @@ public:
             _exit(127);
         }
         close(pipeFds[1]);
+        close(consoleFds[0]);
         stdout_ = pipeFds[0];
+        console_ = consoleFds[1];
+    }
+
+    // A line typed on the server's console.
+    void type(const std::string& line)
+    {
+        const std::string text = line + '\n';
+        ASSERT_EQ(write(console_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
     ~ServerProcess()
@@ -67,6 +81,8 @@ public:
         }
         if (stdout_ >= 0)
             close(stdout_);
+        if (console_ >= 0)
+            close(console_);
     }
 
     // The next stdout line that starts with prefix, skipping the others.
@@ -96,6 +112,7 @@ public:
 private:
     pid_t pid_ = -1;
     int stdout_ = -1;
+    int console_ = -1;
     std::string buffer_;
     std::vector<std::string> lines_;
 };
@@ -164,6 +181,109 @@ TEST(ServerProcess, AnswersALoginSentInThreeSegments)
         sawLogin = sawLogin || line == "recv conn=1 Login user=\"alice\" verify=<10 bytes>";
     }
     EXPECT_TRUE(sawLogin);
+}
+
+// A connected, logged-in client of a server started with `args`.
+class TablePeer {
+public:
+    explicit TablePeer(ServerProcess& server)
+    {
+        const std::string banner = "quorral-server listening on 127.0.0.1:";
+        const std::optional<std::string> listening = server.lineStartingWith(banner);
+        if (!listening)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(listening->substr(banner.size()))));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(socket_.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (connected_)
+            sendPacket(wire::encodeLogin({"alice", "pw"}));
+    }
+
+    bool connected() const { return connected_; }
+
+    void sendPacket(const wire::Packet& packet)
+    {
+        send(socket_.fd, packet.bytes().data(), packet.bytes().size(), 0);
+    }
+
+    // Reads until the server ends the connection or the time is up. The
+    // result: 0 for an orderly end (FIN), the errno of a failed read (a
+    // reset), or -1 on time-out.
+    int readToTheEnd(std::chrono::seconds limit)
+    {
+        const auto deadline = Clock::now() + limit;
+        for (;;) {
+            if (!waitReadable(socket_.fd, deadline))
+                return -1;
+            std::uint8_t chunk[4096];
+            const ssize_t got = recv(socket_.fd, chunk, sizeof chunk, 0);
+            if (got == 0)
+                return 0;
+            if (got < 0)
+                return errno;
+            bytes_.insert(bytes_.end(), chunk, chunk + got);
+        }
+    }
+
+    // The whole packets received so far of a type.
+    std::vector<wire::Packet> packetsOfType(std::uint8_t type) const
+    {
+        std::vector<wire::Packet> found;
+        for (std::size_t at = 0; at + wire::kPacketSize <= bytes_.size(); at += wire::kPacketSize) {
+            const wire::Packet packet(std::span<const std::uint8_t, wire::kPacketSize>(
+                bytes_.data() + at, wire::kPacketSize));
+            if (packet.type() == type)
+                found.push_back(packet);
+        }
+        return found;
+    }
+
+private:
+    Socket socket_;
+    bool connected_ = false;
+    std::vector<std::uint8_t> bytes_;
+};
+
+wire::Packet readyPacket()
+{
+    wire::Packet ready;
+    ready.setType(16);
+    ready.setSeatMask(1);
+    ready.setU8(15, 1);
+    return ready;
+}
+
+TEST(ServerProcess, AFaultResetsOrClosesTheRealSocketAfterTheDeal)
+{
+    for (const auto& [kind, expected] : {std::pair{"reset", ECONNRESET}, std::pair{"close", 0}}) {
+        SCOPED_TRACE(kind);
+        ServerProcess server({"--port", "0", "--fault", std::string("deal:") + kind});
+        TablePeer peer(server);
+        ASSERT_TRUE(peer.connected());
+        peer.sendPacket(readyPacket());
+        EXPECT_EQ(peer.readToTheEnd(kStepLimit), expected);
+        if (expected == 0) {
+            EXPECT_EQ(peer.packetsOfType(1).size(), 1u) << "the deal arrived before the FIN";
+        }
+        EXPECT_TRUE(server.lineStartingWith(std::string("fault deal:") + kind + " fired conn=1"));
+    }
+}
+
+TEST(ServerProcess, CloseTableTypedOnTheConsoleReachesTheClient)
+{
+    ServerProcess server({"--port", "0"});
+    TablePeer peer(server);
+    ASSERT_TRUE(peer.connected());
+    ASSERT_TRUE(server.lineStartingWith("sent conn=1 LoginReply"));
+    server.type("close-table 维护中");
+    EXPECT_EQ(peer.readToTheEnd(kStepLimit + std::chrono::seconds(5)), 0)
+        << "the server hangs up after its linger";
+    const std::vector<wire::Packet> closed = peer.packetsOfType(22);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].text({16, 200}), "\xce\xac\xbb\xa4\xd6\xd0");
+    EXPECT_TRUE(server.lineStartingWith("admin close-table text="));
 }
 
 } // namespace

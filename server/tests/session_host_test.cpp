@@ -181,7 +181,7 @@ TEST_F(SessionHostTest, OtherPacketsAreLoggedAndNeedNoAnswer)
     EXPECT_FALSE(outcome.hangsUp(id));
     EXPECT_TRUE(logHas("recv conn=1 KeepAlive seat=1"));
     EXPECT_TRUE(logHas("refused conn=1 ChatLine: no text"));
-    EXPECT_TRUE(logHas("recv conn=1 type=238 (unknown) bytes=3:ee 6:5a"));
+    EXPECT_TRUE(logHas("recv conn=1 type=238 (unknown)"));
 }
 
 TEST_F(SessionHostTest, RepeatedLoginKeepsTheSeatAndGetsNoSecondAnswer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ std::string wholeCharacters(std::string_view text);
 // does not. A plain byte search could match a trail byte followed by the
 // start of the next character.
 std::size_t findCharacters(std::string_view text, std::string_view part);
+
+// UTF-8 (an operator's typing) as GBK for the wire; nothing when the text is
+// not UTF-8 or holds a character GBK lacks.
+std::optional<std::string> gbkFromUtf8(std::string_view text);
 
 } // namespace quorral::server::wire

@@ -51,6 +51,9 @@ inline constexpr std::uint8_t kChatLineSent = 19;
 inline constexpr std::uint8_t kPlayerInfo = 20;
 inline constexpr std::uint8_t kPlayerLeft = 21;
 inline constexpr std::uint8_t kPlayerReady = 23;
+inline constexpr std::uint8_t kPlayerQuit = 16;
+inline constexpr std::uint8_t kTableClosed = 22;
+inline constexpr std::uint8_t kReconnectReply = 29;
 } // namespace type
 
 inline constexpr std::array kMessages{
@@ -61,7 +64,7 @@ inline constexpr std::array kMessages{
     MessageInfo{type::kLogin, Direction::FromClient, "Login", true},
     MessageInfo{type::kChatLine, Direction::FromClient, "ChatLine", true},
     MessageInfo{type::kKeepAlive, Direction::FromClient, "KeepAlive", true},
-    MessageInfo{type::kReconnect, Direction::FromClient, "Reconnect", false},
+    MessageInfo{type::kReconnect, Direction::FromClient, "Reconnect", true},
     MessageInfo{type::kLoginReply, Direction::FromServer, "LoginReply", true},
     MessageInfo{type::kDeal, Direction::FromServer, "Deal", true},
     MessageInfo{type::kTrumpCallSent, Direction::FromServer, "TrumpCall", true},
@@ -73,6 +76,9 @@ inline constexpr std::array kMessages{
     MessageInfo{type::kPlayerInfo, Direction::FromServer, "PlayerInfo", true},
     MessageInfo{type::kPlayerLeft, Direction::FromServer, "PlayerLeft", true},
     MessageInfo{type::kPlayerReady, Direction::FromServer, "PlayerReady", true},
+    MessageInfo{type::kPlayerQuit, Direction::FromServer, "PlayerQuit", true},
+    MessageInfo{type::kTableClosed, Direction::FromServer, "TableClosed", true},
+    MessageInfo{type::kReconnectReply, Direction::FromServer, "ReconnectReply", true},
 };
 
 // Login and LoginReply share type 18, so a type is unique only per direction.
@@ -106,6 +112,18 @@ inline constexpr Field kVerification{32, 240};
 // A Reconnect (type 28) is the login packet again with the old session tag
 // written into bytes 260-261, so it carries the verification string as well
 // and is read with these same fields.
+namespace reconnect {
+// The part of the verification string that the tag cannot have overwritten:
+// a login and its reconnect request are compared on these bytes only.
+inline constexpr Field kVerificationBeforeTag{32, 228};
+} // namespace reconnect
+
+namespace reconnect_reply {
+// 1 accepted; anything else refused.
+inline constexpr Field kResult{15, 1};
+inline constexpr std::uint8_t kAccepted = 1;
+inline constexpr std::uint8_t kRefused = 0;
+} // namespace reconnect_reply
 
 namespace login_reply {
 // Consecutive play time-outs after which the client plays by itself; 0 = never.
@@ -320,6 +338,22 @@ inline constexpr Field kText{16, 200};
 namespace player_left {
 inline constexpr Field kAccount{16, 16};
 } // namespace player_left
+// PlayerQuit: byte 6 holds 15 minus the mask of the seats concerned (the
+// seats still present).
+namespace player_quit {
+inline constexpr Field kKind{15, 1};
+// One player left the running hand.
+inline constexpr std::uint8_t kQuit = 1;
+// The seats concerned have too few coins for another hand: any value but
+// 0, 1 and 2.
+inline constexpr std::uint8_t kOutOfCoins = 3;
+inline constexpr std::uint8_t kAllSeats = 0x0F;
+} // namespace player_quit
+// TableClosed: the text the client shows, GBK, ending at a zero byte or the
+// field's end.
+namespace table_closed {
+inline constexpr Field kText{16, 200};
+} // namespace table_closed
 namespace player_ready {
 inline constexpr Field kReady{15, 1};
 inline constexpr Field kAccount{16, 16};
@@ -333,6 +367,8 @@ static_assert(hand_result::kKitty.end() <= hand_result::kBlocks);
 static_assert(hand_result::kBlocks + 4 * hand_result::kBlockWidth <= header::kSessionTag.offset);
 static_assert(result_block::kSweep.end() <= hand_result::kBlockWidth);
 static_assert(chat_line::kText.end() <= header::kSessionTag.offset);
+static_assert(table_closed::kText.end() <= header::kSessionTag.offset);
+static_assert(reconnect::kVerificationBeforeTag.end() == header::kSessionTag.offset);
 static_assert(player_info::kDisplayName.end() == player_info::kFace.offset);
 static_assert(player_info::kAccount.end() == player_info::kTitle.offset);
 static_assert(player_info::kTitle.end() == player_info::kReady.offset);

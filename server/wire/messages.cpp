@@ -27,26 +27,6 @@ std::string hexBytes(const Packet& packet, Field field)
     return out;
 }
 
-// Runs of non-zero bytes as offset:hex pairs; a zero byte ends a run, so the
-// dump stays short for the mostly empty packets of this protocol.
-std::string nonZeroRuns(const Packet& packet)
-{
-    std::string out;
-    std::size_t i = 0;
-    while (i < kPacketSize) {
-        if (packet.u8(i) == 0) {
-            ++i;
-            continue;
-        }
-        if (!out.empty())
-            out += ' ';
-        out += std::to_string(i) + ':';
-        for (; i < kPacketSize && packet.u8(i) != 0; ++i)
-            appendHexByte(out, packet.u8(i));
-    }
-    return out.empty() ? "none" : out;
-}
-
 std::size_t verificationLength(const Packet& packet)
 {
     return packet.text(login::kVerification).size();
@@ -65,7 +45,7 @@ std::string describeReconnect(const Packet& packet)
     // them part of the secret.
     if (login::kVerification.offset + verificationLength(packet) <= header::kSessionTag.offset)
         out += " tag=" + hexTag(packet.sessionTag());
-    return out + " (not handled yet)";
+    return out;
 }
 
 } // namespace
@@ -101,6 +81,17 @@ std::string hexTag(std::uint16_t tag)
 Login decodeLogin(const Packet& packet)
 {
     return Login{packet.text(login::kUserName), packet.text(login::kVerification)};
+}
+
+Reconnect decodeReconnect(const Packet& packet)
+{
+    return Reconnect{packet.text(login::kUserName),
+                     packet.text(reconnect::kVerificationBeforeTag), packet.sessionTag()};
+}
+
+std::string verificationBeforeTag(const Login& login)
+{
+    return login.verification.substr(0, reconnect::kVerificationBeforeTag.width);
 }
 
 KeepAlive decodeKeepAlive(const Packet& packet)
@@ -172,11 +163,12 @@ std::string describeReceived(const Packet& packet)
     default:
         break;
     }
+    // What the server cannot read is named, never dumped: a peer must not
+    // be able to fill the log with its bytes.
     const std::string typeText = "type=" + std::to_string(packet.type());
     if (const MessageInfo* info = findMessage(packet.type(), Direction::FromClient))
-        return std::string(info->name) + ' ' + typeText + " (not handled yet) bytes="
-               + nonZeroRuns(packet);
-    return typeText + " (unknown) bytes=" + nonZeroRuns(packet);
+        return std::string(info->name) + ' ' + typeText + " (not handled)";
+    return typeText + " (unknown)";
 }
 
 std::string describe(const LoginReply& reply, std::uint16_t sessionTag)
@@ -192,6 +184,9 @@ std::string describeSent(const Packet& packet)
     case type::kPlayerInfo:
     case type::kPlayerReady:
     case type::kPlayerLeft:
+    case type::kPlayerQuit:
+    case type::kTableClosed:
+    case type::kReconnectReply:
         return describeTablePacket(packet);
     case type::kChatLineSent:
         return describeChatLine(packet);

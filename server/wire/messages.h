@@ -20,6 +20,15 @@ struct Login {
     friend bool operator==(const Login&, const Login&) = default;
 };
 
+// A reconnect request: the login again, with the tag of the lost connection.
+struct Reconnect {
+    std::string userName;
+    // A secret, as in Login; only the bytes before the tag field, which the
+    // tag may have overwritten in a long string.
+    std::string verificationBeforeTag;
+    std::uint16_t tag = 0;
+};
+
 struct KeepAlive {
     std::uint8_t seatMask = 0;
 };
@@ -40,6 +49,9 @@ struct LoginReply {
 
 Login decodeLogin(const Packet& packet);
 KeepAlive decodeKeepAlive(const Packet& packet);
+Reconnect decodeReconnect(const Packet& packet);
+// The login's verification string as its reconnect request can repeat it.
+std::string verificationBeforeTag(const Login& login);
 
 // The server never sends a Login; this is for tests and test peers that
 // play the client's part.

@@ -1,5 +1,6 @@
 #include "wire/table_messages.h"
 
+#include "wire/gbk_text.h"
 #include "wire/layout.h"
 #include "wire/messages.h"
 
@@ -82,6 +83,37 @@ Packet encodePlayerLeft(const std::string& account, std::uint16_t sessionTag)
     return accountMessage(type::kPlayerLeft, player_left::kAccount, account, sessionTag);
 }
 
+Packet encodePlayerQuit(std::uint8_t kind, std::uint8_t seats, std::uint16_t sessionTag)
+{
+    Packet packet;
+    packet.setType(type::kPlayerQuit);
+    packet.setSeatMask(static_cast<std::uint8_t>(player_quit::kAllSeats
+                                                 - (seats & player_quit::kAllSeats)));
+    packet.setU8(player_quit::kKind.offset, kind);
+    packet.setSessionTag(sessionTag);
+    return packet;
+}
+
+Packet encodeTableClosed(const std::string& gbkText, std::uint16_t sessionTag)
+{
+    Packet packet;
+    packet.setType(type::kTableClosed);
+    setText(packet, table_closed::kText,
+            wholeCharacters(std::string_view(gbkText).substr(0, table_closed::kText.width)));
+    packet.setSessionTag(sessionTag);
+    return packet;
+}
+
+Packet encodeReconnectReply(bool accepted, std::uint16_t sessionTag)
+{
+    Packet packet;
+    packet.setType(type::kReconnectReply);
+    packet.setU8(reconnect_reply::kResult.offset,
+                 accepted ? reconnect_reply::kAccepted : reconnect_reply::kRefused);
+    packet.setSessionTag(sessionTag);
+    return packet;
+}
+
 ReadyLeave decodeReadyLeave(const Packet& packet)
 {
     return {packet.seatMask(), packet.u8(ready_leave::kReady.offset) == 1};
@@ -102,6 +134,13 @@ std::string describeTablePacket(const Packet& packet)
         return "PlayerReady account=" + quoted(packet.text(player_ready::kAccount));
     case type::kPlayerLeft:
         return "PlayerLeft account=" + quoted(packet.text(player_left::kAccount));
+    case type::kPlayerQuit:
+        return "PlayerQuit kind=" + std::to_string(packet.u8(player_quit::kKind.offset))
+               + " present=" + std::to_string(packet.seatMask());
+    case type::kTableClosed:
+        return "TableClosed text=" + quoted(packet.text(table_closed::kText));
+    case type::kReconnectReply:
+        return "ReconnectReply result=" + std::to_string(packet.u8(reconnect_reply::kResult.offset));
     default:
         return "type=" + std::to_string(packet.type());
     }

@@ -21,6 +21,13 @@ Packet encodePlayerInfo(const SeatedPlayer& player, int receiverSeat, std::uint1
 Packet encodePlayerReady(const std::string& account, std::uint16_t sessionTag);
 Packet encodePlayerLeft(const std::string& account, std::uint16_t sessionTag);
 
+// One player left the hand under way (kQuit), or the seats in `seats` ran
+// out of coins (kOutOfCoins). `seats` is a set of seat bits (seat 0 = 1).
+Packet encodePlayerQuit(std::uint8_t kind, std::uint8_t seats, std::uint16_t sessionTag);
+// The table is closed; `gbkText` is cut on a character boundary to fit.
+Packet encodeTableClosed(const std::string& gbkText, std::uint16_t sessionTag);
+Packet encodeReconnectReply(bool accepted, std::uint16_t sessionTag);
+
 struct ReadyLeave {
     std::uint8_t seatMask = 0;
     // False: the player leaves the table.
