@@ -30,6 +30,7 @@ class SessionEndTest : public SeatedTest {
       sleptMs += ms;
       lineWhileAsleep = SystemLine(0);
       tallyWhileAsleep = ctx.Hero.visible;
+      boardWhileAsleep = ctx.Score.visible;
       pumpTicksAtSleep = platform.timerFires[TimerId::TimerBong];
     };
   }
@@ -43,6 +44,7 @@ class SessionEndTest : public SeatedTest {
   int sleptMs = 0;
   Text lineWhileAsleep;
   bool tallyWhileAsleep = false;
+  bool boardWhileAsleep = false;
   int pumpTicksAtSleep = -1;
 };
 
@@ -158,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CoinShortage, ::testing::ValuesIn(kShortageCases
 
 TEST_F(SessionEndTest, CoinShortageShowsTheScoreBoardWhileTheTableIsUp) {
   Receive(QuitPacket(kCoinShortage, 15 - kLeft));
-  // The board was shown before the tear-down cleared and hid it; the tally was not.
+  // The board is up during the pause, until the tear-down clears and hides it.
+  EXPECT_TRUE(boardWhileAsleep);
   EXPECT_FALSE(tallyWhileAsleep);
   EXPECT_FALSE(ctx.Score.visible);
 }
