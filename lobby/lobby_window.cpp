@@ -15,22 +15,11 @@
 #include <QVBoxLayout>
 
 #include "lobbylink/lobby_link.h"
+#include "table_messages.h"
 
 namespace quorral::lobby {
 
 namespace {
-
-QString meaning(int message) {
-  switch (message) {
-    case 22: return QStringLiteral("客户端正在等待连接服务器");
-    case 771: return QStringLiteral("已连接服务器");
-    case 1127: return QStringLiteral("已发牌");
-    case 1024:
-    case 1125:
-    case 1126: return QStringLiteral("客户端答复大厅的请求");
-    default: return QStringLiteral("未知消息");
-  }
-}
 
 QString now() {
   return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
@@ -92,8 +81,10 @@ LobbyWindow::LobbyWindow(const LobbyOptions& options, QWidget* parent) : QWidget
 
   auto* requests = new QGroupBox(QStringLiteral("发给牌桌"));
   auto* requestRow = new QHBoxLayout(requests);
-  const std::pair<int, const char*> kRequests[] = {
-      {22, "重新连接"}, {771, "空闲时离开"}, {1024, "立即离开"}, {1125, "查询状态"}};
+  const std::pair<int, const char*> kRequests[] = {{kConnectAgain, "重新入座"},
+                                                   {kLeaveWhenFree, "空闲时离开"},
+                                                   {kLeaveNow, "立即离开"},
+                                                   {kAskState, "是否在牌局中"}};
   for (const auto& [number, label] : kRequests) {
     auto* button =
         new QPushButton(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(label)).arg(number));
@@ -166,7 +157,10 @@ void LobbyWindow::startClient() {
 
 void LobbyWindow::received(int message) {
   const QString time = now();
-  note(QStringLiteral("%1  收到消息 %2  %3").arg(time).arg(message).arg(meaning(message)));
+  note(QStringLiteral("%1  收到消息 %2  %3")
+           .arg(time)
+           .arg(message)
+           .arg(describeTableMessage(message, lastRequest_)));
   if (log_.isOpen()) {
     log_.write(QStringLiteral("%1 %2\n").arg(time).arg(message).toUtf8());
     log_.flush();
@@ -181,6 +175,7 @@ void LobbyWindow::sendToTable(int message) {
     note(QStringLiteral("%1  找不到牌桌窗口“%2”").arg(now(), caption));
     return;
   }
+  lastRequest_ = message;
   note(QStringLiteral("%1  发出消息 %2").arg(now()).arg(message));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The lobby window: the fields of the client's command line, a start button, buttons
-// that send the lobby's requests to the table, and the list of messages received.
+// that send the lobby's requests to the table (sit down again, leave when free, leave
+// now, is a hand running), and the list of messages received, each with its meaning.
 #include <QFile>
 #include <QWidget>
 
@@ -49,6 +50,7 @@ class LobbyWindow : public QWidget {
   QLineEdit* spectate_;
   QLineEdit* client_;
   QListWidget* messages_;
+  int lastRequest_ = 0;  // the last request sent to the table, to read its answer by
   QFile log_;
 };
 

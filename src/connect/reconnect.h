@@ -1,9 +1,30 @@
 #pragma once
+// Reopening a connection lost during a hand: the hidden window frmReconnect carries two
+// timers; every 3 seconds one attempt reconnects and sends the reconnect request (the
+// login packet with the reconnect type and the last session tag). The attempts' clock,
+// which also gives up, is TimerCount_Timer (session/reconnect_count.h).
+#include "link/packet.h"
+
 namespace quorral {
 struct ConnectContext;
-// Loads the reconnection window hidden; it reopens a connection lost during a hand.
+
+// Loads frmReconnect hidden: the attempts are counted from 0, and the first follows
+// about 3 seconds from now. A reconnection already running goes on as it is.
 void StartReconnection(ConnectContext& ctx);
-// The reconnection window's timers: the next attempt, and the seconds shown.
+// Unloads frmReconnect: both timers stop and no further attempt is made.
+void EndReconnection(ConnectContext& ctx);
+// Whether frmReconnect is loaded, so that attempts are being made.
+bool ReconnectionRunning(const ConnectContext& ctx);
+
+// The first tick hands over to TimerCount.
 void TimerReconnect_Timer(ConnectContext& ctx);
-void TimerCount_Timer(ConnectContext& ctx);
+
+// One attempt: the login packet becomes the reconnect request, the socket is closed and
+// opened again, directly or through the proxy.
+void ReconnectAttempt(ConnectContext& ctx, Packet& packet);
+
+// The pump's connection step while a reconnection runs: the reconnect request goes out
+// once the socket is connected. It never waits: a connection still opening is looked at
+// again at the next tick, and a failed one is left to the next attempt.
+void SendReconnectWhenConnected(ConnectContext& ctx);
 }  // namespace quorral

@@ -12,6 +12,7 @@
 #include "media/notices.h"
 #include "session/deal_animation.h"
 #include "session/launch.h"
+#include "session/reconnect_count.h"
 #include "session/transport.h"
 #include "table/actions.h"
 #include "table/keys.h"
@@ -22,23 +23,34 @@ namespace quorral {
 
 void ClientCore::enter(const std::function<void()>& handler) {
   if (ended_) return;
-  // The depth goes back down however the handler leaves, so that one failure can
-  // never make a later entry believe it is nested.
-  ++depth_;
-  struct DepthGuard {
-    int& depth;
-    ~DepthGuard() { --depth; }
-  } guard{depth_};
-  try {
-    handler();
-  } catch (const ClientEnded& end) {
-    if (depth_ > 1) throw;
-    finish(end.what(), /*restoreLobby=*/false);
-  } catch (const std::exception& error) {
-    // A RunTimeError, or anything a handler did not foresee (an .at() past the end,
-    // a failed allocation): the outcome of a run-time error either way.
-    if (depth_ > 1) throw;
-    finish(std::string("run-time error: ") + error.what(), /*restoreLobby=*/true);
+  {
+    // The depth goes back down however the handler leaves, so that one failure can
+    // never make a later entry believe it is nested.
+    ++depth_;
+    struct DepthGuard {
+      int& depth;
+      ~DepthGuard() { --depth; }
+    } guard{depth_};
+    try {
+      handler();
+    } catch (const ClientEnded& end) {
+      if (depth_ > 1) throw;
+      finish(end.what(), /*restoreLobby=*/false);
+    } catch (const std::exception& error) {
+      // A RunTimeError, or anything a handler did not foresee (an .at() past the end,
+      // a failed allocation): the outcome of a run-time error either way.
+      if (depth_ > 1) throw;
+      finish(std::string("run-time error: ") + error.what(), /*restoreLobby=*/true);
+    }
+  }
+  if (depth_ == 0) handleHeldLobbyMessages();
+}
+
+void ClientCore::handleHeldLobbyMessages() {
+  while (!heldLobbyMessages_.empty() && !ended_) {
+    const int message = heldLobbyMessages_.front();
+    heldLobbyMessages_.pop_front();
+    onLobbyMessage(message);
   }
 }
 
@@ -89,6 +101,10 @@ void ClientCore::onSocketClosed() {
 }
 
 void ClientCore::onLobbyMessage(int message) {
+  if (depth_ > 0) {
+    heldLobbyMessages_.push_back(message);
+    return;
+  }
   enter([this, message] {
     if (ctx_.session.g_bLobbyMessagesHooked) OnLobbyMessage(ctx_, message);
   });

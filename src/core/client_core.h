@@ -6,6 +6,7 @@
 // from inside a wait (nested) let the exception pass on, so that the wait that let them in unwinds
 // too.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -28,6 +29,9 @@ class ClientCore {
   void onTimer(TimerId id);
   void onSocketData(std::span<const std::uint8_t> bytes);
   void onSocketClosed();
+  // A request from the lobby. One that arrives while another event is being handled
+  // (inside a wait that lets events through) is held and handled, in order, once that
+  // event is done: leaving and connecting again never cut into a handler halfway.
   void onLobbyMessage(int message);
   void onMouse(const MouseEvent& event);
   // The table window was minimised, restored or resized by the user or the desktop.
@@ -53,10 +57,12 @@ class ClientCore {
  private:
   // The client's end at the outermost entry; a run-time error hands back to the lobby.
   void finish(const std::string& reason, bool restoreLobby);
+  void handleHeldLobbyMessages();
 
   Context ctx_;
   bool tableActive_ = false;
   int depth_ = 0;
+  std::deque<int> heldLobbyMessages_;
   bool ended_ = false;
   std::string endReason_;
 };

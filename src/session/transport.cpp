@@ -87,9 +87,12 @@ void RunLinkWatch(SessionContext& ctx) {
     throw ClientEnded("connection and lobby gone");
   if (!s.g_bHandActive) {
     GiveUpTable(ctx);
-  } else if (s.g_bLoggedIn) {
+  } else if (s.g_bLoggedIn || (s.g_bAwaitingLogin && !ReconnectionRunning(ctx))) {
+    // Logged in, or the connection that carried a reconnect request broke before the
+    // answer came (the attempts had already stopped): reconnecting is the way back.
     s.g_bLoggedIn = false;
     s.g_bLinkWatch = false;
+    s.g_iLinkTicks = 0;
     ctx.timers.TimerKeepAlive.setEnabled(true);
     StartReconnection(ctx);
   }
@@ -146,7 +149,14 @@ void TimerBong_Timer(SessionContext& ctx) {
 
   PumpSend(ctx);
   PumpReceive(ctx);
-  if (s.g_bConnecting && s.g_iConnectTicks >= 4) SendLoginWhenConnected(ctx);
+  if (s.g_bConnecting && s.g_iConnectTicks >= 4) {
+    // A reconnection's attempt is followed by the next one, so its step never waits.
+    if (ReconnectionRunning(ctx)) {
+      SendReconnectWhenConnected(ctx);
+    } else {
+      SendLoginWhenConnected(ctx);
+    }
+  }
   PumpBlink(ctx);
   StepClocks(ctx);
   RunLinkWatch(ctx);

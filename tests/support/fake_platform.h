@@ -68,6 +68,9 @@ class FakePlatform : public Platform {
   std::map<TimerId, int> timerFires;  // ticks delivered, by timer
   int closeCount = 0;
   std::vector<int> pictureMisses;  // every hasPicture that answered no, in order
+  // Called at every blocking sleep, before the clock moves on: a look at what the client
+  // shows while it lets no event in.
+  std::function<void(int ms)> duringSleep;
   // Every openWebAddress, in order.
   std::vector<std::string> webAddressRequests;
 
@@ -111,7 +114,10 @@ class FakePlatform : public Platform {
   // --- Platform
   std::int64_t nowMs() override { return now_; }
   void processEvents(int maxWaitMs) override;
-  void sleepMs(int ms) override { now_ += ms; }
+  void sleepMs(int ms) override {
+    if (duringSleep) duringSleep(ms);
+    now_ += ms;
+  }
   TimeOfDay timeOfDay() override { return clockTime; }
   void timerChanged(TimerId id, bool enabled, int intervalMs) override;
   void socketConnect(const std::string& host, std::uint16_t port) override;
