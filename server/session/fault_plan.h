@@ -13,7 +13,7 @@ namespace quorral::server::session {
 // phase, so that the client's handling of a lost or stalled link can be
 // driven end to end.
 enum class FaultPhase {
-    // The deal has been sent.
+    // The deal has been sent and the first person has reported it shown.
     Deal,
     // The answer round has begun (everyone has shown the deal).
     Calling,

@@ -93,7 +93,9 @@ bool reachesPhase(const game::Event& event, FaultPhase phase)
 {
     switch (phase) {
     case FaultPhase::Deal:
-        return std::holds_alternative<game::DealtCards>(event);
+        // Reached when the first person's client reports the deal shown, not
+        // by an event (see armDealFault).
+        return false;
     case FaultPhase::Calling:
         return std::holds_alternative<game::CallingOver>(event);
     case FaultPhase::Kitty:
@@ -422,11 +424,15 @@ void SessionHost::handleAction(ConnectionId id, Connection& connection,
     // A reconnected client reports the end of its catch-up deal's animation
     // like any other: the rest of the table follows, then the report goes
     // to the hand, where it may still count.
-    if (connection.catchUpUntil && std::holds_alternative<game::DealShown>(*action))
+    const bool dealShown = std::holds_alternative<game::DealShown>(*action);
+    const bool caughtUp = connection.catchUpUntil && dealShown;
+    if (caughtUp)
         finishCatchUp(id, connection);
     const game::HandMachine::Outcome outcome = match_.apply(seat, *action);
     if (!outcome.accepted)
         return refuseAction(id, what, outcome.reason);
+    if (dealShown && !caughtUp)
+        armDealFault(seat);
     deliver(outcome.events);
 }
 
@@ -805,21 +811,46 @@ Outcome SessionHost::admin(std::string_view line)
 void SessionHost::armFaults(const game::Event& event)
 {
     for (ArmedFault& fault : faults_) {
-        if (!fault.armed || !reachesPhase(event, fault.plan.phase))
-            continue;
-        // The first person: the lowest seat with a connection.
-        for (const std::optional<Person>& person : persons_) {
-            if (!person || !person->connection)
-                continue;
-            Connection& connection = connections_.at(*person->connection);
-            if (connection.closing || connection.catchUpUntil || connection.faultDue)
-                continue;
-            connection.faultDue = fault.plan;
-            connection.faultAfterPackets =
-                connection.pacer.queuedCount() + gathered_[*person->connection].size();
-            fault.armed = false;
+        if (fault.armed && reachesPhase(event, fault.plan.phase))
+            armFault(fault);
+    }
+}
+
+// The deal phase begins for a client once it has the deal on its table: it
+// takes a packet only on a quiet tick, and finds a lost link before it
+// handles what came just before the loss, so a link lost right after the deal
+// went out is, to the client, one lost between hands (it goes back to the
+// lobby). Its report of the deal shown is the moment the deal is its own.
+void SessionHost::armDealFault(int seat)
+{
+    // Only the first person's report counts: the lowest seat with a connection.
+    for (std::size_t s = 0; s < persons_.size(); ++s) {
+        if (persons_[s] && persons_[s]->connection) {
+            if (static_cast<int>(s) != seat)
+                return;
             break;
         }
+    }
+    for (ArmedFault& fault : faults_) {
+        if (fault.armed && fault.plan.phase == FaultPhase::Deal)
+            armFault(fault);
+    }
+}
+
+void SessionHost::armFault(ArmedFault& fault)
+{
+    // The first person: the lowest seat with a connection.
+    for (const std::optional<Person>& person : persons_) {
+        if (!person || !person->connection)
+            continue;
+        Connection& connection = connections_.at(*person->connection);
+        if (connection.closing || connection.catchUpUntil || connection.faultDue)
+            continue;
+        connection.faultDue = fault.plan;
+        connection.faultAfterPackets =
+            connection.pacer.queuedCount() + gathered_[*person->connection].size();
+        fault.armed = false;
+        break;
     }
 }
 

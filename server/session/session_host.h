@@ -152,6 +152,7 @@ private:
     bool sendAwayShortOfCoins();
     void closeTable(const std::string& gbkText);
     void armFaults(const game::Event& event);
+    void armDealFault(int seat);
     void fireDueFaults();
     void startStall(ConnectionId id, Connection& connection, int seconds);
     void endStalls();
@@ -208,6 +209,7 @@ private:
         bool armed = true;
     };
     std::vector<ArmedFault> faults_;
+    void armFault(ArmedFault& fault);
     ConnectionId nextId_ = 1;
     std::int64_t now_ = 0;
     std::size_t computerRefusalsReported_ = 0;

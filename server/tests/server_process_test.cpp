@@ -255,6 +255,15 @@ wire::Packet readyPacket()
     return ready;
 }
 
+wire::Packet dealShownPacket()
+{
+    wire::Packet shown;
+    shown.setType(2);
+    shown.setSeatMask(1);
+    shown.setU8(8, 3);
+    return shown;
+}
+
 TEST(ServerProcess, AFaultResetsOrClosesTheRealSocketAfterTheDeal)
 {
     for (const auto& [kind, expected] : {std::pair{"reset", ECONNRESET}, std::pair{"close", 0}}) {
@@ -263,6 +272,8 @@ TEST(ServerProcess, AFaultResetsOrClosesTheRealSocketAfterTheDeal)
         TablePeer peer(server);
         ASSERT_TRUE(peer.connected());
         peer.sendPacket(readyPacket());
+        // The deal phase is reached once the client reports the deal shown.
+        peer.sendPacket(dealShownPacket());
         EXPECT_EQ(peer.readToTheEnd(kStepLimit), expected);
         if (expected == 0) {
             EXPECT_EQ(peer.packetsOfType(1).size(), 1u) << "the deal arrived before the FIN";
