@@ -1,0 +1,116 @@
+// The link to the server breaks in the middle of a hand, the way real networks break it:
+// the server's fault injection closes the user's connection (FIN), resets it (RST) or
+// stalls it, once, at one of five moments of the hand. The client finds the link gone,
+// reconnects with its session tag, is brought back into the hand, and the hand is played
+// to its settlement. The user hands play to the computer (auto-play after one time-out),
+// so nobody has to click after the start.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <string>
+
+#include "desktop.h"
+
+namespace quorral::testing {
+namespace {
+
+struct Fault {
+  const char* phase;
+  const char* kind;
+};
+
+std::string FaultName(const ::testing::TestParamInfo<Fault>& info) {
+  std::string name = std::string(info.param.phase) + "_" + info.param.kind;
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+class LinkFault : public Desktop, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
+  const Fault& fault = GetParam();
+  const QString phase = QString::fromLatin1(fault.phase);
+  const QString kind = QString::fromLatin1(fault.kind);
+  const bool stall = kind == QStringLiteral("stall");
+  // A short stall: the client's link stays up and the hand waits for it.
+  const QString plan = phase + u':' + kind + (stall ? QStringLiteral(":4") : QString());
+
+  QProcess* server = nullptr;
+  QString log;
+  const QString port =
+      startServer({QStringLiteral("--computer-delay-ms"), QStringLiteral("150"),
+                   QStringLiteral("--computer-calls"), QStringLiteral("first-chance"),
+                   QStringLiteral("--auto-threshold"), QStringLiteral("1"),
+                   QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--fault"), plan},
+                  server, log);
+  ASSERT_FALSE(port.isEmpty()) << log.toStdString();
+  const auto expectLine = [&](const QString& pattern, int limitMs) {
+    return waitForLine(server, log, QRegularExpression(pattern), limitMs);
+  };
+
+  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/fault-") + phase + u'-' + kind;
+  QDir(dataHome).removeRecursively();
+  auto clientEnvironment = environment_;
+  clientEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  startLobby(
+      {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
+       QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
+      clientEnvironment);
+  ASSERT_TRUE(
+      expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs).hasMatch())
+      << log.toStdString();
+  ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
+  bool ready = false;
+  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+    clickAt(755, 733);  // the start button
+    ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000).hasMatch();
+  }
+  ASSERT_TRUE(ready) << log.toStdString();
+
+  ASSERT_TRUE(
+      expectLine(QStringLiteral("fault %1 fired conn=1").arg(plan.section(u':', 0, 1)), 120000)
+          .hasMatch())
+      << log.toStdString();
+
+  QString settledOn = QStringLiteral("1");
+  if (stall) {
+    ASSERT_TRUE(expectLine(QStringLiteral("fault stall over conn=1"), 20000).hasMatch())
+        << log.toStdString();
+  } else if (phase != QStringLiteral("end")) {
+    QThread::msleep(1500);  // the reconnection under way, for the picture only
+    screenshot(QStringLiteral("reconnecting-%1-%2.png").arg(phase, kind));
+    // The first attempt follows about 3 s after the loss is found.
+    const QRegularExpressionMatch accepted =
+        expectLine(QStringLiteral("reconnect conn=(\\d+) seat=1 [^\\n]*accepted"), 30000);
+    ASSERT_TRUE(accepted.hasMatch()) << log.toStdString();
+    settledOn = accepted.captured(1);
+  }
+  // The hand is played to its settlement on the connection the client holds now. At the
+  // hand's end the settlement went out before the link broke.
+  ASSERT_TRUE(
+      expectLine(QStringLiteral("sent conn=%1 HandResult").arg(settledOn), 240000).hasMatch())
+      << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("refused conn=%1 play").arg(settledOn)))
+      << log.toStdString();
+  EXPECT_FALSE(
+      QRegularExpression(QStringLiteral("reconnect conn=\\d+ refused")).match(log).hasMatch())
+      << log.toStdString();
+  screenshot(QStringLiteral("fault-%1-%2-settled.png").arg(phase, kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPhaseAndKind, LinkFault,
+                         ::testing::Values(Fault{"deal", "close"}, Fault{"deal", "reset"},
+                                           Fault{"deal", "stall"}, Fault{"calling", "close"},
+                                           Fault{"calling", "reset"}, Fault{"calling", "stall"},
+                                           Fault{"kitty", "close"}, Fault{"kitty", "reset"},
+                                           Fault{"kitty", "stall"}, Fault{"trick", "close"},
+                                           Fault{"trick", "reset"}, Fault{"trick", "stall"},
+                                           Fault{"end", "close"}, Fault{"end", "reset"},
+                                           Fault{"end", "stall"}),
+                         FaultName);
+
+}  // namespace
+}  // namespace quorral::testing
