@@ -136,8 +136,9 @@ std::span<const std::uint8_t> HandleProxyReply(ConnectContext& ctx, const ProxyR
   }
   // Before the next request the proxy has nothing more to say: more is not SOCKS5.
   if (!rest.empty()) {
-    FailHandshake(ctx, FailureLine(step),
-                  "the proxy sent " + std::to_string(rest.size()) + " bytes more than its reply");
+    FailHandshake(
+        ctx, FailureLine(step),
+        "the proxy sent more than its reply (" + std::to_string(rest.size()) + " bytes beyond it)");
     return {};
   }
   // After the method choice: the user name and password when the proxy asks for them.

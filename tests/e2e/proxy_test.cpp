@@ -142,6 +142,10 @@ struct ProxyRun {
   ProxyKind kind;
 };
 
+void PrintTo(const ProxyRun& run, std::ostream* os) {
+  *os << run.name;
+}
+
 class ProxyDesktop : public ::testing::TestWithParam<ProxyRun> {
  protected:
   void SetUp() override {
