@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
       {"proxy-host", "Proxy host.", &LaunchFields::proxyHost, ""},
       {"proxy-port", "Proxy port.", &LaunchFields::proxyPort, "0"},
       {"proxy-user", "Proxy user.", &LaunchFields::proxyUser, ""},
-      {"proxy-password", "Proxy password.", &LaunchFields::proxyPassword, ""},
+      // Like the verification string: no default shown, and the environment preferred.
+      {"proxy-password", "Proxy password (else $QUORRAL_PROXY_PASSWORD).",
+       &LaunchFields::proxyPassword, ""},
       {"custom", "Custom-lobby flag: 1 makes the client use --lobby-title and --caption.",
        &LaunchFields::customLobby, "0"},
       {"lobby-title", "Title the client finds this lobby by (custom lobby).",
@@ -75,11 +77,16 @@ int main(int argc, char** argv) {
   quorral::lobby::LobbyOptions options;
   options.title = parser.value(title);
   bool verificationGiven = false;
+  bool proxyPasswordGiven = false;
   for (std::size_t i = 0; i < fieldSwitches.size(); ++i) {
     options.fields.*(fieldOptions[i].field) = parser.value(fieldSwitches[i]);
     if (fieldOptions[i].field == &LaunchFields::verification)
       verificationGiven = parser.isSet(fieldSwitches[i]);
+    if (fieldOptions[i].field == &LaunchFields::proxyPassword)
+      proxyPasswordGiven = parser.isSet(fieldSwitches[i]);
   }
+  if (!proxyPasswordGiven)
+    options.fields.proxyPassword = qEnvironmentVariable("QUORRAL_PROXY_PASSWORD");
   if (!verificationGiven) {
     // From the environment, which other users cannot read the way they read a command line.
     const QString fromEnvironment = qEnvironmentVariable("QUORRAL_VERIFY");

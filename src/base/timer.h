@@ -17,6 +17,7 @@ namespace quorral {
   X(TimerChat, 800)       /* chat rate limit */                         \
   X(TimerReconnect, 1)    /* reconnection window: the next attempt */   \
   X(TimerCount, 3000)     /* reconnection window: the seconds shown */  \
+  X(TimerProxy, 50)       /* proxy handshake: its time-outs */          \
   X(tmrFadeIn0, 16)       /* speech bubble of the user: fade step */    \
   X(tmrFadeIn1, 16)       /* speech bubble, left */                     \
   X(tmrFadeIn2, 16)       /* speech bubble, across */                   \

@@ -6,6 +6,7 @@
 #include "chat/chat_input.h"
 #include "chat/speak_box.h"
 #include "connect/leaving.h"
+#include "connect/proxy.h"
 #include "connect/reconnect.h"
 #include "core/mouse_routes.h"
 #include "link/lobby.h"

@@ -42,8 +42,10 @@ void PumpSend(SessionContext& ctx) {
   const auto first = s.SendRing.begin() + s.SendRead;
   const std::span<const std::uint8_t> packet(first, kPacketSize);
   s.SendRead = (s.SendRead + static_cast<int>(kPacketSize)) % kRingSize;
-  // Not connected: the packet is dropped, never kept for a later connection.
-  if (ctx.platform.socketState() == SocketState::Connected) ctx.platform.socketSend(packet);
+  // Not connected: the packet is dropped, never kept for a later connection. While the
+  // proxy handshake runs the socket is the proxy's, and a game packet would garble it.
+  if (ctx.platform.socketState() == SocketState::Connected && s.HandshakeDone)
+    ctx.platform.socketSend(packet);
 }
 
 void PumpReceive(SessionContext& ctx) {
@@ -111,8 +113,9 @@ void WrapCounters(SessionState& s) {
 void OnDataArrival(SessionContext& ctx, std::span<const std::uint8_t> bytes) {
   SessionState& s = ctx.session;
   if (!s.HandshakeDone) {
-    HandleProxyBytes(ctx, bytes);
-    return;
+    // What follows the proxy's last reply, once the tunnel stands, is the game's.
+    bytes = HandleProxyBytes(ctx, bytes);
+    if (bytes.empty()) return;
   }
   for (const std::uint8_t byte : bytes) {
     s.RecvRing[static_cast<std::size_t>(s.RecvWrite)] = byte;

@@ -1,0 +1,312 @@
+// The table through a real SOCKS5 proxy: the lobby starts the client with proxy type 5,
+// the client greets the proxy, authenticates with a user name and password, has it
+// connect to the server, and logs in and is seated through the tunnel. Two proxies that
+// answer differently: microsocks (one reply per read, a fixed-size CONNECT reply) and
+// Dante's danted (its user-name method checks a system user's password). A wrong password
+// stops at the proxy: the server never sees a connection. Runs under its own Xvfb and
+// openbox, like the other end-to-end tests.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "desktop.h"
+
+namespace quorral::testing {
+namespace {
+
+const QString kOutput = QStringLiteral(QUORRAL_E2E_OUTPUT "/proxy");
+// danted's user-name method checks the system's password database: scripts/setup-debian.sh
+// makes this account (no home, no shell, no usable password); the test gives it a fresh
+// password for its run and locks it again afterwards.
+const QString kDanteUser = QStringLiteral("quorral-proxy-test");
+
+// A loopback port nobody listens on now; the proxy takes it a moment later.
+quint16 freeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  quint16 port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+bool acceptsConnections(quint16 port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return ok;
+}
+
+QString findProgram(const QString& name) {
+  // danted lives in sbin, which a user's PATH may leave out.
+  QString path = QStandardPaths::findExecutable(name);
+  if (path.isEmpty())
+    path = QStandardPaths::findExecutable(name,
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+  return path;
+}
+
+QString randomSecret() {
+  return QStringLiteral("Pw-%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                     QLatin1Char('0'));
+}
+
+// Runs a program to its end with the given input; true when it exited with status 0.
+bool runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+  QProcess tool;
+  tool.start(program, arguments);
+  if (!tool.waitForStarted(5000)) return false;
+  if (!input.isEmpty()) tool.write(input);
+  tool.closeWriteChannel();
+  return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+         tool.exitCode() == 0;
+}
+
+enum class ProxyKind { Microsocks, Dante };
+
+struct ProxyRun {
+  const char* name;
+  ProxyKind kind;
+};
+
+void PrintTo(const ProxyRun& run, std::ostream* os) {
+  *os << run.name;
+}
+
+class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyRun> {
+ protected:
+  void SetUp() override {
+    const bool dante = GetParam().kind == ProxyKind::Dante;
+    proxyProgram_ = findProgram(dante ? QStringLiteral("danted") : QStringLiteral("microsocks"));
+    if (proxyProgram_.isEmpty())
+      GTEST_SKIP() << (dante ? "danted (Debian: dante-server)" : "microsocks")
+                   << " is not installed; scripts/setup-debian.sh installs it";
+    if (dante) {
+      if (geteuid() != 0)
+        GTEST_SKIP() << "danted checks the password of a system user; giving the test user "
+                        "a password needs root";
+      if (!runTool(QStringLiteral("getent"), {QStringLiteral("passwd"), kDanteUser}))
+        GTEST_SKIP() << "the system user " << kDanteUser.toStdString()
+                     << " is missing; scripts/setup-debian.sh makes it";
+    }
+    QDir().mkpath(kOutput);
+    Desktop::SetUp();
+  }
+
+  void TearDown() override {
+    Desktop::TearDown();
+    // The account keeps no usable password between runs.
+    if (danteUserUnlocked_)
+      EXPECT_TRUE(runTool(QStringLiteral("usermod"),
+                          {QStringLiteral("-p"), QStringLiteral("!"), kDanteUser}));
+  }
+
+  // The server on a free loopback port; returns the port, or empty.
+  QString startServer() {
+    return Desktop::startServer({QStringLiteral("--dump-login-hex")}, server_, serverLog_);
+  }
+
+  // The proxy on a free loopback port, accepting `user` with `password`; returns its port,
+  // or 0 when it did not come up.
+  quint16 startProxy(const QString& user, const QString& password) {
+    const quint16 port = freeLoopbackPort();
+    if (port == 0) return 0;
+    if (GetParam().kind == ProxyKind::Microsocks) {
+      proxy_ =
+          start(proxyProgram_,
+                {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                 QString::number(port), QStringLiteral("-u"), user, QStringLiteral("-P"), password},
+                environment_, QProcess::MergedChannels);
+    } else {
+      if (!runTool(QStringLiteral("chpasswd"), {}, (user + u':' + password + u'\n').toUtf8()))
+        return 0;
+      danteUserUnlocked_ = true;
+      const QString config = kOutput + QStringLiteral("/danted.conf");
+      QFile file(config);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+      file.write(QStringLiteral("logoutput: stderr\n"
+                                "internal: 127.0.0.1 port = %1\n"
+                                "external: 127.0.0.1\n"
+                                "clientmethod: none\n"
+                                "socksmethod: username\n"
+                                "user.privileged: root\n"
+                                "user.unprivileged: nobody\n"
+                                "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
+                                "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n"
+                                "  command: connect\n  socksmethod: username\n  log: connect\n}\n")
+                     .arg(port)
+                     .toUtf8());
+      file.close();
+      proxy_ = start(proxyProgram_,
+                     {QStringLiteral("-f"), config, QStringLiteral("-p"),
+                      kOutput + QStringLiteral("/danted.pid")},
+                     environment_, QProcess::MergedChannels);
+    }
+    if (!waitFor(
+            [&] { return acceptsConnections(port) || proxy_->state() == QProcess::NotRunning; }))
+      return 0;
+    return proxy_->state() == QProcess::Running ? port : 0;
+  }
+
+  // The lobby, which starts the client at once with proxy type 5. The password travels in
+  // the environment, not on the lobby's command line.
+  void startProxiedLobby(const QString& serverPort, quint16 proxyPort, const QString& user,
+                         const QString& password) {
+    QFile::remove(lobbyMessages());
+    auto environment = environment_;
+    environment.insert(QStringLiteral("QUORRAL_PROXY_PASSWORD"), password);
+    lobby_ = startLobby(
+        {QStringLiteral("--autostart"), QStringLiteral("--log"), lobbyMessages(),
+         QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+         serverPort, QStringLiteral("--user"), QStringLiteral("alice"),
+         QStringLiteral("--proxy-type"), QStringLiteral("5"), QStringLiteral("--proxy-host"),
+         QStringLiteral("127.0.0.1"), QStringLiteral("--proxy-port"), QString::number(proxyPort),
+         QStringLiteral("--proxy-user"), user, QStringLiteral("--client"),
+         QStringLiteral(QUORRAL_CLIENT_PATH)},
+        environment, QProcess::MergedChannels);
+  }
+
+  QString lobbyMessages() const {
+    return kOutput +
+           QStringLiteral("/lobby-messages-%1.log").arg(QString::fromUtf8(GetParam().name));
+  }
+
+  QStringList messagesHeard() const {
+    QStringList messages;
+    QFile file(lobbyMessages());
+    if (!file.open(QIODevice::ReadOnly)) return messages;
+    const QRegularExpression line(QStringLiteral("^\\S+\\s+(\\d+)\\s*$"));
+    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n')) {
+      const auto m = line.match(text.trimmed());
+      if (m.hasMatch()) messages << m.captured(1);
+    }
+    return messages;
+  }
+
+  QString user() const {
+    return GetParam().kind == ProxyKind::Dante ? kDanteUser : QStringLiteral("quorral-e2e");
+  }
+
+  QString proxyProgram_;
+  QProcess* server_ = nullptr;
+  QProcess* proxy_ = nullptr;
+  QProcess* lobby_ = nullptr;
+  QString serverLog_;
+  bool danteUserUnlocked_ = false;
+};
+
+TEST_P(ProxyDesktop, LogsInAndIsSeatedThroughTheProxy) {
+  const QString serverPort = startServer();
+  ASSERT_FALSE(serverPort.isEmpty()) << serverLog_.toStdString();
+  const QString password = randomSecret();
+  const quint16 proxyPort = startProxy(user(), password);
+  ASSERT_NE(proxyPort, 0) << "the proxy did not come up";
+  startProxiedLobby(serverPort, proxyPort, user(), password);
+
+  // The login reached the server through the tunnel, and the user was seated with the
+  // three computer players.
+  const QRegularExpressionMatch login = waitForLine(
+      server_, serverLog_, QRegularExpression(QStringLiteral("login-bytes conn=\\d+ (.*)")));
+  ASSERT_TRUE(login.hasMatch()) << serverLog_.toStdString();
+  EXPECT_TRUE(login.captured(1).contains(QStringLiteral("type=18")))
+      << login.captured(1).toStdString();
+  EXPECT_TRUE(login.captured(1).contains(QStringLiteral("user-hex=616c696365")))
+      << login.captured(1).toStdString();
+  ASSERT_TRUE(waitForLine(server_, serverLog_,
+                          QRegularExpression(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}")))
+                  .hasMatch())
+      << serverLog_.toStdString();
+  // The proxy made the server's one connection: it logs its connect to the server's port.
+  EXPECT_TRUE(serverLog_.contains(QStringLiteral("open conn=1 peer=127.0.0.1")))
+      << serverLog_.toStdString();
+  EXPECT_FALSE(serverLog_.contains(QStringLiteral("open conn=2"))) << serverLog_.toStdString();
+  QString proxyOutput;
+  EXPECT_TRUE(
+      waitForLine(proxy_, proxyOutput,
+                  QRegularExpression(QStringLiteral("127\\.0\\.0\\.1[.:]%1\\b").arg(serverPort)))
+          .hasMatch())
+      << proxyOutput.toStdString();
+
+  // The lobby heard the tunnel open (771) and, on the proxy path, never the direct
+  // connection's 22; the accepted login tells it 771 again.
+  QStringList heard;
+  EXPECT_TRUE(waitFor([&] {
+    heard = messagesHeard();
+    return heard.size() >= 2;
+  })) << heard.join(u',').toStdString();
+  EXPECT_EQ(heard.mid(0, 2), (QStringList{QStringLiteral("771"), QStringLiteral("771")}));
+
+  EXPECT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
+  screenshot(QStringLiteral("proxy/seated-through-%1.png").arg(QString::fromUtf8(GetParam().name)));
+
+  QString lobbyOutput = QString::fromUtf8(lobby_->readAll());
+  EXPECT_FALSE(lobbyOutput.contains(password)) << "the proxy password was printed";
+  EXPECT_FALSE(serverLog_.contains(password));
+  EXPECT_FALSE(lobbyOutput.contains(QStringLiteral("proxy handshake failed")))
+      << lobbyOutput.toStdString();
+}
+
+TEST_P(ProxyDesktop, WrongPasswordStopsAtTheProxy) {
+  const QString serverPort = startServer();
+  ASSERT_FALSE(serverPort.isEmpty()) << serverLog_.toStdString();
+  const QString password = randomSecret();
+  const QString wrong = randomSecret();
+  const quint16 proxyPort = startProxy(user(), password);
+  ASSERT_NE(proxyPort, 0) << "the proxy did not come up";
+  startProxiedLobby(serverPort, proxyPort, user(), wrong);
+
+  // The client says why on its standard error, which it shares with the lobby; the user
+  // sees the same line in a box over the table.
+  QString lobbyOutput;
+  const QRegularExpressionMatch failed =
+      waitForLine(lobby_, lobbyOutput,
+                  QRegularExpression(QStringLiteral("quorral: proxy handshake failed: ([^\\n]*)")));
+  ASSERT_TRUE(failed.hasMatch()) << lobbyOutput.toStdString();
+  EXPECT_TRUE(failed.captured(1).contains(QStringLiteral("refused the user name and password")))
+      << failed.captured(1).toStdString();
+  EXPECT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
+  QThread::msleep(1000);  // the box drawn over the table, for the picture only
+  screenshot(QStringLiteral("proxy/wrong-password-%1.png").arg(QString::fromUtf8(GetParam().name)));
+
+  // The proxy never connected anywhere: no connection reached the server, the lobby heard
+  // nothing, and neither password was printed.
+  QThread::msleep(500);
+  serverLog_ += QString::fromUtf8(server_->readAll());
+  EXPECT_FALSE(serverLog_.contains(QStringLiteral("open conn="))) << serverLog_.toStdString();
+  EXPECT_TRUE(messagesHeard().isEmpty()) << messagesHeard().join(u',').toStdString();
+  lobbyOutput += QString::fromUtf8(lobby_->readAll());
+  EXPECT_FALSE(lobbyOutput.contains(wrong)) << "the proxy password was printed";
+  EXPECT_FALSE(lobbyOutput.contains(password));
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxies, ProxyDesktop,
+                         ::testing::Values(ProxyRun{"microsocks", ProxyKind::Microsocks},
+                                           ProxyRun{"danted", ProxyKind::Dante}),
+                         [](const ::testing::TestParamInfo<ProxyRun>& info) {
+                           return info.param.kind == ProxyKind::Dante ? std::string("Dante")
+                                                                      : std::string("Microsocks");
+                         });
+
+}  // namespace
+}  // namespace quorral::testing
