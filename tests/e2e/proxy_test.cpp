@@ -123,8 +123,9 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
   }
 
   // The server on a free loopback port; returns the port, or empty.
-  QString startServer() {
-    return Desktop::startServer({QStringLiteral("--dump-login-hex")}, server_, serverLog_);
+  QString startServer(const QStringList& extra = {}) {
+    return Desktop::startServer(QStringList{QStringLiteral("--dump-login-hex")} + extra, server_,
+                                serverLog_);
   }
 
   // The proxy on a free loopback port, accepting `user` with `password`; returns its port,
@@ -298,6 +299,48 @@ TEST_P(ProxyDesktop, WrongPasswordStopsAtTheProxy) {
   lobbyOutput += QString::fromUtf8(lobby_->readAll());
   EXPECT_FALSE(lobbyOutput.contains(wrong)) << "the proxy password was printed";
   EXPECT_FALSE(lobbyOutput.contains(password));
+}
+
+// A hand played through the proxy: the server resets the link mid-trick, and every
+// reconnection attempt runs the whole handshake again, ending with the reconnect request
+// instead of the login. The user hands play to the computer after one time-out.
+TEST_P(ProxyDesktop, ReconnectsThroughTheProxyAndTheHandIsSettled) {
+  const QString serverPort = startServer(
+      {QStringLiteral("--computer-delay-ms"), QStringLiteral("150"),
+       QStringLiteral("--auto-threshold"), QStringLiteral("1"), QStringLiteral("--seed"),
+       QStringLiteral("11"), QStringLiteral("--fault"), QStringLiteral("trick:reset")});
+  ASSERT_FALSE(serverPort.isEmpty()) << serverLog_.toStdString();
+  const QString password = randomSecret();
+  const quint16 proxyPort = startProxy(user(), password);
+  ASSERT_NE(proxyPort, 0) << "the proxy did not come up";
+  startProxiedLobby(serverPort, proxyPort, user(), password);
+  const auto expectLine = [&](const QString& pattern, int limitMs) {
+    return waitForLine(server_, serverLog_, QRegularExpression(pattern), limitMs);
+  };
+  ASSERT_TRUE(
+      expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs).hasMatch())
+      << serverLog_.toStdString();
+  ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
+  bool ready = false;
+  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+    clickAt(755, 733);  // the start button
+    ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000).hasMatch();
+  }
+  ASSERT_TRUE(ready) << serverLog_.toStdString();
+  ASSERT_TRUE(expectLine(QStringLiteral("fault trick:reset fired conn=1"), 120000).hasMatch())
+      << serverLog_.toStdString();
+  const QRegularExpressionMatch accepted =
+      expectLine(QStringLiteral("reconnect conn=(\\d+) seat=1 [^\\n]*accepted"), 30000);
+  ASSERT_TRUE(accepted.hasMatch()) << serverLog_.toStdString();
+  // The new connection came through the proxy too, and carried the reconnect request.
+  EXPECT_TRUE(serverLog_.contains(
+      QStringLiteral("recv conn=%1 Reconnect user=\"alice\"").arg(accepted.captured(1))))
+      << serverLog_.toStdString();
+  ASSERT_TRUE(
+      expectLine(QStringLiteral("sent conn=%1 HandResult").arg(accepted.captured(1)), 240000)
+          .hasMatch())
+      << serverLog_.toStdString();
+  EXPECT_FALSE(serverLog_.contains(password));
 }
 
 INSTANTIATE_TEST_SUITE_P(Proxies, ProxyDesktop,

@@ -79,7 +79,20 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
   if (stall) {
     ASSERT_TRUE(expectLine(QStringLiteral("fault stall over conn=1"), 20000).hasMatch())
         << log.toStdString();
-  } else if (phase != QStringLiteral("end")) {
+  } else if (phase == QStringLiteral("end")) {
+    // No hand runs after the settlement: the client gives up the table, and the lobby
+    // (which the auto-play had put away with the table) comes back.
+    EXPECT_TRUE(waitFor(
+        [&] {
+          return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^Harrowmere$")})
+                      .trimmed()
+                      .isEmpty();
+        },
+        10000))
+        << "the lobby did not come back";
+    EXPECT_FALSE(adoptedChildren().empty()) << "the client ended";
+  } else {
     QThread::msleep(1500);  // the reconnection under way, for the picture only
     screenshot(QStringLiteral("reconnecting-%1-%2.png").arg(phase, kind));
     // The first attempt follows about 3 s after the loss is found.

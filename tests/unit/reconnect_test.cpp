@@ -169,15 +169,23 @@ TEST_F(ReconnectTest, ConnectionBackWithoutAnAnswerAndLostAgainStartsOver) {
   EXPECT_EQ(ReconnectRequests().size(), 2u);
 }
 
-TEST_F(ReconnectTest, HandOverMeanwhileStopsTheAttempts) {
+// The hand's result was already in the ring when the link broke: the pump found the loss
+// first and started the attempts, then handled the result. Nothing is left to get back
+// into, so the table is left as for a loss between hands — never kept, dead, on screen.
+TEST_F(ReconnectTest, HandOverMeanwhileStopsTheAttemptsAndLeavesTheTable) {
   platform.serverMode = FakePlatform::ServerMode::Refuses;
   LoseTheLink();
   platform.runUntil(lostAt + 3100);
   const int connects = platform.connectCount;
+  const int restores = lobbyRestores();
   ctx.session.g_bHandActive = false;
   platform.runFor(3000);
   EXPECT_FALSE(ReconnectionRunning(ctx));
   EXPECT_FALSE(ctx.timers.TimerCount.enabled());
+  EXPECT_FALSE(core.ended());
+  EXPECT_EQ(lobbyRestores(), restores + 1);
+  EXPECT_TRUE(ctx.MainForm.minimised);
+  EXPECT_EQ(ctx.session.g_iSeatedCount, 0);
   platform.runFor(10000);
   EXPECT_EQ(platform.connectCount, connects);
 }
