@@ -60,16 +60,8 @@ void ConnectAgain(ConnectContext& ctx) {
     return;
 
   s.HandshakeDone = true;
-  if (s.settings.proxyType == 0) {
-    if (state != SocketState::Closed) ctx.platform.socketClose();
-    ctx.platform.socketConnect(s.settings.serverAddress, s.settings.serverPort);
-    ctx.timers.TimerBong.setEnabled(true);
-    s.g_bConnecting = true;
-    s.g_iConnectTicks = 0;
-  } else if (s.settings.proxyType == 5) {
-    s.g_bConnecting = false;
-    ConnectViaProxy(ctx);
-  }
+  if (s.settings.proxyType == 0 && state != SocketState::Closed) ctx.platform.socketClose();
+  OpenGameConnection(ctx);
   MainFormModel& form = ctx.MainForm;
   ctx.table.g_bButtonPressed[2] = false;
   ShowStartButton(ctx);

@@ -55,9 +55,14 @@ void ReconnectAttempt(ConnectContext& ctx, Packet& packet) {
   ctx.platform.socketClose();
   DropPartialPacket(s);
 
+  OpenGameConnection(ctx);
+}
+
+void OpenGameConnection(ConnectContext& ctx) {
+  SessionState& s = ctx.session;
   if (s.settings.proxyType == 0) {
     ctx.platform.socketConnect(s.settings.serverAddress, s.settings.serverPort);
-    // The pump sends the request once the socket is connected.
+    // The pump sends the login packet once the socket is connected.
     ctx.timers.TimerBong.setEnabled(true);
     s.g_bConnecting = true;
     s.g_iConnectTicks = 0;

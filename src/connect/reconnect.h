@@ -27,4 +27,8 @@ void ReconnectAttempt(ConnectContext& ctx, Packet& packet);
 // once the socket is connected. It never waits: a connection still opening is looked at
 // again at the next tick, and a failed one is left to the next attempt.
 void SendReconnectWhenConnected(ConnectContext& ctx);
+// Opens the game connection with the command line's settings: directly (the pump sends
+// the login packet, or the reconnect request it has become, once the socket is connected)
+// or through the proxy, whose handshake sends it. Any other proxy type opens nothing.
+void OpenGameConnection(ConnectContext& ctx);
 }  // namespace quorral

@@ -48,12 +48,7 @@ void EndSpectator(SessionContext& ctx) {
 // notice is shown after the tear-down, which closes every notice, so that it stays up
 // over the lobby for the user to read; its OK button then restores the lobby again.
 void LeaveAfterNotice(SessionContext& ctx, const Text& notice) {
-  ctx.MainForm.minimised = true;
-  ReturnToLobby(ctx);
-  ctx.session.g_bTableCleared = false;
-  TearDownSession(ctx);
-  ResetSession(ctx);
-  ResetTable(ctx);
+  GiveUpTable(ctx);
   ShowLeaveNotice(ctx, notice);
 }
 

@@ -137,6 +137,19 @@ QString Desktop::startServer(QStringList arguments, QProcess*& server, QString& 
   return listening.hasMatch() ? listening.captured(1) : QString();
 }
 
+bool Desktop::seatAndPressStart(QProcess* server, QString& log) {
+  const auto expectLine = [&](const QString& pattern, int limitMs) {
+    return waitForLine(server, log, QRegularExpression(pattern), limitMs).hasMatch();
+  };
+  if (!expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs)) return false;
+  if (!display_->waitForWindow("Quorral")) return false;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    clickAt(755, 733);  // the start button
+    if (expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000)) return true;
+  }
+  return false;
+}
+
 void Desktop::screenshot(const QString& name) {
   if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) return;
   QProcess shot;

@@ -55,6 +55,12 @@ class Desktop : public ::testing::Test {
   // never said it listens (the log then holds why).
   QString startServer(QStringList arguments, QProcess*& server, QString& log);
 
+  // Waits until the server has described the four players to the first connection and
+  // the table window is up, then presses the start button (at the screen's top left
+  // corner on a 1280 x 1024 screen) until the server hears the user is ready. False when
+  // a step did not come; the log then says how far it got.
+  bool seatAndPressStart(QProcess* server, QString& log);
+
   // A picture of the whole screen into the build tree's e2e folder.
   void screenshot(const QString& name);
   // Runs xdotool on the test's display; its output.

@@ -235,16 +235,7 @@ TEST_F(Desktop, PlaysTwoWholeHandsOnAutoPlay) {
   auto expectLine = [&](const QString& pattern, int limitMs) {
     return waitForLine(server, log, QRegularExpression(pattern), limitMs);
   };
-  ASSERT_TRUE(
-      expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs).hasMatch())
-      << log.toStdString();
-  ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
-  bool ready = false;
-  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-    clickAt(755, 733);  // the start button
-    ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000).hasMatch();
-  }
-  ASSERT_TRUE(ready) << log.toStdString();
+  ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
 
   // The user's first turn runs out on the play clock; from then on auto-play is on.
   ASSERT_TRUE(expectLine(QStringLiteral("recv conn=1 PlayCards"), 60000).hasMatch())

@@ -317,16 +317,7 @@ TEST_P(ProxyDesktop, ReconnectsThroughTheProxyAndTheHandIsSettled) {
   const auto expectLine = [&](const QString& pattern, int limitMs) {
     return waitForLine(server_, serverLog_, QRegularExpression(pattern), limitMs);
   };
-  ASSERT_TRUE(
-      expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs).hasMatch())
-      << serverLog_.toStdString();
-  ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
-  bool ready = false;
-  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-    clickAt(755, 733);  // the start button
-    ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000).hasMatch();
-  }
-  ASSERT_TRUE(ready) << serverLog_.toStdString();
+  ASSERT_TRUE(seatAndPressStart(server_, serverLog_)) << serverLog_.toStdString();
   ASSERT_TRUE(expectLine(QStringLiteral("fault trick:reset fired conn=1"), 120000).hasMatch())
       << serverLog_.toStdString();
   const QRegularExpressionMatch accepted =

@@ -59,16 +59,7 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
       {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
        QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
       clientEnvironment);
-  ASSERT_TRUE(
-      expectLine(QStringLiteral("(?s)(sent conn=1 PlayerInfo.*){4}"), kStepLimitMs).hasMatch())
-      << log.toStdString();
-  ASSERT_TRUE(display_->waitForWindow("Quorral")) << "the table window never appeared";
-  bool ready = false;
-  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
-    clickAt(755, 733);  // the start button
-    ready = expectLine(QStringLiteral("recv conn=1 ReadyLeave ready"), 1000).hasMatch();
-  }
-  ASSERT_TRUE(ready) << log.toStdString();
+  ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
 
   ASSERT_TRUE(
       expectLine(QStringLiteral("fault %1 fired conn=1").arg(plan.section(u':', 0, 1)), 120000)
