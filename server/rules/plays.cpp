@@ -21,14 +21,6 @@ Cards inGroup(std::span<const Card> cards, SuitGroup group, const TrumpContext& 
     return chosen;
 }
 
-int pairsOf(std::span<const Unit> units)
-{
-    int pairs = 0;
-    for (const Unit& unit : units)
-        pairs += unit.pairs;
-    return pairs;
-}
-
 // Whether some unit in `cards` (one group) beats `unit` in kind and height.
 bool holdsHigher(std::span<const Card> cards, const Unit& unit, const TrumpContext& trump)
 {
@@ -77,9 +69,8 @@ Check checkFollow(std::span<const Card> lead, std::span<const Card> follow,
     const Cards played = inGroup(follow, group, trump);
     if (played.size() < std::min(follow.size(), held.size()))
         return {"follow suit with every card of the led suit you hold"};
-    const int wanted = std::min(pairsOf(splitIntoUnits(lead, trump)), pairCount(held, trump));
-    if (pairCount(played, trump) < wanted)
-        return {"follow pairs with pairs of the led suit you hold"};
+    // The shape decides who wins the trick, not what may be played: a pair may be
+    // followed by any two cards of the led group, as the client's own check allows.
     return {};
 }
 

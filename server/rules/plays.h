@@ -22,10 +22,9 @@ struct Check {
 // time. The cards must already be known to be in the leader's hand.
 Check checkLead(std::span<const Card> cards, const TrumpContext& trump);
 
-// A follow has as many cards as the lead; holds as many of the led group as
-// the hand has (all of them when fewer); and holds as many pairs of that
-// group as the lead has pairs (runs counted as their pairs), as far as the
-// hand has them. Runs need not be followed by runs.
+// A follow has as many cards as the lead and holds as many of the led group
+// as the hand has (all of them when fewer). Pairs need not be followed by
+// pairs, nor runs by runs: the shape only decides who wins the trick.
 Check checkFollow(std::span<const Card> lead, std::span<const Card> follow,
                   std::span<const Card> hand, const TrumpContext& trump);
 

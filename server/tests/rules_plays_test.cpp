@@ -37,7 +37,7 @@ TEST(RulesPlays, LeadsAreOneCardAPlainThrowOrTheJokerPair)
         EXPECT_EQ(checkLead(each.cards, kTrump).ok(), each.legal) << cardNames(each.cards);
 }
 
-TEST(RulesPlays, FollowsKeepSuitCountAndPairs)
+TEST(RulesPlays, FollowsKeepTheCountAndTheSuit)
 {
     const Cards hand = {c(4, 3), c(4, 9), c(2, 5), c(1, 2), c(2, 7), c(8, 7)};
     struct Case {
@@ -54,7 +54,8 @@ TEST(RulesPlays, FollowsKeepSuitCountAndPairs)
         {{c(4, 10), c(4, 11)}, {c(4, 3)}, false},               // too few cards
         {{c(4, 10)}, {c(4, 4)}, false},                         // not in hand
         {{SJ, BJ}, {c(2, 7), c(8, 7)}, true},
-        {{SJ, BJ}, {c(1, 2), c(2, 7)}, false},                  // holds a trump pair
+        {{SJ, BJ}, {c(1, 2), c(2, 7)}, true},   // a trump pair held need not be played
+        {{SJ, BJ}, {c(1, 2), c(4, 3)}, false},  // holds more trumps than it plays
     };
     for (const Case& each : cases)
         EXPECT_EQ(checkFollow(each.lead, each.follow, hand, kTrump).ok(), each.legal)
