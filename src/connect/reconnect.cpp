@@ -72,18 +72,27 @@ void OpenGameConnection(ConnectContext& ctx) {
   }
 }
 
-void SendReconnectWhenConnected(ConnectContext& ctx) {
+void SendLoginPacket(ConnectContext& ctx) {
   SessionState& s = ctx.session;
-  const SocketState state = ctx.platform.socketState();
-  if (state == SocketState::Connecting) return;
   s.g_bConnecting = false;
   s.g_iConnectTicks = 0;
-  if (state != SocketState::Connected) return;
   s.g_bAwaitingLogin = true;
   NotifyLobby(ctx, kLobbyConnected);
   ctx.platform.socketSend(s.LoginPacket.bytes());
   s.g_bLinkWatch = true;
   s.g_iLinkTicks = 0;
+}
+
+void SendReconnectWhenConnected(ConnectContext& ctx) {
+  SessionState& s = ctx.session;
+  const SocketState state = ctx.platform.socketState();
+  if (state == SocketState::Connecting) return;
+  if (state == SocketState::Connected) {
+    SendLoginPacket(ctx);
+    return;
+  }
+  s.g_bConnecting = false;
+  s.g_iConnectTicks = 0;
 }
 
 }  // namespace quorral

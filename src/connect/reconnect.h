@@ -31,4 +31,7 @@ void SendReconnectWhenConnected(ConnectContext& ctx);
 // the login packet, or the reconnect request it has become, once the socket is connected)
 // or through the proxy, whose handshake sends it. Any other proxy type opens nothing.
 void OpenGameConnection(ConnectContext& ctx);
+// On a connected socket: sends the login packet (or the reconnect request it has
+// become) straight on the socket, tells the lobby, and watches the link from now on.
+void SendLoginPacket(ConnectContext& ctx);
 }  // namespace quorral

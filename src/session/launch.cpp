@@ -7,7 +7,7 @@
 #include "base/gbk.h"
 #include "base/waits.h"
 #include "connect/leaving.h"
-#include "connect/proxy.h"
+#include "connect/reconnect.h"
 #include "link/lobby.h"
 #include "link/messages.h"
 #include "media/pictures.h"
@@ -93,14 +93,6 @@ void storeField(ParsedCommandLine& parsed, int number, const Text& value) {
     case 13: s.captionField = value; break;
     default: break;
   }
-}
-
-void StartDirectConnection(SessionContext& ctx) {
-  const LaunchSettings& s = ctx.session.settings;
-  ctx.platform.socketConnect(s.serverAddress, s.serverPort);
-  ctx.timers.TimerBong.setEnabled(true);
-  ctx.session.g_bConnecting = true;
-  ctx.session.g_iConnectTicks = 0;
 }
 
 // The server could not be reached in time: say so and hand the user back to the lobby,
@@ -193,12 +185,7 @@ void LaunchTable(SessionContext& ctx) {
   s.LoginPacket = wire::encodeLogin(singleByteCodes(s.settings.userName, "user name"),
                                     singleByteCodes(parsed.verification, "verification string"));
 
-  if (s.settings.proxyType == 0) {
-    StartDirectConnection(ctx);
-  } else if (s.settings.proxyType == 5) {
-    s.g_bConnecting = false;
-    ConnectViaProxy(ctx);
-  }
+  OpenGameConnection(ctx);
 
   form.visible = true;
   form.AnNiu[0].visible = true;
@@ -211,7 +198,6 @@ void LaunchTable(SessionContext& ctx) {
 }
 
 void SendLoginWhenConnected(SessionContext& ctx) {
-  SessionState& s = ctx.session;
   NotifyLobby(ctx, kLobbyConnecting);
   const bool connected = WaitUntil(
       ctx,
@@ -226,13 +212,7 @@ void SendLoginWhenConnected(SessionContext& ctx) {
     GiveUpConnecting(ctx);
     return;
   }
-  s.g_bAwaitingLogin = true;
-  NotifyLobby(ctx, kLobbyConnected);
-  ctx.platform.socketSend(s.LoginPacket.bytes());
-  s.g_bLinkWatch = true;
-  s.g_iLinkTicks = 0;
-  s.g_bConnecting = false;
-  s.g_iConnectTicks = 0;
+  SendLoginPacket(ctx);
 }
 
 void UnloadTable(SessionContext& ctx) {

@@ -39,6 +39,18 @@ QRegularExpressionMatch waitForLine(QProcess* process, QString& output,
   }
 }
 
+QStringList lobbyMessagesIn(const QString& logPath) {
+  QStringList messages;
+  QFile file(logPath);
+  if (!file.open(QIODevice::ReadOnly)) return messages;
+  const QRegularExpression line(QStringLiteral("^\\S+\\s+(\\d+)$"));
+  for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    const auto m = line.match(text.trimmed());
+    if (m.hasMatch()) messages << m.captured(1);
+  }
+  return messages;
+}
+
 std::set<pid_t> childrenOfThisProcess() {
   std::set<pid_t> children;
   const QString self = QString::number(getpid());

@@ -29,6 +29,10 @@ bool waitFor(const std::function<bool()>& condition, int limitMs = kStepLimitMs)
 QRegularExpressionMatch waitForLine(QProcess* process, QString& output,
                                     const QRegularExpression& line, int limitMs = kStepLimitMs);
 
+// The message numbers a lobby started with --log FILE has received from the table, in
+// order (each line of the file is "time number"); empty while the file does not exist.
+QStringList lobbyMessagesIn(const QString& logPath);
+
 // The processes of this process's own, by pid.
 std::set<pid_t> childrenOfThisProcess();
 

@@ -18,6 +18,7 @@ namespace {
 
 using quorral::testing::Desktop;
 using quorral::testing::kStepLimitMs;
+using quorral::testing::lobbyMessagesIn;
 using quorral::testing::waitFor;
 using quorral::testing::waitForLine;
 
@@ -46,14 +47,7 @@ TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
   // The lobby hears 22 (about to wait for the connection), then 771 (connected).
   QStringList messages;
   const bool heardBoth = waitFor([&] {
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    messages.clear();
-    const QRegularExpression line(QStringLiteral("^\\S+\\s+(\\d+)\\s*$"));
-    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n')) {
-      const auto m = line.match(text.trimmed());
-      if (m.hasMatch()) messages << m.captured(1);
-    }
+    messages = lobbyMessagesIn(log);
     return messages.size() >= 2;
   });
   // Both windows on the screen before the picture is taken.

@@ -31,17 +31,7 @@ class LeaveAndSitDownAgain : public Desktop {
     return waitForLine(server_, serverLog_, QRegularExpression(pattern), limitMs).hasMatch();
   }
   // The messages the lobby received from the table, in order.
-  QStringList lobbyHeard() const {
-    QFile file(lobbyLog_);
-    QStringList messages;
-    if (!file.open(QIODevice::ReadOnly)) return messages;
-    const QRegularExpression line(QStringLiteral("^\\S+\\s+(\\d+)$"));
-    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n')) {
-      const auto m = line.match(text.trimmed());
-      if (m.hasMatch()) messages << m.captured(1);
-    }
-    return messages;
-  }
+  QStringList lobbyHeard() const { return lobbyMessagesIn(lobbyLog_); }
   // Posts a request to the table and waits for the lobby to hear the next message.
   QString ask(int request) {
     const qsizetype heard = lobbyHeard().size();

@@ -193,17 +193,7 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
            QStringLiteral("/lobby-messages-%1.log").arg(QString::fromUtf8(GetParam().name));
   }
 
-  QStringList messagesHeard() const {
-    QStringList messages;
-    QFile file(lobbyMessages());
-    if (!file.open(QIODevice::ReadOnly)) return messages;
-    const QRegularExpression line(QStringLiteral("^\\S+\\s+(\\d+)\\s*$"));
-    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n')) {
-      const auto m = line.match(text.trimmed());
-      if (m.hasMatch()) messages << m.captured(1);
-    }
-    return messages;
-  }
+  QStringList messagesHeard() const { return lobbyMessagesIn(lobbyMessages()); }
 
   QString user() const {
     return GetParam().kind == ProxyKind::Dante ? kDanteUser : QStringLiteral("quorral-e2e");
