@@ -2,7 +2,6 @@
 
 #include "base/waits.h"
 #include "connect/connect_context.h"
-#include "connect/proxy.h"
 #include "connect/reconnect.h"
 #include "link/lobby.h"
 #include "link/messages.h"
@@ -38,13 +37,10 @@ void ShowStartButton(ConnectContext& ctx) {
   LoadPicture(ctx, ctx.MainForm.AnNiu[2], ctx.media.pictures.buttons[kStartEntry]);
 }
 
-// The lobby's leave requests: the server is told while it can still hear it.
+// The lobby's leave requests: the server is told while it can still hear it (the leave
+// switches the link watch off first).
 void LeaveTable(ConnectContext& ctx) {
-  if (ctx.platform.socketState() == SocketState::Connected) {
-    ctx.session.g_bLinkWatch = false;
-    ctx.session.g_iLinkTicks = 0;
-    SendLeaveNow(ctx);
-  }
+  if (ctx.platform.socketState() == SocketState::Connected) SendLeaveNow(ctx);
   TearDownSession(ctx);
 }
 
