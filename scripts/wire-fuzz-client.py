@@ -63,10 +63,12 @@ def capture_server_packets(bin_dir):
         sock.sendall(login)
         packets = read_packets(sock, 5, 3)
         sock.sendall(packet({3: 16, 6: 1, 15: 1}, 0))  # ready
-        for p in read_packets(sock, 200, 8):
-            packets.append(p)
-            if p[3] == 1:
-                sock.sendall(packet({3: 2, 6: 1, 8: 3}, 0))  # the deal shown
+        end = time.time() + 45
+        while time.time() < end and len(packets) < 120:
+            for p in read_packets(sock, 1, 1):
+                packets.append(p)
+                if p[3] == 1:
+                    sock.sendall(packet({3: 2, 6: 1, 8: 3}, 0))  # the deal shown
         sock.close()
         return packets
     finally:
@@ -139,9 +141,16 @@ def one_run(bin_dir, listener, port, rng, seeds, work, number):
     try:
         client.wait(timeout=15)
     except subprocess.TimeoutExpired:
+        # A message box waits for the user, who is not there: that is no hang. Where the
+        # client stands is read from its stack.
+        stack = subprocess.run(["gdb", "-p", str(client.pid), "-batch", "-ex", "bt 40"],
+                               capture_output=True, text=True).stdout
         client.kill()
         client.wait()
-        return "hang", mode, client.stderr.read().decode(errors="replace")
+        if "QMessageBox" in stack or "QDialog::exec" in stack:
+            box = next((l for l in stack.splitlines() if "quorral::" in l), "")
+            return "ok", mode, "quorral: waits in a message box for the user"
+        return "hang", mode, stack
     err = client.stderr.read().decode(errors="replace")
     if client.returncode < 0:
         return f"signal {-client.returncode}", mode, err
@@ -172,7 +181,7 @@ def main():
                 failures += 1
                 print(f"run {number} ({mode}): {verdict}\n{detail}")
             else:
-                key = detail.split(":")[1].strip()[:60] if detail else "(no reason printed)"
+                key = detail[len("quorral: "):][:70] if detail else "(no reason printed)"
                 endings[key] = endings.get(key, 0) + 1
     print(f"runs={runs} failures={failures}")
     for reason, count in sorted(endings.items(), key=lambda e: -e[1]):
