@@ -1,0 +1,73 @@
+#include "paced_server.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "server_options.h"
+#include "session/session_host.h"
+
+namespace quorral::pacing {
+
+namespace {
+
+server::ServerOptions Parse(const std::vector<std::string>& options) {
+  const std::vector<std::string_view> args(options.begin(), options.end());
+  const server::ParsedOptions parsed = server::parseServerOptions(args);
+  if (parsed.outcome != server::ParsedOptions::Outcome::Run)
+    throw std::invalid_argument("server options: " + parsed.error);
+  return parsed.options;
+}
+
+ServerOutput Convert(const server::session::Outcome& outcome) {
+  ServerOutput output;
+  for (const server::session::Send& send : outcome.sends) {
+    const auto bytes = send.packet.bytes();
+    output.sends.push_back({send.to, {bytes.begin(), bytes.end()}});
+  }
+  output.hangUps.insert(output.hangUps.end(), outcome.closes.begin(), outcome.closes.end());
+  output.hangUps.insert(output.hangUps.end(), outcome.resets.begin(), outcome.resets.end());
+  return output;
+}
+
+}  // namespace
+
+struct PacedServer::Impl {
+  explicit Impl(const std::vector<std::string>& options)
+      : host(Parse(options), [this](std::string_view line) { log.emplace_back(line); }) {}
+  std::vector<std::string> log;
+  server::session::SessionHost host;
+};
+
+PacedServer::PacedServer(const std::vector<std::string>& options)
+    : impl_(std::make_unique<Impl>(options)) {}
+PacedServer::~PacedServer() = default;
+
+std::uint32_t PacedServer::open() {
+  return impl_->host.open("127.0.0.1:50000");
+}
+
+ServerOutput PacedServer::receive(std::uint32_t connection, std::span<const std::uint8_t> bytes) {
+  return Convert(impl_->host.receive(connection, bytes));
+}
+
+ServerOutput PacedServer::advance(std::int64_t nowMs) {
+  return Convert(impl_->host.advance(nowMs));
+}
+
+void PacedServer::close(std::uint32_t connection) {
+  impl_->host.close(connection);
+}
+
+int PacedServer::handsSettled() const {
+  return impl_->host.match().handsSettled();
+}
+
+int PacedServer::gamesWon() const {
+  return impl_->host.match().gamesWon(0) + impl_->host.match().gamesWon(1);
+}
+
+const std::vector<std::string>& PacedServer::log() const {
+  return impl_->log;
+}
+
+}  // namespace quorral::pacing

@@ -1,0 +1,43 @@
+#pragma once
+// The reference server's session layer (its connections, table, computer players and
+// paced send queues) behind a byte-level door, so that a test can put the real client
+// core and the real server on one virtual clock. This header includes neither
+// program's headers: the two keep their own include roots and meet here only as bytes.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quorral::pacing {
+
+struct ServerOutput {
+  struct Bytes {
+    std::uint32_t connection = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Bytes> sends;            // in order
+  std::vector<std::uint32_t> hangUps;  // after the sends: closes and resets alike
+};
+
+class PacedServer {
+ public:
+  // The server's command-line options, e.g. {"--auto-threshold", "1"}.
+  explicit PacedServer(const std::vector<std::string>& options);
+  ~PacedServer();
+
+  std::uint32_t open();
+  ServerOutput receive(std::uint32_t connection, std::span<const std::uint8_t> bytes);
+  ServerOutput advance(std::int64_t nowMs);
+  void close(std::uint32_t connection);
+
+  int handsSettled() const;
+  int gamesWon() const;
+  const std::vector<std::string>& log() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quorral::pacing

@@ -1,0 +1,213 @@
+// The real client core on the fake platform against the reference server's session layer,
+// on one virtual clock. The client takes a packet only on a 50 ms pump tick after a whole
+// quiet tick, then one a tick, into a ring of 127 packets; the server paces each
+// connection's packets in bursts. These tests check that the pacing keeps a client that
+// pumps as the real one does from being overrun or starved over a whole game, a
+// reconnection's catch-up and a busy chat: every packet the server sends reaches its
+// handler, the ring never fills, and the client plays on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "client_fixture.h"
+#include "link/send.h"
+#include "link/session_state.h"
+#include "paced_server.h"
+#include "session/handlers.h"
+#include "session/start_button.h"
+
+namespace quorral::testing {
+namespace {
+
+constexpr int kStepMs = 10;
+constexpr int kRingPackets = kRingSize / static_cast<int>(kPacketSize) - 1;  // 127
+
+class ClientAgainstPacedServer : public ClientTest {
+ protected:
+  void Start(std::vector<std::string> options) {
+    options.insert(options.end(), {"--seed", "11", "--computer-delay-ms", "150"});
+    server_ = std::make_unique<pacing::PacedServer>(options);
+#define QUORRAL_COUNT_HANDLED(number, name)                                          \
+  ctx.handlers.name = [this, inner = ctx.handlers.name](SessionContext& c,           \
+                                                        const wire::name& message) { \
+    ++handled_[number];                                                              \
+    inner(c, message);                                                               \
+  };
+    QUORRAL_RECEIVED_MESSAGES(QUORRAL_COUNT_HANDLED)
+#undef QUORRAL_COUNT_HANDLED
+    Launch();
+  }
+
+  // One step of the virtual clock: the client runs, what it wrote reaches the server, the
+  // server's released bursts reach the client's socket.
+  void Step() {
+    platform.runFor(kStepMs);
+    if (platform.connectCount != connectsSeen_ || platform.closeCount != closesSeen_) {
+      connectsSeen_ = platform.connectCount;
+      closesSeen_ = platform.closeCount;
+      if (connection_) server_->close(*connection_);
+      connection_.reset();
+    }
+    if (!connection_ && platform.socketState() == SocketState::Connected) {
+      connection_ = server_->open();
+      ++connectionsOpened_;
+    }
+    for (; sentSeen_ < platform.sent.size(); ++sentSeen_)
+      if (connection_) Apply(server_->receive(*connection_, platform.sent[sentSeen_].bytes));
+    Apply(server_->advance(platform.now()));
+    mostWaiting_ = std::max(mostWaiting_, RingFill(ctx.session.RecvRead, ctx.session.RecvWrite) /
+                                              static_cast<int>(kPacketSize));
+  }
+
+  void Apply(const pacing::ServerOutput& output) {
+    for (const auto& send : output.sends) {
+      if (!connection_ || send.connection != *connection_) continue;
+      platform.serverSends(platform.now(), send.bytes);
+      ++sent_[send.bytes[3]];
+    }
+    for (const std::uint32_t hungUp : output.hangUps) {
+      if (!connection_ || hungUp != *connection_) continue;
+      platform.serverCloses(platform.now());
+    }
+  }
+
+  void RunUntil(const std::function<bool()>& done, std::int64_t limitMs) {
+    const std::int64_t end = platform.now() + limitMs;
+    while (!done() && platform.now() < end && !core.ended()) Step();
+  }
+
+  void SitDownAndStart() {
+    RunUntil([&] { return handled_[20] >= 4; }, 10'000);
+    ASSERT_EQ(handled_[20], 4) << "the four players described";
+    RunUntil([] { return false; }, 1'000);
+    PressStartButton(ctx);
+  }
+
+  // Counting starts afresh, e.g. once a reconnection has opened its connection.
+  void ForgetCounts() {
+    sent_.clear();
+    handled_.clear();
+  }
+
+  // Every packet the server sent on the counted connections was handled, type by type.
+  void ExpectEverythingHandled() {
+    RunUntil([] { return false; }, 5'000);  // what is on its way is taken
+    EXPECT_FALSE(core.ended()) << core.endReason();
+    EXPECT_EQ(handled_, sent_);
+    EXPECT_EQ(ctx.session.RecvRead, ctx.session.RecvWrite) << "nothing left waiting";
+    EXPECT_LT(mostWaiting_, kRingPackets);
+  }
+
+  std::size_t LogLines(const std::string& part) const {
+    return static_cast<std::size_t>(std::count_if(
+        server_->log().begin(), server_->log().end(),
+        [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+  }
+
+  std::unique_ptr<pacing::PacedServer> server_;
+  std::optional<std::uint32_t> connection_;
+  int connectionsOpened_ = 0;
+  int connectsSeen_ = 0;
+  int closesSeen_ = 0;
+  std::size_t sentSeen_ = 0;
+  std::map<int, int> sent_;     // by type, to the client's connection
+  std::map<int, int> handled_;  // by type, by the client's handlers
+  int mostWaiting_ = 0;         // whole packets in the receive ring
+};
+
+TEST_F(ClientAgainstPacedServer, AWholeGameOnAutoPlay) {
+  Start({"--auto-threshold", "1"});
+  SitDownAndStart();
+  RunUntil([&] { return server_->gamesWon() >= 1; }, 4 * 3600'000);
+  ASSERT_EQ(server_->gamesWon(), 1) << "hands settled: " << server_->handsSettled();
+  EXPECT_GE(server_->handsSettled(), 4);
+  EXPECT_EQ(connectionsOpened_, 1);
+  // Plays refused by the rules (the client's auto-play and the server disagree on a
+  // follow, docs/network-faults.md) are not the pacing's: only lost packets are.
+  EXPECT_EQ(LogLines("computer player stands in"), 0u);
+  ExpectEverythingHandled();
+  EXPECT_EQ(handled_[9], server_->handsSettled()) << "every settlement shown";
+  std::cout << "a whole game: " << server_->handsSettled() << " hands, " <<
+      [&] {
+        int n = 0;
+        for (const auto& [type, count] : sent_) n += count;
+        return n;
+      }() << " packets to the client in "
+            << platform.now() / 1000 << " s, at most " << mostWaiting_ << " waiting in its ring\n";
+}
+
+struct Fault {
+  const char* plan;
+};
+
+class CatchUp : public ClientAgainstPacedServer, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(CatchUp, AfterALostLinkTheCatchUpIsTakenWhole) {
+  Start({"--auto-threshold", "1", "--fault", GetParam().plan});
+  SitDownAndStart();
+  RunUntil([&] { return connectionsOpened_ == 2; }, 600'000);
+  ASSERT_EQ(connectionsOpened_, 2) << "the client reconnects";
+  ForgetCounts();
+  mostWaiting_ = 0;
+  RunUntil([&] { return server_->handsSettled() >= 1; }, 600'000);
+  ASSERT_EQ(server_->handsSettled(), 1);
+  EXPECT_EQ(LogLines("caught up conn=2"), 1u);
+  EXPECT_EQ(LogLines("refused conn=2 play"), 0u);
+  ExpectEverythingHandled();
+  EXPECT_GT(sent_[1], 0) << "the deal again";
+  EXPECT_EQ(handled_[9], 1) << "the settlement shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, CatchUp,
+                         ::testing::Values(Fault{"kitty:close"}, Fault{"trick:close"},
+                                           Fault{"trick:reset"}),
+                         [](const ::testing::TestParamInfo<Fault>& param) {
+                           std::string name = param.param.plan;
+                           std::replace(name.begin(), name.end(), ':', '_');
+                           return name;
+                         });
+
+// Two more people at the table, driven here as raw connections, each sends a quick phrase
+// five times a second for half a minute; the server passes on what its flood limit
+// allows, and the computer players answer now and then. The client takes every line.
+TEST_F(ClientAgainstPacedServer, ABusyChatIsTakenInFull) {
+  Start({"--people", "3", "--computer-chat", "on"});
+  RunUntil([&] { return handled_[18] == 1; }, 5'000);
+  ASSERT_EQ(handled_[18], 1) << "the client logged in";
+  std::vector<std::uint32_t> others;
+  const auto raw = [](std::uint8_t type, std::initializer_list<std::pair<int, int>> fields,
+                      const std::string& text = {}) {
+    std::vector<std::uint8_t> bytes(kPacketSize, 0);
+    bytes[3] = type;
+    for (const auto& [offset, value] : fields) bytes[offset] = static_cast<std::uint8_t>(value);
+    std::copy(text.begin(), text.end(), bytes.begin() + 16);
+    return bytes;
+  };
+  for (const char* name : {"bob", "carol"}) {
+    std::vector<std::uint8_t> login = raw(18, {}, std::string(name));  // the name at 16
+    login[32] = 'x';                                                   // a verification string
+    others.push_back(server_->open());
+    Apply(server_->receive(others.back(), login));
+  }
+  // 谢谢！ after "说道： ", in GBK: a quick phrase of the book.
+  const std::string said = "\xcb\xb5\xb5\xc0\xa3\xba \xd0\xbb\xd0\xbb\xa3\xa1";
+  const std::int64_t begin = platform.now();
+  while (platform.now() < begin + 30'000 && !core.ended()) {
+    if (platform.now() % 200 == 0)
+      for (std::size_t i = 0; i < others.size(); ++i)
+        Apply(server_->receive(
+            others[i], raw(19, {{5, 1}, {6, 2 << i}}, std::string(i ? "carol" : "bob") + said)));
+    Step();
+  }
+  ExpectEverythingHandled();
+  EXPECT_GT(sent_[19], 2 * 30) << "lines from both, at least one a second each";
+  EXPECT_EQ(LogLines("too many lines, too fast") > 0, true) << "the flood limit was reached";
+  std::cout << "a busy chat: " << sent_[19] << " lines to the client, at most " << mostWaiting_
+            << " waiting in its ring\n";
+}
+
+}  // namespace
+}  // namespace quorral::testing
