@@ -1,10 +1,10 @@
 // The lobby's `$`-separated command line, as the client takes it at launch. The first
 // byte chooses how the rest becomes the line: even, as UTF-8; odd, as raw UTF-16 units
-// (lone surrogates included). The line is parsed; when the first byte is 0xF0 or above,
+// (lone surrogates included). The line is parsed; when the first byte is 0xFF,
 // the client is also launched with it on the fake platform (the connection, the proxy or
 // not, the login) for a short while: a whole client costs a thousand times the parse, so
-// one input in sixteen takes that path. A refused line ends in a run-time error, which
-// is a correct end.
+// only a marked input takes that path, and most of the run goes to the parser. A refused line ends
+// in a run-time error, which is a correct end.
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const quorral::RunTimeError&) {
     // A line the client refuses.
   }
-  if (size == 0 || data[0] < 0xF0) return 0;
+  if (size == 0 || data[0] != 0xFF) return 0;
   quorral::testing::FakePlatform platform;
   quorral::ClientCore core(platform);
   platform.attach(core);

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/server_input.h"
 #include "session/session_host.h"
+#include "support/server_input.h"
 #include "wire/messages.h"
 
 namespace {

@@ -29,15 +29,21 @@ void Write(const std::string& harness, const std::string& name, const Bytes& byt
   const fs::path folder = gOut / harness;
   fs::create_directories(folder);
   std::ofstream(folder / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
-Bytes Text8(const std::string& text) { return {text.begin(), text.end()}; }
+Bytes Text8(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
-void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(Bytes& to, const Bytes& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
 
 // A server packet of the recorded session: its tag, a type, bytes set.
-Bytes ServerPacket(std::uint8_t type, std::initializer_list<std::pair<std::size_t, std::uint8_t>> set,
+Bytes ServerPacket(std::uint8_t type,
+                   std::initializer_list<std::pair<std::size_t, std::uint8_t>> set,
                    const Bytes& tagFrom) {
   Bytes packet(quorral::kPacketSize, 0);
   packet[3] = type;
@@ -87,11 +93,13 @@ void ServerSeeds(const RecordedGame& game) {
   using namespace server_input;
   std::vector<TimedBytes> actions;
   for (const TimedBytes& sent : game.clientSends)
-    for (std::size_t at = 0; at + quorral::kPacketSize <= sent.bytes.size(); at += quorral::kPacketSize) {
+    for (std::size_t at = 0; at + quorral::kPacketSize <= sent.bytes.size();
+         at += quorral::kPacketSize) {
       const std::uint8_t type = sent.bytes[at + 3];
       if (type == 18 || type == 16) continue;  // the harness logged in and readied already
-      actions.push_back({sent.at, Bytes(sent.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                        sent.bytes.begin() + static_cast<std::ptrdiff_t>(at + kPacketBytes))});
+      actions.push_back(
+          {sent.at, Bytes(sent.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          sent.bytes.begin() + static_cast<std::ptrdiff_t>(at + kPacketBytes))});
     }
   auto steps = [&](std::size_t from, std::size_t to) {
     Bytes seed;
@@ -159,25 +167,36 @@ Bytes ProxyReplies(std::uint8_t choice, const std::vector<Bytes>& pieces) {
 void ProxySeeds(const RecordedGame& game) {
   const Bytes choosePassword{0x05, 0x02}, chooseNone{0x05, 0x00}, authOk{0x01, 0x00};
   const Bytes connectOk{0x05, 0x00, 0x00, 0x01, 127, 0, 0, 1, 0x9C, 0x40};
-  const Bytes connectName{0x05, 0x00, 0x00, 0x03, 9, 'l', 'o', 'c', 'a', 'l', 'h', 'o', 's', 't', 0x9C, 0x40};
+  const Bytes connectName{0x05, 0x00, 0x00, 0x03, 9,   'l', 'o',  'c',
+                          'a',  'l',  'h',  'o',  's', 't', 0x9C, 0x40};
   Bytes connectSix{0x05, 0x00, 0x00, 0x04};
   connectSix.resize(4 + 16 + 2, 0);
   Write("proxy_handshake", "password", ProxyReplies(0, {choosePassword, authOk, connectOk}));
   Write("proxy_handshake", "password-in-bytes",
-        ProxyReplies(0, {{0x05}, {0x02}, {0x01}, {0x00}, {0x05, 0x00, 0x00}, {0x01, 127, 0, 0},
+        ProxyReplies(0, {{0x05},
+                         {0x02},
+                         {0x01},
+                         {0x00},
+                         {0x05, 0x00, 0x00},
+                         {0x01, 127, 0, 0},
                          {1, 0x9C, 0x40}}));
   Write("proxy_handshake", "no-auth", ProxyReplies(1, {chooseNone, connectOk}));
   Write("proxy_handshake", "host-name-reply", ProxyReplies(1, {chooseNone, connectName}));
-  Write("proxy_handshake", "ipv6-reply", ProxyReplies(1, {chooseNone, {connectSix.begin(), connectSix.begin() + 11}, {connectSix.begin() + 11, connectSix.end()}}));
+  Write("proxy_handshake", "ipv6-reply",
+        ProxyReplies(1, {chooseNone,
+                         {connectSix.begin(), connectSix.begin() + 11},
+                         {connectSix.begin() + 11, connectSix.end()}}));
   Write("proxy_handshake", "refused-method", ProxyReplies(0, {{0x05, 0xFF}}));
   Write("proxy_handshake", "refused-auth", ProxyReplies(0, {choosePassword, {0x01, 0x01}}));
-  Write("proxy_handshake", "refused-connect", ProxyReplies(1, {chooseNone, {0x05, 0x05, 0x00, 0x01, 0, 0, 0, 0, 0, 0}}));
+  Write("proxy_handshake", "refused-connect",
+        ProxyReplies(1, {chooseNone, {0x05, 0x05, 0x00, 0x01, 0, 0, 0, 0, 0, 0}}));
   // The tunnel, then the server's first packets behind the CONNECT reply.
   std::vector<Bytes> tunnel{chooseNone, connectOk};
   const Bytes& first = game.deliveries.front().bytes;
   for (std::size_t at = 0; at < first.size() && at < 272; at += 16)
-    tunnel.emplace_back(first.begin() + static_cast<std::ptrdiff_t>(at),
-                        first.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(at + 16, first.size())));
+    tunnel.emplace_back(
+        first.begin() + static_cast<std::ptrdiff_t>(at),
+        first.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(at + 16, first.size())));
   Write("proxy_handshake", "tunnel-then-login-reply", ProxyReplies(1, tunnel));
 }
 
@@ -218,7 +237,8 @@ void IniSeeds() {
   Write("ini_file", "chat", seed("chat", "num", Text8("[Chat]\r\nNum=3\r\n[chat1]\r\nnum=5\r\n")));
   Write("ini_file", "comments", seed("a", "x", Text8("; made by hand\n[a]\nx=1\n\n[b]\ny=2\n")));
   Write("ini_file", "repeated", seed("A", "X", Text8("[a]\nx=1\nx=2\n[a]\nx=3\ny=4\n")));
-  Write("ini_file", "spaced", seed("chat", "spaced", Text8("[chat]\nnum=3\nempty=\nspaced =  two words  \n; num=9\n")));
+  Write("ini_file", "spaced",
+        seed("chat", "spaced", Text8("[chat]\nnum=3\nempty=\nspaced =  two words  \n; num=9\n")));
   Write("ini_file", "lone-cr", seed("b", "x", Text8("[a]\rx=1\r[b]\rx=2\r")));
   Write("ini_file", "cut-header", seed("juNu", "x", Text8("[a]\nx=1\n[juNu")));
   Bytes record = Text8("[juNum:1]\r\ncount( 0 )=2\r\ncount( 0 )( 0 )=");
@@ -248,6 +268,7 @@ int main(int argc, char** argv) {
   for (int phase = 0; phase < kPhaseCount; ++phase)
     std::printf("%-10s at %lld ms\n", PhaseName(phase),
                 static_cast<long long>(game.phaseAt[static_cast<std::size_t>(phase)]));
-  std::printf("%zu deliveries, %zu client writes\n", game.deliveries.size(), game.clientSends.size());
+  std::printf("%zu deliveries, %zu client writes\n", game.deliveries.size(),
+              game.clientSends.size());
   return 0;
 }

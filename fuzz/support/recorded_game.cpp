@@ -60,7 +60,8 @@ RecordedGame Record() {
     take(server.advance(now));
     TimedBytes delivery{now, {}};
     for (const auto& [to, bytes] : out.sends)
-      if (link && to == *link) delivery.bytes.insert(delivery.bytes.end(), bytes.begin(), bytes.end());
+      if (link && to == *link)
+        delivery.bytes.insert(delivery.bytes.end(), bytes.begin(), bytes.end());
     if (!delivery.bytes.empty()) {
       for (const std::uint8_t type : PacketTypes(delivery.bytes)) {
         if (type == 1 && !dealAt) dealAt = now;

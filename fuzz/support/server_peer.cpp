@@ -18,8 +18,8 @@ namespace {
 ServerPeer::Output Convert(const session::Outcome& outcome) {
   ServerPeer::Output output;
   for (const session::Send& send : outcome.sends)
-    output.sends.emplace_back(send.to, std::vector<std::uint8_t>(send.packet.bytes().begin(),
-                                                                 send.packet.bytes().end()));
+    output.sends.emplace_back(
+        send.to, std::vector<std::uint8_t>(send.packet.bytes().begin(), send.packet.bytes().end()));
   output.hangUps = outcome.closes;
   output.hangUps.insert(output.hangUps.end(), outcome.resets.begin(), outcome.resets.end());
   return output;
@@ -40,7 +40,9 @@ ServerPeer::ServerPeer(int people, std::uint64_t seed, int computerDelayMs)
 
 ServerPeer::~ServerPeer() = default;
 
-std::uint32_t ServerPeer::open() { return host_->host->open("fuzz"); }
+std::uint32_t ServerPeer::open() {
+  return host_->host->open("fuzz");
+}
 
 ServerPeer::Output ServerPeer::receive(std::uint32_t connection,
                                        std::span<const std::uint8_t> bytes) {
@@ -51,6 +53,8 @@ ServerPeer::Output ServerPeer::advance(std::int64_t nowMs) {
   return Convert(host_->host->advance(nowMs));
 }
 
-void ServerPeer::close(std::uint32_t connection) { host_->host->close(connection); }
+void ServerPeer::close(std::uint32_t connection) {
+  host_->host->close(connection);
+}
 
 }  // namespace quorral::fuzz
