@@ -43,9 +43,12 @@ for h in "${harnesses[@]}"; do
   findings="$build/fuzz-findings/$h"
   log="$build/fuzz-logs/$h.log"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  # Real command lines and INI files are short: longer inputs only slow the run down.
+  limits=()
+  case "$h" in command_line | ini_file) limits=(-max_len=512) ;; esac
   echo "fuzz: $h for ${seconds}s (log $log)"
   if "$build/bin/fuzz-$h" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/" \
+      -print_final_stats=1 -artifact_prefix="$findings/" ${limits[@]+"${limits[@]}"} \
       "$corpus" "$root/fuzz/corpus/$h" >"$log" 2>&1; then
     verdict=clean
   else
