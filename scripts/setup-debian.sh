@@ -13,6 +13,7 @@ packages=(
   espeak-ng
   libsdl2-mixer-dev pulseaudio pulseaudio-utils
   dante-server microsocks
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -19,3 +19,27 @@ cmake --build "$sanitize" -j "$(nproc)"
 ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}" \
 UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}" \
   ctest --test-dir "$sanitize" --output-on-failure --timeout 600 -j 2
+
+# The fuzz harnesses (fuzz/, scripts/fuzz.sh), each run once over every input of its
+# committed corpus, the inputs of faults found and fixed among them; only where clang is.
+if command -v clang++ >/dev/null; then
+  fuzz="${QUORRAL_FUZZ_BUILD_DIR:-${build%/}-fuzz}"
+  cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DQUORRAL_FUZZ=ON -DQUORRAL_CORE_ONLY=ON \
+    -DQUORRAL_BUILD_TESTS=OFF >/dev/null
+  harnesses=(client_session proxy_handshake command_line ini_file server_session)
+  targets=()
+  for h in "${harnesses[@]}"; do targets+=(--target "fuzz-$h"); done
+  cmake --build "$fuzz" "${targets[@]}" -j "$(nproc)"
+  mkdir -p "$fuzz/fuzz-logs"
+  for h in "${harnesses[@]}"; do
+    if "$fuzz/bin/fuzz-$h" -runs=0 -timeout=5 "$root/fuzz/corpus/$h" >"$fuzz/fuzz-logs/$h-corpus.log" 2>&1; then
+      echo "fuzz corpus: $h: $(ls "$root/fuzz/corpus/$h" | wc -l) inputs passed"
+    else
+      echo "fuzz corpus: $h FAILED (see $fuzz/fuzz-logs/$h-corpus.log)" >&2
+      exit 1
+    fi
+  done
+else
+  echo "fuzz corpus: skipped, no clang++ (scripts/setup-debian.sh installs it)"
+fi

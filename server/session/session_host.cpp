@@ -350,7 +350,8 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
         profile.displayName = profile.account;
     profile.coins = options_.personCoins;
     profiles_[static_cast<std::size_t>(*connection.seat)] = std::move(profile);
-    Person& person = persons_[static_cast<std::size_t>(*connection.seat)].emplace();
+    // From a made Person: clang 14 finds no default constructor through optional here.
+    Person& person = persons_[static_cast<std::size_t>(*connection.seat)].emplace(Person{});
     person.loginName = name;
     person.verification = wire::verificationBeforeTag(login);
     person.tag = connection.tag;
