@@ -5,7 +5,8 @@
 #   bench/side-by-side.sh [BUILD] [RUNS] [HANDS] [IDLE_SECONDS]
 #
 # BUILD defaults to build/ (its bin/ needs quorral, quorral-minimal-window, quorral-server
-# and quorral-lobby), RUNS to 30, HANDS to 10, IDLE_SECONDS to 30.
+# and quorral-lobby), RUNS to 30, HANDS to 10, IDLE_SECONDS to 30. QUORRAL_CLIENT=PATH
+# measures another client binary (kept in the same bin/, so that it finds its sounds).
 #
 # 1. Start-up, RUNS pairs after 3 warm-up pairs, the two programs in turn (client, minimal,
 #    client, minimal, ...) so that a change in the machine's load hits both alike. Each
@@ -29,7 +30,9 @@ runs="${2:-30}"
 hands="${3:-10}"
 idle="${4:-30}"
 bin="$build/bin"
-for program in quorral quorral-minimal-window quorral-server quorral-lobby; do
+client="${QUORRAL_CLIENT:-$bin/quorral}"
+[ -x "$client" ] || { echo "side-by-side: $client is not built" >&2; exit 1; }
+for program in quorral-minimal-window quorral-server quorral-lobby; do
   [ -x "$bin/$program" ] || { echo "side-by-side: $bin/$program is not built" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "side-by-side: /usr/bin/time is missing" >&2; exit 1; }
@@ -78,12 +81,12 @@ run_once() {
   awk -v w="$wall" -v m="$main" -v p="$peak" 'BEGIN { printf "%.1f %.1f %d\n", w * 1000, m, p }' >>"$out"
 }
 for _ in 1 2 3; do
-  run_once warm "$bin/quorral" "$line"
+  run_once warm "$client" "$line"
   run_once warm "$bin/quorral-minimal-window"
 done
 : >"$work/client.runs" && : >"$work/minimal.runs"
 for _ in $(seq "$runs"); do
-  run_once client "$bin/quorral" "$line"
+  run_once client "$client" "$line"
   run_once minimal "$bin/quorral-minimal-window"
 done
 col() { awk -v c="$1" '{ print $c }' "$2" | median; }
@@ -118,13 +121,13 @@ wait_for_log() {  # PATTERN COUNT SECONDS
 }
 wait_for_log "quorral-server listening on" 1 20 || { echo "side-by-side: no server" >&2; exit 1; }
 port="$(sed -n 's/^quorral-server listening on .*:\([0-9]*\)$/\1/p' "$work/server.log" | head -1)"
-"$bin/quorral-lobby" --autostart --port "$port" --user alice --client "$bin/quorral" >/dev/null 2>&1 &
+"$bin/quorral-lobby" --autostart --port "$port" --user alice --client "$client" >/dev/null 2>&1 &
 pids+=($!)
 wait_for_log "sent conn=1 PlayerInfo" 4 30 || { echo "side-by-side: nobody seated" >&2; exit 1; }
 
 # The lobby starts the client detached: ours is the quorral process with our runtime folder.
 client_pid=""
-for candidate in $(pgrep -x quorral || true); do
+for candidate in $(pgrep -x "$(basename "$client" | cut -c1-15)" || true); do
   if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"; then
     client_pid="$candidate"
   fi
@@ -140,6 +143,18 @@ after="$(ticks)"
 idle_percent="$(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle" 'BEGIN { printf "%.2f", 100 * t / hz / s }')"
 echo "at the table, seated, no hand, ${idle} s:"
 echo "  client CPU: $((after - before)) ticks of 1/$hz s = ${idle_percent} % of one core (target <= 0.5 %)"
+# What the client holds once seated: a program that ends after its first frame leaves
+# out whatever it starts a little later, so this is the fairer figure of its start.
+memory() {  # TITLE
+  local rss hwm
+  rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$client_pid/status")"
+  hwm="$(awk '/^VmHWM:/ { print $2 }' "/proc/$client_pid/status")"
+  echo "$1 (client; ratio to the minimal window's peak):"
+  printf '  VmRSS %.1f MiB ratio %s; VmHWM %.1f MiB ratio %s\n' \
+    "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(ratio "$rss" "$m_peak")" \
+    "$(awk -v k="$hwm" 'BEGIN { print k / 1024 }')" "$(ratio "$hwm" "$m_peak")"
+}
+memory "seated, no hand yet"
 
 # The start button; the user's first play clock runs out and auto-play takes over.
 for _ in $(seq 10); do
@@ -148,9 +163,4 @@ for _ in $(seq 10); do
 done
 wait_for_log "sent conn=1 HandResult" "$hands" $((120 + 90 * hands)) ||
   { echo "side-by-side: fewer than $hands hands ended" >&2; exit 1; }
-rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$client_pid/status")"
-hwm="$(awk '/^VmHWM:/ { print $2 }' "/proc/$client_pid/status")"
-echo "after $hands hands on auto-play (client; ratio to the minimal window's peak):"
-printf '  VmRSS %.1f MiB ratio %s; VmHWM %.1f MiB ratio %s (target <= 1.50)\n' \
-  "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(ratio "$rss" "$m_peak")" \
-  "$(awk -v k="$hwm" 'BEGIN { print k / 1024 }')" "$(ratio "$hwm" "$m_peak")"
+memory "after $hands hands on auto-play (target: VmHWM <= 1.50)"
