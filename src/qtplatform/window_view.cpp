@@ -560,7 +560,10 @@ void WindowView::moveEvent(QMoveEvent* event) {
 
 // --- painting
 
-void WindowView::paintEvent(QPaintEvent*) {
+void WindowView::paintEvent(QPaintEvent* event) {
+  // Each element is drawn within its own rectangle: one that misses the area to paint
+  // (a blink of the text box's caret) leaves it as it is.
+  const QRect dirty = event->rect();
   {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(22, 30, 26));
@@ -573,7 +576,9 @@ void WindowView::paintEvent(QPaintEvent*) {
     for (const ui::Element* e : paintOrder()) {
       if (e == table) {
         tableClip = pixelRect(windowRect(*e));
-        drawTableArea(painter, *e);
+        if (tableClip.intersects(dirty)) drawTableArea(painter, *e);
+      } else if (!pixelRect(windowRect(*e)).intersects(dirty)) {
+        continue;
       } else if (table == nullptr || e->onWindow) {
         drawElement(painter, *e);
       } else if (!tableClip.isEmpty()) {
