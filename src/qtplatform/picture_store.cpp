@@ -35,6 +35,37 @@ const QSet<int>& compiledIds() {
   return ids;
 }
 
+// The GIF as compiled in; the resource data lies in the program's memory and is read
+// where it is.
+QByteArray gifBytes(int id) {
+  const QResource resource(pathOf(id));
+  if (resource.compressionAlgorithm() != QResource::NoCompression)
+    return resource.uncompressedData();
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                 static_cast<qsizetype>(resource.size()));
+}
+
+// The picture as it is painted: premultiplied ARGB when it has transparent pixels, else
+// RGB32. Null when the bytes are not a GIF. Safe on any thread.
+QImage decodeGif(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "gif");
+  const QImage decoded = reader.read();
+  if (decoded.isNull()) return decoded;
+  return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+}
+
+// A GIF's size from its header (the logical screen, bytes 6 to 9), without decoding it.
+qint64 gifPixels(const QByteArray& bytes) {
+  if (bytes.size() < 10 || !bytes.startsWith("GIF")) return 0;
+  const auto byte = [&bytes](int at) { return static_cast<qint64>(static_cast<uchar>(bytes[at])); };
+  return (byte(6) | byte(7) << 8) * (byte(8) | byte(9) << 8);
+}
+
+// Below this many pixels a picture decodes in well under a millisecond.
+constexpr qint64 kDecodeAheadPixels = 256 * 256;
+
 }  // namespace
 
 PictureStore::PictureStore(Report report) : report_(std::move(report)) {
@@ -67,23 +98,27 @@ QImage PictureStore::image(int id) {
     missing(id);
     return {};
   }
-  // The resource data lies in the program's memory: read it where it is.
-  const QResource resource(pathOf(id));
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                             static_cast<qsizetype>(resource.size()));
-  if (resource.compressionAlgorithm() != QResource::NoCompression)
-    bytes = resource.uncompressedData();
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "gif");
-  QImage decoded = reader.read();
+  QImage decoded;
+  if (auto ahead = decoding_.find(id); ahead != decoding_.end()) {
+    decoded = ahead->second.get();
+    decoding_.erase(ahead);
+  } else {
+    decoded = decodeGif(gifBytes(id));
+  }
   if (decoded.isNull()) {
     missing(id);
     return {};
   }
-  decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
   decoded_.insert(id, decoded);
   return decoded;
+}
+
+void PictureStore::decodeAhead(int id) {
+  if (decoded_.contains(id) || decoding_.count(id) != 0 || !compiledIds().contains(id)) return;
+  QByteArray bytes = gifBytes(id);
+  if (gifPixels(bytes) < kDecodeAheadPixels) return;
+  decoding_.emplace(
+      id, std::async(std::launch::async, [bytes = std::move(bytes)] { return decodeGif(bytes); }));
 }
 
 PictureStore& SharedPictures() {

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSet>
 #include <functional>
+#include <future>
+#include <unordered_map>
 #include <vector>
 
 namespace quorral {
@@ -21,6 +23,10 @@ class PictureStore {
   // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32.
   // Null when the program lacks it. Images share their data: the copy is cheap.
   QImage image(int id);
+  // For a window about to be shown: a large picture (the table's cloth, a board) starts
+  // decoding on a worker thread now, and image() takes it from there, waiting for it if
+  // need be. Small pictures decode faster than a thread starts: they are left to image().
+  void decodeAhead(int id);
 
   // Every id compiled in, in increasing order.
   static std::vector<int> ids();
@@ -31,6 +37,7 @@ class PictureStore {
   Report report_;
   QSet<int> reported_;
   QHash<int, QImage> decoded_;
+  std::unordered_map<int, std::future<QImage>> decoding_;
 };
 
 // The store of the running program: its resources are the program's, so one store

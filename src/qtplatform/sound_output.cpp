@@ -41,15 +41,31 @@ void SoundOutput::release() {
   Mix_HaltChannel(kChannel);
   if (current_ != nullptr) Mix_FreeChunk(current_);
   current_ = nullptr;
+  if (looping_ != nullptr) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(looping_);
+  }
+  looping_ = nullptr;
 }
 
 bool SoundOutput::play(const std::string& path, bool loop) {
   if (!open_) return false;
   release();
+  if (loop) {
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music == nullptr) return false;
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    if (Mix_PlayMusic(music, -1) != 0) {
+      Mix_FreeMusic(music);
+      return false;
+    }
+    looping_ = music;
+    return true;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (chunk == nullptr) return false;
   Mix_Volume(kChannel, MIX_MAX_VOLUME);
-  if (Mix_PlayChannel(kChannel, chunk, loop ? -1 : 0) < 0) {
+  if (Mix_PlayChannel(kChannel, chunk, 0) < 0) {
     Mix_FreeChunk(chunk);
     return false;
   }
@@ -60,13 +76,16 @@ bool SoundOutput::play(const std::string& path, bool loop) {
 bool SoundOutput::stop() {
   // A halted chunk plays from its start when it is played again: the rewind.
   if (current_ != nullptr) Mix_HaltChannel(kChannel);
+  if (looping_ != nullptr) Mix_HaltMusic();
   return true;
 }
 
 bool SoundOutput::setVolume(int hundredthsOfDb) {
-  if (current_ == nullptr) return true;
+  if (current_ == nullptr && looping_ == nullptr) return true;
   const double gain = std::pow(10.0, hundredthsOfDb / 2000.0);  // amplitude of 1/100 dB
-  Mix_Volume(kChannel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+  const int volume = static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
+  if (current_ != nullptr) Mix_Volume(kChannel, volume);
+  if (looping_ != nullptr) Mix_VolumeMusic(volume);
   return true;
 }
 

@@ -222,9 +222,10 @@ WindowView::WindowView(ui::WindowModel& model, Role role, QWidget* parent)
   // them with the text box that has them, and activating the window hands them to it.
   setFocusPolicy(Qt::NoFocus);
   sync();
-  // The lobby looks for this window by its title from the moment the client runs,
-  // before the window is ever shown.
-  winId();
+  // The lobby looks for the table by its title from the moment the client runs, before
+  // the window is ever shown. The other windows are made on the display when first shown:
+  // most of them never are, and each costs the X server a window.
+  if (role == Role::Table) winId();
 }
 
 WindowView::~WindowView() {
@@ -277,6 +278,9 @@ void WindowView::sync() {
   QString title = toQString(model_.caption);
   title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   if (windowTitle() != title) setWindowTitle(title);
+  // A window about to be shown: its large pictures decode on another core while the
+  // window is mapped, instead of in its first paint.
+  if (model_.visible && !applied_.visible) decodePicturesAhead();
   applyWindowState();
   applyRequests();
   syncPages();
@@ -391,6 +395,15 @@ std::pair<int, int> WindowView::paintKey(const ui::Element& e) const {
   const ui::Element* table = tableArea();
   if (table == nullptr || e.onWindow) return {e.z, std::numeric_limits<int>::min()};
   return {table->z, e.z};
+}
+
+void WindowView::decodePicturesAhead() {
+  PictureStore& pictures = SharedPictures();
+  for (const int id : {model_.background, model_.skinPictureId})
+    if (id != 0) pictures.decodeAhead(id);
+  for (const ui::Element& e : model_.elements())
+    if (e.kind == ui::ElementKind::Picture && e.pictureId != 0 && isPainted(e))
+      pictures.decodeAhead(e.pictureId);
 }
 
 std::vector<const ui::Element*> WindowView::paintOrder() const {
@@ -547,7 +560,10 @@ void WindowView::moveEvent(QMoveEvent* event) {
 
 // --- painting
 
-void WindowView::paintEvent(QPaintEvent*) {
+void WindowView::paintEvent(QPaintEvent* event) {
+  // Each element is drawn within its own rectangle: one that misses the area to paint
+  // (a blink of the text box's caret) leaves it as it is.
+  const QRect dirty = event->rect();
   {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(22, 30, 26));
@@ -560,7 +576,9 @@ void WindowView::paintEvent(QPaintEvent*) {
     for (const ui::Element* e : paintOrder()) {
       if (e == table) {
         tableClip = pixelRect(windowRect(*e));
-        drawTableArea(painter, *e);
+        if (tableClip.intersects(dirty)) drawTableArea(painter, *e);
+      } else if (!pixelRect(windowRect(*e)).intersects(dirty)) {
+        continue;
       } else if (table == nullptr || e->onWindow) {
         drawElement(painter, *e);
       } else if (!tableClip.isEmpty()) {

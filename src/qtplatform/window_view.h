@@ -111,6 +111,7 @@ class WindowView : public QWidget {
   // Stacks the child widgets in the elements' order and cuts each text box's edit where
   // painted elements lie above it.
   void layoutChildren();
+  void decodePicturesAhead();
   // Whether an element is painted at all: visible, and a table element only on a visible
   // table area.
   bool isPainted(const ui::Element& element) const;

@@ -102,6 +102,22 @@ TEST(PictureStore, UnknownIdIsReportedOnceAndGivesNoPicture) {
   EXPECT_EQ(reports.size(), 3u);
 }
 
+// A picture decoded ahead on a worker thread is the one decoded in place, pixel for
+// pixel; asking ahead for a small, a missing or an already decoded picture changes
+// nothing, and a missing one is still reported once, when it is drawn.
+TEST(PictureStore, DecodingAheadGivesTheSamePictures) {
+  std::vector<int> reports;
+  PictureStore ahead([&](int id) { reports.push_back(id); });
+  PictureStore inPlace;
+  const int ids[] = {design::kGreenTable, 62, 9999};
+  for (int id : ids) ahead.decodeAhead(id);
+  for (int id : ids) ahead.decodeAhead(id);  // twice: still one decode each
+  for (int id : ids) EXPECT_EQ(ahead.image(id), inPlace.image(id)) << id;
+  ahead.decodeAhead(design::kGreenTable);  // already decoded
+  EXPECT_EQ(ahead.image(design::kGreenTable), inPlace.image(design::kGreenTable));
+  EXPECT_EQ(reports, std::vector<int>{9999});
+}
+
 TEST(PictureStore, PlatformAnswersFromTheCompiledPictures) {
   QtPlatform platform;
   EXPECT_TRUE(platform.hasPicture(18));

@@ -113,6 +113,24 @@ TEST_F(WindowViewTest, DrawsVisibleElementsAndNothingOfHiddenOnes) {
   EXPECT_FALSE(sameIn(render(), withBelow, onWindow(above)));
 }
 
+// A paint of part of the window (the blink of a text box's caret) draws there what a
+// whole paint does: the elements it crosses, those it only touches, the table's edge.
+TEST_F(WindowViewTest, PaintingPartOfTheWindowDrawsWhatAWholePaintDrawsThere) {
+  model.imgBaopai.place(100, 100, 90, 120);
+  model.imgBaopai.pictureId = 5;
+  model.imgBaopai.stretch = true;
+  model.imgBaopai.visible = true;
+  model.Location.place(300, 300, 200, 30);
+  model.Location.text = u"正在连接";
+  const QImage whole = render();
+  for (const QRect& part :
+       {QRect(150, 150, 8, 16), QRect(100, 110, 20, 30), QRect(192, 170, 20, 20),
+        QRect(350, 315, 8, 16), QRect(0, 0, 30, 40), QRect(1020, 770, 20, 26)}) {
+    const QImage painted = view.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(painted, whole.copy(part)) << part.x() << "," << part.y();
+  }
+}
+
 TEST_F(WindowViewTest, ChineseTextIsDrawnWithRealGlyphs) {
   ui::Element& label = model.Location;
   label.place(300, 300, 200, 30);
