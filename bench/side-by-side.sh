@@ -25,7 +25,7 @@
 # /usr/bin/time (scripts/setup-debian.sh installs them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-30}"
 hands="${3:-10}"
 idle="${4:-30}"

@@ -144,7 +144,11 @@ void LobbyWindow::startClient() {
     note(QStringLiteral("%1  字段“%2”不能含有 $").arg(now(), unusable));
     return;
   }
-  const QString program = client_->text();
+  // The client runs in its own folder (it finds its sounds there), so a path relative to
+  // ours must be made whole first; a bare name is looked up on PATH.
+  const QString typed = client_->text();
+  const QString program =
+      typed.contains(QLatin1Char('/')) ? QFileInfo(typed).absoluteFilePath() : typed;
   qint64 pid = 0;
   // One argument: the client joins its arguments with spaces, and room names have spaces.
   if (!QProcess::startDetached(program, {clientCommandLine(fields)},

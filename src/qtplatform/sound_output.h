@@ -1,12 +1,21 @@
 #pragma once
 // The sound output under the platform interface: SDL2_mixer with a single channel, so
 // that a new sound cuts the one before it. A sound that plays once is loaded whole before
-// it plays, so a missing or unreadable file is a failure at once, and a play starts
-// without waiting for a decoder. A looping sound (the background tune, minutes long) is
-// streamed from its file instead: held whole it would take several megabytes once
-// converted to the output's format, and loading it would hold up the table's start. Its
-// header is still read at once, so a bad file fails as early.
+// it plays, so a play starts without waiting for a decoder. A looping sound (the
+// background tune, minutes long) is streamed from its file instead: held whole it would
+// take several megabytes once converted to the output's format, and loading it would
+// hold up the table's start.
+//
+// Opening the output (SDL's audio start, the sound server's connection) takes from a
+// dozen milliseconds to a tenth of a second, which the table's first frame would wait
+// for: it runs on a worker thread instead. What is asked for meanwhile is kept — the
+// last play with its volume, or a stop — and done as soon as the output is open. A
+// missing file is still a failure at once; a failure found later (the output would not
+// open, the kept file would not decode) is the answer of the next call.
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -20,17 +29,37 @@ class SoundOutput {
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 
-  // The default output of the system's sound server (SDL picks it; SDL_AUDIODRIVER
-  // overrides). True when it is open, also when it already was.
+  // Starts opening the default output of the system's sound server (SDL picks it;
+  // SDL_AUDIODRIVER overrides). True while it opens and once it is open; false when
+  // the last attempt failed, after which it tries again.
   bool open();
   bool play(const std::string& path, bool loop);
   bool stop();
   bool setVolume(int hundredthsOfDb);
 
- private:
-  void release();
+  // Waits until the output is open or has failed; true when open. For tests and for
+  // callers that need the device at once.
+  bool waitUntilOpen();
 
-  bool open_ = false;
+ private:
+  enum class State { Closed, Opening, Open, Failed };
+  struct KeptPlay {
+    std::string path;
+    bool loop = false;
+    std::optional<int> hundredthsOfDb;
+  };
+
+  void openOnWorker();
+  bool playNow(const std::string& path, bool loop);
+  void setVolumeNow(int hundredthsOfDb);
+  void release();
+  bool takeLateFailure();
+
+  std::mutex mutex_;
+  std::thread opener_;
+  State state_ = State::Closed;
+  std::optional<KeptPlay> kept_;  // asked for while the output opens
+  bool lateFailure_ = false;      // found on the worker, told at the next call
   Mix_Chunk* current_ = nullptr;
   Mix_Music* looping_ = nullptr;
 };

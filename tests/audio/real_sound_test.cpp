@@ -23,6 +23,7 @@
 
 #include "private_sound_server.h"
 #include "qtplatform/qt_platform.h"
+#include "qtplatform/sound_output.h"
 
 namespace quorral {
 namespace {
@@ -177,6 +178,51 @@ TEST_F(RealSound, ALoopedSoundRepeatsAndAMissingFileFailsAndSilencesTheOutput) {
   EXPECT_TRUE(rec.until([&](std::size_t w) { return Loudness(rec.samples, w) < 0.001; }))
       << "the sound before the failed play went on";
   EXPECT_TRUE(platform.soundSetVolume(-1000));  // no current sound: nothing to do
+}
+
+// The output opens on a worker thread; what is asked for in the meantime is kept. Each
+// step follows the open at once, so it usually lands while the output still opens (and
+// otherwise takes the direct way, with the same result).
+TEST_F(RealSound, WhatIsAskedForWhileTheOutputOpensIsDoneOnceItIsOpen) {
+  const std::string tone = Wave("tone.wav", kFirstTone, 8, kLoud);
+  Recorder& rec = *recorder;
+  {
+    // A play and a stop: nothing sounds.
+    SoundOutput output;
+    ASSERT_TRUE(output.open());
+    ASSERT_TRUE(output.play(tone, false));
+    ASSERT_TRUE(output.stop());
+    ASSERT_TRUE(output.waitUntilOpen());
+    rec.more(std::chrono::milliseconds(600));
+    for (std::size_t w = 0; w + kWindow <= rec.samples.size(); w += kWindow)
+      EXPECT_LT(Loudness(rec.samples, w), 0.001) << "a stopped sound at sample " << w;
+  }
+  {
+    // A play and a volume 20 dB down: the tone at a tenth of its amplitude.
+    SoundOutput output;
+    ASSERT_TRUE(output.open());
+    ASSERT_TRUE(output.play(tone, false));
+    ASSERT_TRUE(output.setVolume(-2000));
+    ASSERT_TRUE(rec.until([&](std::size_t w) { return Level(w, kFirstTone) > kLoud / 20; }))
+        << "the kept play was never heard";
+    rec.more(std::chrono::milliseconds(300));
+    EXPECT_NEAR(Level(rec.samples.size() - kWindow, kFirstTone), kLoud / 10, kLoud / 50);
+  }
+  {
+    // A file that is there but is no sound fails, at the latest at the next call.
+    const QString notWave = folder.filePath("text.wav");
+    QFile text(notWave);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a sound");
+    text.close();
+    SoundOutput output;
+    ASSERT_TRUE(output.open());
+    const bool played = output.play(notWave.toStdString(), false);
+    output.waitUntilOpen();
+    EXPECT_FALSE(played && output.stop()) << "the failure was never told";
+    EXPECT_TRUE(output.stop()) << "a failure is told once";
+    EXPECT_FALSE(output.play(folder.filePath("missing.wav").toStdString(), false));
+  }
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST_F(NetworkFault, ASlowLinkStillPlaysAHandToItsSettlement) {
   EXPECT_TRUE(clientSays(QStringLiteral("quorral trace: sound \\S*pk/sys1(21|50)\\.wav"), 120000))
       << clientLog_.toStdString();
   // The user's own plays may come late and be refused when the server's play clock has
-  // played for it meanwhile; the link itself holds.
+  // played for it meanwhile; the link itself holds. No play breaks the follow rule.
+  EXPECT_FALSE(serverLog_.contains(QStringLiteral("follow suit"))) << serverLog_.toStdString();
   EXPECT_FALSE(serverLog_.contains(QStringLiteral("closed conn=1"))) << serverLog_.toStdString();
   EXPECT_EQ(relay.connections(), 1);
   EXPECT_FALSE(clientEnding().match(clientLog_).hasMatch()) << clientLog_.toStdString();

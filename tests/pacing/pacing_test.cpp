@@ -125,8 +125,8 @@ TEST_F(ClientAgainstPacedServer, AWholeGameOnAutoPlay) {
   ASSERT_EQ(server_->gamesWon(), 1) << "hands settled: " << server_->handsSettled();
   EXPECT_GE(server_->handsSettled(), 4);
   EXPECT_EQ(connectionsOpened_, 1);
-  // Plays refused by the rules (the client's auto-play and the server disagree on a
-  // follow, docs/network-faults.md) are not the pacing's: only lost packets are.
+  // The client's plays and the server's rules agree: nothing it played was refused.
+  EXPECT_EQ(LogLines("refused conn=1 play"), 0u);
   EXPECT_EQ(LogLines("computer player stands in"), 0u);
   ExpectEverythingHandled();
   EXPECT_EQ(handled_[9], server_->handsSettled()) << "every settlement shown";
