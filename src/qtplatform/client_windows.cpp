@@ -106,7 +106,7 @@ void ClientWindows::wire(WindowView& view) {
 
 void ClientWindows::sync() {
   table_->sync();
-  for (WindowView* view : auxiliaries()) view->sync();
+  for (WindowView* view : auxiliaries()) view->syncWhileShown();
   for (auto& bubble : speakBoxes_) bubble->sync();
 }
 

@@ -272,17 +272,33 @@ QRectF WindowView::windowRect(const ui::Element& element) const {
   return r;
 }
 
-void WindowView::sync() {
+void WindowView::syncState() {
   // Qt reads "[*]" in a title as a marker; doubled, it stands for itself. The lobby finds
   // this window by the caption, character for character.
-  QString title = toQString(model_.caption);
-  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-  if (windowTitle() != title) setWindowTitle(title);
+  if (!applied_.valid || model_.caption != applied_.caption) {
+    applied_.caption = model_.caption;
+    QString title = toQString(model_.caption);
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title);
+  }
   // A window about to be shown: its large pictures decode on another core while the
   // window is mapped, instead of in its first paint.
   if (model_.visible && !applied_.visible) decodePicturesAhead();
   applyWindowState();
   applyRequests();
+}
+
+void WindowView::sync() {
+  syncState();
+  syncContents();
+}
+
+void WindowView::syncWhileShown() {
+  syncState();
+  if (applied_.visible) syncContents();
+}
+
+void WindowView::syncContents() {
   syncPages();
   syncTextBoxes();
   // Where the children go depends only on what the digest covers.

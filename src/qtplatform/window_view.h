@@ -52,6 +52,10 @@ class WindowView : public QWidget {
   // shape, cursor, the one-shot move and raise requests, the page views, the text boxes
   // and the key focus, and repaints when anything drawn has changed.
   void sync();
+  // The same for a window that is hidden most of the time, every pump tick: the window's
+  // own state always, what it shows only while it is shown (a window about to be shown
+  // gets all of it before its first paint).
+  void syncWhileShown();
 
   // The element that receives the mouse at a point of the window, or null: the topmost
   // visible and enabled one; table elements only inside the table area.
@@ -104,6 +108,8 @@ class WindowView : public QWidget {
   // The container the table elements are placed in ("Pic1"), when the model has one.
   const ui::Element* tableArea() const;
   void applyWindowState();
+  void syncState();     // caption, window state and requests
+  void syncContents();  // pages, text boxes, repaint and focus
   void applyRequests();
   void syncPages();
   void syncTextBoxes();
@@ -144,6 +150,7 @@ class WindowView : public QWidget {
     int opacity = 255;
     std::size_t shape = 0;
     ui::Cursor cursor = ui::Cursor::Default;
+    Text caption;
   } applied_;
   std::size_t drawn_ = 0;  // fingerprint of the model as last painted
 
