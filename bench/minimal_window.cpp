@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -36,6 +37,12 @@ class MinimalWindow : public QWidget {
         [this] {
           std::fprintf(stderr, "quorral: first frame %.1f ms after main()\n",
                        static_cast<double>(sinceMain_.nsecsElapsed()) / 1e6);
+          // The same moment on the system clock, for a start timed from before the process.
+          std::fprintf(
+              stderr, "quorral: first frame at %lld us of the system clock\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count()));
           QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);

@@ -11,8 +11,9 @@
 # 1. Start-up, RUNS pairs after 3 warm-up pairs, the two programs in turn (client, minimal,
 #    client, minimal, ...) so that a change in the machine's load hits both alike. Each
 #    is started with QUORRAL_EXIT_AFTER_FIRST_FRAME=1 and ends after its first frame,
-#    printing how long after main() that was; /usr/bin/time gives the whole process's
-#    wall time and its peak memory (maximum resident set). The client gets a player's
+#    printing how long after main() that was and the moment on the system clock, which
+#    the script takes from the moment just before it started the process; /usr/bin/time
+#    gives the whole process's wall time and its peak memory (maximum resident set). The client gets a player's
 #    command line whose proxy type (3) opens no connection.
 # 2. At the table: the reference server (computer players, --auto-threshold 1, short
 #    computer moves) and the lobby, which starts the client as a player would. Seated and
@@ -73,12 +74,17 @@ line='alice$bench$127.0.0.1$7000$Quorral 1号房$3$127.0.0.1$1080$$$0$$$'
 run_once() {
   local name="$1" out="$work/$1.runs"
   shift
+  local before
+  before="$(date +%s%6N)"
   QUORRAL_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f "time %e %M" -o "$work/time" "$@" 2>"$work/err" || true
-  local main wall peak
+  local main wall peak frame
   main="$(sed -n 's/^quorral: first frame \([0-9.]*\) ms after main()$/\1/p' "$work/err")"
+  frame="$(sed -n 's/^quorral: first frame at \([0-9]*\) us of the system clock$/\1/p' "$work/err")"
   read -r _ wall peak < <(grep "^time " "$work/time")
-  [ -n "$main" ] || { echo "side-by-side: $name printed no first frame" >&2; cat "$work/err" >&2; exit 1; }
-  awk -v w="$wall" -v m="$main" -v p="$peak" 'BEGIN { printf "%.1f %.1f %d\n", w * 1000, m, p }' >>"$out"
+  [ -n "$main" ] && [ -n "$frame" ] ||
+    { echo "side-by-side: $name printed no first frame" >&2; cat "$work/err" >&2; exit 1; }
+  awk -v w="$wall" -v m="$main" -v p="$peak" -v s=$((frame - before)) \
+    'BEGIN { printf "%.1f %.1f %d %.1f\n", w * 1000, m, p, s / 1000 }' >>"$out"
 }
 for _ in 1 2 3; do
   run_once warm "$client" "$line"
@@ -93,10 +99,15 @@ col() { awk -v c="$1" '{ print $c }' "$2" | median; }
 c_wall=$(col 1 "$work/client.runs") m_wall=$(col 1 "$work/minimal.runs")
 c_main=$(col 2 "$work/client.runs") m_main=$(col 2 "$work/minimal.runs")
 c_peak=$(col 3 "$work/client.runs") m_peak=$(col 3 "$work/minimal.runs")
-# /usr/bin/time gives the wall time in hundredths of a second only: the main() figure is
-# the finer one, and the target is read from it.
+c_start=$(col 4 "$work/client.runs") m_start=$(col 4 "$work/minimal.runs")
+# The target is read from the first row: from just before the process is started (the
+# shell's clock) to its first frame (the program's system clock), so loading the program
+# and its libraries counts. /usr/bin/time's wall time has hundredths of a second only and
+# includes the exit.
 echo "start-up, $runs pairs (medians; client / minimal):"
-printf '  main() to first frame:          %7.1f ms  %7.1f ms  ratio %s (target <= 1.30)\n' \
+printf '  process start to first frame:   %7.1f ms  %7.1f ms  ratio %s (target <= 1.30)\n' \
+  "$c_start" "$m_start" "$(ratio "$c_start" "$m_start")"
+printf '  main() to first frame:          %7.1f ms  %7.1f ms  ratio %s\n' \
   "$c_main" "$m_main" "$(ratio "$c_main" "$m_main")"
 printf '  process start to exit, wall:    %7.0f ms  %7.0f ms  ratio %s\n' \
   "$c_wall" "$m_wall" "$(ratio "$c_wall" "$m_wall")"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -39,9 +40,15 @@ int main(int argc, char** argv) {
     // For measuring start-up from outside: the client ends once its first frame is on
     // the screen, and says after how long in main().
     if (qEnvironmentVariableIntValue("QUORRAL_EXIT_AFTER_FIRST_FRAME") == 1) {
-      windows.table().onFirstFrame = [&sinceMain] {
+      windows.table().onFirstFrame = [&sinceMain, shown = windows.table().onFirstFrame] {
+        if (shown) shown();
         std::fprintf(stderr, "quorral: first frame %.1f ms after main()\n",
                      static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+        // The same moment on the system clock, for a start timed from before the process.
+        std::fprintf(stderr, "quorral: first frame at %lld us of the system clock\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count()));
         QCoreApplication::exit(0);
       };
     }

@@ -1,11 +1,15 @@
 #include "qtplatform/client_windows.h"
 
+#include <QTimer>
+
 #include "core/client_core.h"
 #include "qtplatform/qt_platform.h"
 
 namespace quorral {
 
 namespace {
+
+constexpr int kSoundHoldLimitMs = 2000;
 
 MouseEvent::Kind toKind(WindowView::MouseKind kind) {
   switch (kind) {
@@ -67,6 +71,12 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
   table.onPageLoaded = [this](const ui::Element&, bool ok) {
     platform_.deliver([this, ok] { core_.onPageLoaded(ok); });
   };
+
+  // The sound output opens once the table is on the screen, or after a while if it is
+  // not shown (a program starting minimised still plays its sounds).
+  platform.holdSound(true);
+  table.onFirstFrame = [this] { platform_.holdSound(false); };
+  QTimer::singleShot(kSoundHoldLimitMs, table_.get(), [this] { platform_.holdSound(false); });
 
   platform.setDialogParent(table_.get());
   platform.setSync([this] { sync(); });

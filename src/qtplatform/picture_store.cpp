@@ -1,6 +1,7 @@
 #include "qtplatform/picture_store.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QResource>
@@ -121,8 +122,19 @@ void PictureStore::decodeAhead(int id) {
       id, std::async(std::launch::async, [bytes = std::move(bytes)] { return decodeGif(bytes); }));
 }
 
+void PictureStore::finishDecoding() {
+  for (auto& [id, decoding] : decoding_) decoding.wait();
+}
+
 PictureStore& SharedPictures() {
   static PictureStore store;
+  // A decode still running when the application ends is waited for while Qt still stands;
+  // at static destruction its image plugins are already being taken down under it.
+  static const bool drainedAtExit = [] {
+    qAddPostRoutine([] { SharedPictures().finishDecoding(); });
+    return true;
+  }();
+  (void)drainedAtExit;
   return store;
 }
 

@@ -27,6 +27,8 @@ class PictureStore {
   // decoding on a worker thread now, and image() takes it from there, waiting for it if
   // need be. Small pictures decode faster than a thread starts: they are left to image().
   void decodeAhead(int id);
+  // Waits for every decode started ahead; their pictures stay for image().
+  void finishDecoding();
 
   // Every id compiled in, in increasing order.
   static std::vector<int> ids();

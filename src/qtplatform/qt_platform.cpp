@@ -344,8 +344,20 @@ bool QtPlatform::hasPicture(int id) {
 // --- sound
 
 bool QtPlatform::soundOpen() {
-  if (!sound_) sound_ = std::make_unique<SoundOutput>();
+  if (!sound_) {
+    sound_ = std::make_unique<SoundOutput>();
+    if (soundHeld_) sound_->holdOpening();
+  }
   return sound_->open();
+}
+
+void QtPlatform::holdSound(bool held) {
+  soundHeld_ = held;
+  if (!sound_) return;
+  if (held)
+    sound_->holdOpening();
+  else
+    sound_->letOpeningGo();
 }
 
 bool QtPlatform::soundPlay(const std::string& path, bool loop) {

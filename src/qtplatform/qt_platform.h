@@ -84,6 +84,9 @@ class QtPlatform final : public Platform {
   bool soundPlay(const std::string& path, bool loop) override;
   bool soundStop() override;
   bool soundSetVolume(int hundredthsOfDb) override;
+  // Holds the sound output's opening back until the table's first frame is shown (see
+  // SoundOutput::holdOpening); what the core plays meanwhile starts once it is open.
+  void holdSound(bool held);
 
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;
@@ -115,6 +118,7 @@ class QtPlatform final : public Platform {
   int connection_ = 0;  // counts the connections opened
   std::unique_ptr<QLockFile> instanceLock_;
   std::unique_ptr<SoundOutput> sound_;
+  bool soundHeld_ = false;
 
   int waitDepth_ = 0;  // > 0 while the core waits in processEvents or a message box
   std::exception_ptr pending_;

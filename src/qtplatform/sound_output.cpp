@@ -1,10 +1,10 @@
 #include "qtplatform/sound_output.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+
+#include "qtplatform/mixer_library.h"
 
 namespace quorral {
 
@@ -23,8 +23,8 @@ SoundOutput::~SoundOutput() {
   if (opener_.joinable()) opener_.join();
   if (state_ != State::Open) return;
   release();
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixer_->CloseAudio();
+  mixer_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SoundOutput::open() {
@@ -33,22 +33,46 @@ bool SoundOutput::open() {
   if (opener_.joinable()) opener_.join();  // a failed attempt's thread, long finished
   state_ = State::Opening;
   lateFailure_ = false;
-  opener_ = std::thread([this] { openOnWorker(); });
+  if (!held_) startOpener();
   return true;
 }
 
+void SoundOutput::startOpener() {
+  opener_ = std::thread([this] { openOnWorker(); });
+}
+
+void SoundOutput::holdOpening() {
+  std::lock_guard lock(mutex_);
+  held_ = true;
+}
+
+void SoundOutput::letOpeningGo() {
+  std::lock_guard lock(mutex_);
+  if (!held_) return;
+  held_ = false;
+  if (state_ == State::Opening && !opener_.joinable()) startOpener();
+}
+
 void SoundOutput::openOnWorker() {
-  // Qt owns the process's signals; the sound server sees the program under its own name.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorral");
-  bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (opened && Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    opened = false;
+  const MixerLibrary* mixer = LoadMixerLibrary();
+  bool opened = mixer != nullptr;
+  if (opened) {
+    // Qt owns the process's signals; the sound server sees the program under its own name.
+    mixer->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    mixer->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorral");
+    opened = mixer->InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (opened && mixer->OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
+      mixer->QuitSubSystem(SDL_INIT_AUDIO);
+      opened = false;
+    }
+    if (opened)
+      mixer->AllocateChannels(1);
+    else
+      std::fprintf(stderr, "quorral: no sound: %s\n", mixer->GetError());
   }
-  if (opened) Mix_AllocateChannels(1);
 
   std::lock_guard lock(mutex_);
+  mixer_ = mixer;
   state_ = opened ? State::Open : State::Failed;
   if (opened && kept_) {
     if (!playNow(kept_->path, kept_->loop))
@@ -60,6 +84,7 @@ void SoundOutput::openOnWorker() {
 }
 
 bool SoundOutput::waitUntilOpen() {
+  letOpeningGo();
   std::thread opener;
   {
     std::lock_guard lock(mutex_);
@@ -79,12 +104,12 @@ bool SoundOutput::takeLateFailure() {
 
 void SoundOutput::release() {
   // Halting waits for the mixer, so the chunk is no longer read when it is freed.
-  Mix_HaltChannel(kChannel);
-  if (current_ != nullptr) Mix_FreeChunk(current_);
+  mixer_->HaltChannel(kChannel);
+  if (current_ != nullptr) mixer_->FreeChunk(current_);
   current_ = nullptr;
   if (looping_ != nullptr) {
-    Mix_HaltMusic();
-    Mix_FreeMusic(looping_);
+    mixer_->HaltMusic();
+    mixer_->FreeMusic(looping_);
   }
   looping_ = nullptr;
 }
@@ -107,21 +132,21 @@ bool SoundOutput::play(const std::string& path, bool loop) {
 bool SoundOutput::playNow(const std::string& path, bool loop) {
   release();
   if (loop) {
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = mixer_->LoadMUS(path.c_str());
     if (music == nullptr) return false;
-    Mix_VolumeMusic(MIX_MAX_VOLUME);
-    if (Mix_PlayMusic(music, -1) != 0) {
-      Mix_FreeMusic(music);
+    mixer_->VolumeMusic(MIX_MAX_VOLUME);
+    if (mixer_->PlayMusic(music, -1) != 0) {
+      mixer_->FreeMusic(music);
       return false;
     }
     looping_ = music;
     return true;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = mixer_->LoadWAV(path.c_str());
   if (chunk == nullptr) return false;
-  Mix_Volume(kChannel, MIX_MAX_VOLUME);
-  if (Mix_PlayChannel(kChannel, chunk, 0) < 0) {
-    Mix_FreeChunk(chunk);
+  mixer_->Volume(kChannel, MIX_MAX_VOLUME);
+  if (mixer_->PlayChannel(kChannel, chunk, 0) < 0) {
+    mixer_->FreeChunk(chunk);
     return false;
   }
   current_ = chunk;
@@ -137,8 +162,8 @@ bool SoundOutput::stop() {
   }
   if (state_ != State::Open) return true;
   // A halted chunk plays from its start when it is played again: the rewind.
-  if (current_ != nullptr) Mix_HaltChannel(kChannel);
-  if (looping_ != nullptr) Mix_HaltMusic();
+  if (current_ != nullptr) mixer_->HaltChannel(kChannel);
+  if (looping_ != nullptr) mixer_->HaltMusic();
   return true;
 }
 
@@ -157,8 +182,8 @@ void SoundOutput::setVolumeNow(int hundredthsOfDb) {
   if (current_ == nullptr && looping_ == nullptr) return;
   const double gain = std::pow(10.0, hundredthsOfDb / 2000.0);  // amplitude of 1/100 dB
   const int volume = static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
-  if (current_ != nullptr) Mix_Volume(kChannel, volume);
-  if (looping_ != nullptr) Mix_VolumeMusic(volume);
+  if (current_ != nullptr) mixer_->Volume(kChannel, volume);
+  if (looping_ != nullptr) mixer_->VolumeMusic(volume);
 }
 
 }  // namespace quorral

@@ -22,6 +22,8 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace quorral {
 
+struct MixerLibrary;
+
 class SoundOutput {
  public:
   SoundOutput() = default;
@@ -37,8 +39,14 @@ class SoundOutput {
   bool stop();
   bool setVolume(int hundredthsOfDb);
 
+  // While held, an opening waits (what is asked for is kept all the same): loading the
+  // libraries and starting the device would compete with the program's own start for
+  // the processor and for the dynamic loader. Letting go starts an opening that waited.
+  void holdOpening();
+  void letOpeningGo();
+
   // Waits until the output is open or has failed; true when open. For tests and for
-  // callers that need the device at once.
+  // callers that need the device at once (a held opening starts).
   bool waitUntilOpen();
 
  private:
@@ -49,6 +57,7 @@ class SoundOutput {
     std::optional<int> hundredthsOfDb;
   };
 
+  void startOpener();
   void openOnWorker();
   bool playNow(const std::string& path, bool loop);
   void setVolumeNow(int hundredthsOfDb);
@@ -56,8 +65,10 @@ class SoundOutput {
   bool takeLateFailure();
 
   std::mutex mutex_;
+  const MixerLibrary* mixer_ = nullptr;  // loaded by the first opening
   std::thread opener_;
   State state_ = State::Closed;
+  bool held_ = false;
   std::optional<KeptPlay> kept_;  // asked for while the output opens
   bool lateFailure_ = false;      // found on the worker, told at the next call
   Mix_Chunk* current_ = nullptr;

@@ -209,6 +209,23 @@ TEST_F(RealSound, WhatIsAskedForWhileTheOutputOpensIsDoneOnceItIsOpen) {
     EXPECT_NEAR(Level(rec.samples.size() - kWindow, kFirstTone), kLoud / 10, kLoud / 50);
   }
   {
+    // A held opening waits, the play kept; let go, the output opens and the play sounds.
+    SoundOutput output;
+    output.holdOpening();
+    ASSERT_TRUE(output.open());
+    ASSERT_TRUE(output.play(tone, false));
+    // From the end of the last block's tone, which the recording still carries.
+    const std::optional<std::size_t> quiet =
+        rec.until([&](std::size_t w) { return Loudness(rec.samples, w) < 0.001; });
+    ASSERT_TRUE(quiet);
+    rec.more(std::chrono::milliseconds(500));
+    for (std::size_t w = *quiet; w + kWindow <= rec.samples.size(); w += kWindow)
+      EXPECT_LT(Loudness(rec.samples, w), 0.001) << "a held output sounded at sample " << w;
+    output.letOpeningGo();
+    EXPECT_TRUE(rec.until([&](std::size_t w) { return Level(w, kFirstTone) > kLoud / 2; }))
+        << "the play kept while held was never heard";
+  }
+  {
     // A file that is there but is no sound fails, at the latest at the next call.
     const QString notWave = folder.filePath("text.wav");
     QFile text(notWave);

@@ -52,7 +52,9 @@ class SoundSettingsViewTest : public ::testing::Test {
   }
   void Keep(const QImage& shot, const char* name) {
     const QString folder = qEnvironmentVariable("QUORRAL_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) EXPECT_TRUE(shot.save(QDir(folder).filePath(name)));
+    if (!folder.isEmpty()) {
+      EXPECT_TRUE(shot.save(QDir(folder).filePath(name)));
+    }
   }
 
   SampleTable client{{1280, 1024}};
