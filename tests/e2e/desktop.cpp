@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "child_process.h"
+#include "lobbylink/lobby_link.h"
 
 namespace quorral::testing {
 
@@ -49,6 +50,19 @@ QStringList lobbyMessagesIn(const QString& logPath) {
     if (m.hasMatch()) messages << m.captured(1);
   }
   return messages;
+}
+
+QString askTable(int request, const QString& lobbyLog) {
+  const qsizetype heard = lobbyMessagesIn(lobbyLog).size();
+  const lobbylink::WindowId table = lobbylink::findWindow("Quorral");
+  EXPECT_NE(table, 0u) << "no table window";
+  EXPECT_TRUE(lobbylink::postMessage(table, request));
+  QStringList now;
+  waitFor([&] {
+    now = lobbyMessagesIn(lobbyLog);
+    return now.size() > heard;
+  });
+  return now.size() > heard ? now[heard] : QString();
 }
 
 std::set<pid_t> childrenOfThisProcess() {

@@ -32,6 +32,9 @@ QRegularExpressionMatch waitForLine(QProcess* process, QString& output,
 // The message numbers a lobby started with --log FILE has received from the table, in
 // order (each line of the file is "time number"); empty while the file does not exist.
 QStringList lobbyMessagesIn(const QString& logPath);
+// Posts a request to the table window ("Quorral") and waits for the lobby that keeps
+// its log at lobbyLog to hear the next message; that message, or empty.
+QString askTable(int request, const QString& lobbyLog);
 
 // The processes of this process's own, by pid.
 std::set<pid_t> childrenOfThisProcess();

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 
 #include "desktop.h"
-#include "lobbylink/lobby_link.h"
 
 namespace quorral::testing {
 namespace {
@@ -32,19 +31,7 @@ class LeaveAndSitDownAgain : public Desktop {
   }
   // The messages the lobby received from the table, in order.
   QStringList lobbyHeard() const { return lobbyMessagesIn(lobbyLog_); }
-  // Posts a request to the table and waits for the lobby to hear the next message.
-  QString ask(int request) {
-    const qsizetype heard = lobbyHeard().size();
-    const lobbylink::WindowId table = lobbylink::findWindow("Quorral");
-    EXPECT_NE(table, 0u) << "no table window";
-    EXPECT_TRUE(lobbylink::postMessage(table, request));
-    QStringList now;
-    waitFor([&] {
-      now = lobbyHeard();
-      return now.size() > heard;
-    });
-    return now.size() > heard ? now[heard] : QString();
-  }
+  QString ask(int request) { return askTable(request, lobbyLog_); }
   bool clientRunning() const { return !adoptedChildren().empty(); }
 
   QProcess* server_ = nullptr;

@@ -11,7 +11,6 @@
 #include <QThread>
 
 #include "desktop.h"
-#include "lobbylink/lobby_link.h"
 #include "slow_relay.h"
 
 namespace quorral::testing {
@@ -57,30 +56,8 @@ class NetworkFault : public Desktop {
     return waitForLine(lobby_, clientLog_, QRegularExpression(pattern), limitMs).hasMatch();
   }
   // The messages the lobby received from the table, in order.
-  QStringList lobbyHeard() const {
-    QFile file(lobbyLog_);
-    QStringList messages;
-    if (!file.open(QIODevice::ReadOnly)) return messages;
-    const QRegularExpression line(QStringLiteral("^\\S+\\s+(\\d+)$"));
-    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n')) {
-      const auto m = line.match(text.trimmed());
-      if (m.hasMatch()) messages << m.captured(1);
-    }
-    return messages;
-  }
-  // Posts a request to the table and waits for the lobby to hear the next message.
-  QString ask(int request) {
-    const qsizetype heard = lobbyHeard().size();
-    const lobbylink::WindowId table = lobbylink::findWindow("Quorral");
-    EXPECT_NE(table, 0u) << "no table window";
-    EXPECT_TRUE(lobbylink::postMessage(table, request));
-    QStringList now;
-    waitFor([&] {
-      now = lobbyHeard();
-      return now.size() > heard;
-    });
-    return now.size() > heard ? now[heard] : QString();
-  }
+  QStringList lobbyHeard() const { return lobbyMessagesIn(lobbyLog_); }
+  QString ask(int request) { return askTable(request, lobbyLog_); }
 
   // The client's line when it ends with a reason.
   static QRegularExpression clientEnding() {
