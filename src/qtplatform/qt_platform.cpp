@@ -18,7 +18,6 @@
 #include "core/client_core.h"
 #include "lobbylink/lobby_link.h"
 #include "qtplatform/picture_store.h"
-#include "qtplatform/sound_output.h"
 
 namespace quorral {
 
@@ -344,32 +343,26 @@ bool QtPlatform::hasPicture(int id) {
 // --- sound
 
 bool QtPlatform::soundOpen() {
-  if (!sound_) {
-    sound_ = std::make_unique<SoundOutput>();
-    if (soundHeld_) sound_->holdOpening();
-  }
-  return sound_->open();
+  return sound_.open();
 }
 
 void QtPlatform::holdSound(bool held) {
-  soundHeld_ = held;
-  if (!sound_) return;
   if (held)
-    sound_->holdOpening();
+    sound_.holdOpening();
   else
-    sound_->letOpeningGo();
+    sound_.letOpeningGo();
 }
 
 bool QtPlatform::soundPlay(const std::string& path, bool loop) {
-  return sound_ && sound_->play(path, loop);
+  return sound_.play(path, loop);
 }
 
 bool QtPlatform::soundStop() {
-  return !sound_ || sound_->stop();
+  return sound_.stop();
 }
 
 bool QtPlatform::soundSetVolume(int hundredthsOfDb) {
-  return !sound_ || sound_->setVolume(hundredthsOfDb);
+  return sound_.setVolume(hundredthsOfDb);
 }
 
 ForeignWindow QtPlatform::findWindow(const Text& title) {

@@ -17,13 +17,13 @@
 #include <optional>
 
 #include "base/platform.h"
+#include "qtplatform/sound_output.h"
 
 class QMessageBox;
 
 namespace quorral {
 
 class ClientCore;
-class SoundOutput;
 
 class QtPlatform final : public Platform {
  public:
@@ -117,8 +117,7 @@ class QtPlatform final : public Platform {
   bool closingLocally_ = false;
   int connection_ = 0;  // counts the connections opened
   std::unique_ptr<QLockFile> instanceLock_;
-  std::unique_ptr<SoundOutput> sound_;
-  bool soundHeld_ = false;
+  SoundOutput sound_;  // opens nothing until the core asks
 
   int waitDepth_ = 0;  // > 0 while the core waits in processEvents or a message box
   std::exception_ptr pending_;
