@@ -127,7 +127,7 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
                            || name == "--deal-file"
                            || name == "--start-dealer" || name == "--hands"
                            || name == "--reconnect-grace-s" || name == "--person-coins"
-                           || name == "--fault";
+                           || name == "--fault" || name == "--refuse-play";
         if (!known)
             return failure("unknown option " + std::string(args[i]));
         const std::optional<std::string_view> text = value();
@@ -223,6 +223,12 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
                 return failure("--person-coins must be a non-negative whole number, not \""
                                + std::string(*text) + "\"");
             options.personCoins = *coins;
+        } else if (name == "--refuse-play") {
+            const auto nth = parseNumber<int>(*text);
+            if (!nth || *nth < 1)
+                return failure("--refuse-play must be a number from 1 up, not \""
+                               + std::string(*text) + "\"");
+            options.refusePlay = *nth;
         } else if (name == "--fault") {
             auto plan = session::parseFault(*text);
             if (auto* problem = std::get_if<std::string>(&plan))
@@ -286,6 +292,9 @@ std::string serverUsage()
            "  --fault PHASE:KIND[:S]  test mode: once, hurt the first person's connection\n"
            "                          at deal|calling|kitty|trick|end with close|reset|\n"
            "                          stall (S seconds, default 10); may be repeated\n"
+           "  --refuse-play N         test mode: refuse the Nth play a person sends, as\n"
+           "                          if it were illegal (the server then plays for the\n"
+           "                          seat)\n"
            "  --quiet                 do not log connections and packets\n"
            "  --dump-login-hex        log the shape of each login (never its secret)\n"
            "  --help                  show this help\n";

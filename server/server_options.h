@@ -58,6 +58,9 @@ struct ServerOptions {
     std::int64_t personCoins = 20'000;
     // Fault injection for tests, each fired once.
     std::vector<session::FaultPlan> faults;
+    // Test mode: the Nth play a person sends (counted from 1 over the server's
+    // life) is refused whatever it is, as if the judge had found it illegal.
+    int refusePlay = 0;
 };
 
 struct ParsedOptions {

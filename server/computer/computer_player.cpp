@@ -113,10 +113,11 @@ rules::Cards chooseFollow(const SeatView& view)
     const rules::Cards& lead = view.trick().front().cards;
     const rules::Cards& hand = view.hand();
     const auto legal = [&](const rules::Cards& play) {
-        return rules::checkFollow(lead, play, hand, trump).ok();
+        return rules::checkFollow(lead, play, hand, trump, view.followerRules()).ok();
     };
     const rules::Cards low =
-        rules::buildFollow(hand, lead, trump, rules::cheapest(trump), rules::cheapest(trump));
+        rules::buildFollow(hand, lead, trump, rules::cheapest(trump), rules::cheapest(trump),
+                           view.followerRules());
 
     std::vector<rules::Cards> plays;
     for (const TrickPlay& each : view.trick())
@@ -135,7 +136,8 @@ rules::Cards chooseFollow(const SeatView& view)
             });
         if (last || isTopCard(view, top)) {
             const rules::Cards generous = rules::buildFollow(
-                hand, lead, trump, rules::pointsFirst(trump), rules::pointsFirst(trump));
+                hand, lead, trump, rules::pointsFirst(trump), rules::pointsFirst(trump),
+                view.followerRules());
             if (legal(generous))
                 return generous;
         }
@@ -156,9 +158,11 @@ rules::Cards chooseFollow(const SeatView& view)
             return (rules::isTrump(card, trump) ? 0 : 1000) + rules::strength(card, trump);
         };
         candidates.push_back(
-            rules::buildFollow(hand, lead, trump, rules::strongest(trump), rules::cheapest(trump)));
+            rules::buildFollow(hand, lead, trump, rules::strongest(trump), rules::cheapest(trump),
+                               view.followerRules()));
         candidates.push_back(
-            rules::buildFollow(hand, lead, trump, rules::cheapest(trump), trumpsFirst));
+            rules::buildFollow(hand, lead, trump, rules::cheapest(trump), trumpsFirst,
+                               view.followerRules()));
     }
     for (const rules::Cards& candidate : candidates) {
         if (!legal(candidate) || !wins(view, candidate))

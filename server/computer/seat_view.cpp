@@ -50,6 +50,10 @@ void SeatView::see(const game::Event& event)
                 declarer_ = called.caller;
                 trump_.trumpSuit = called.suit;
                 dealer_ = called.dealer;
+                lastNamed_ = called.caller;
+                if (called.caller == seat_)
+                    ownCall_ = called.suit;
+                updateFollowerRules();
             },
             [this](const game::CallingOver&) {
                 stage_ = Stage::Answering;
@@ -58,16 +62,26 @@ void SeatView::see(const game::Event& event)
             [this](const game::Countered& countered) {
                 declarer_ = countered.counterer;
                 trump_.trumpSuit = countered.suit;
+                lastNamed_ = countered.counterer;
+                if (countered.counterer == seat_)
+                    ownCall_ = countered.suit;
+                updateFollowerRules();
             },
             [this](const game::KittyTrumpMode& mode) {
                 kittyTrump_ = true;
+                kittyTrumpCard_ = mode.shown;
                 trump_.trumpSuit = mode.suit;
                 dealer_ = mode.taker;
+                lastNamed_ = mode.taker;
+                updateFollowerRules();
             },
             [this](const game::KittyTaken& taken) {
                 stage_ = Stage::Kitty;
                 buriedHere_.clear();
                 kittyHolder_ = taken.taker;
+                if (kittyTrump_ && !kittyTakenUp_ && taken.taker == seat_)
+                    follower_.kittyTrumpCard = kittyTrumpCard_;
+                kittyTakenUp_ = true;
                 if (taken.taker == seat_)
                     hand_.insert(hand_.end(), taken.cards.begin(), taken.cards.end());
             },
@@ -94,6 +108,11 @@ void SeatView::see(const game::Event& event)
             [this](const game::HandSettled&) { stage_ = Stage::Over; },
         },
         event);
+}
+
+void SeatView::updateFollowerRules()
+{
+    follower_.ownCallSuit = lastNamed_ == seat_ ? ownCall_.value_or(rules::kNoSuit) : rules::kNoSuit;
 }
 
 void SeatView::resume(const rules::Cards& hand, bool dealShown, bool answered)

@@ -41,6 +41,8 @@ public:
     int dealer() const { return dealer_; }
     std::optional<int> declarer() const { return declarer_; }
     bool kittyTrump() const { return kittyTrump_; }
+    // What this seat counts differently when it follows (see HandMachine).
+    const rules::FollowerRules& followerRules() const { return follower_; }
     int kittyHolder() const { return kittyHolder_; }
     bool dealShownSent() const { return dealShownSent_; }
     bool answered() const { return answered_; }
@@ -53,6 +55,8 @@ public:
     bool isPartner(int seat) const { return seat != seat_ && seat % 2 == seat_ % 2; }
 
 private:
+    void updateFollowerRules();
+
     int seat_;
     Stage stage_ = Stage::Waiting;
     rules::Cards hand_;
@@ -60,6 +64,11 @@ private:
     int dealer_ = 0;
     std::optional<int> declarer_;
     bool kittyTrump_ = false;
+    rules::Card kittyTrumpCard_{};
+    bool kittyTakenUp_ = false;
+    std::optional<int> lastNamed_;
+    std::optional<rules::Suit> ownCall_;
+    rules::FollowerRules follower_;
     int kittyHolder_ = 0;
     bool dealShownSent_ = false;
     bool answered_ = false;

@@ -117,21 +117,43 @@ Outcome HandMachine::advance(std::int64_t nowMs)
         case Phase::Countering:
             startPlay(outcome);
             break;
-        case Phase::Playing: {
-            const rules::Cards& cards = hand(turn_);
-            const rules::Cards choice =
-                trick_.empty() ? rules::cheapestLead(cards, trump_)
-                               : rules::buildFollow(cards, trick_.front(), trump_,
-                                                    rules::cheapest(trump_),
-                                                    rules::cheapest(trump_));
-            play(turn_, choice, outcome);
+        case Phase::Playing:
+            playTurnByClock(outcome);
             break;
-        }
         default:
             break;
         }
     }
     return outcome;
+}
+
+Outcome HandMachine::playForTurn()
+{
+    if (phase_ != Phase::Playing)
+        return refuse("no cards are being played");
+    Outcome outcome;
+    playTurnByClock(outcome);
+    return outcome;
+}
+
+void HandMachine::playTurnByClock(Outcome& outcome)
+{
+    const rules::Cards& cards = hand(turn_);
+    const rules::Cards choice =
+        trick_.empty() ? rules::cheapestLead(cards, trump_)
+                       : rules::buildFollow(cards, trick_.front(), trump_, rules::cheapest(trump_),
+                                            rules::cheapest(trump_), followerRules(turn_));
+    play(turn_, choice, outcome);
+}
+
+rules::FollowerRules HandMachine::followerRules(int seat) const
+{
+    rules::FollowerRules follower;
+    if (firstKittyTaker_ == seat)
+        follower.kittyTrumpCard = kittyTrumpCard_;
+    if (lastNamed_ == seat)
+        follower.ownCallSuit = ownCall_.at(static_cast<std::size_t>(seat)).value_or(rules::kNoSuit);
+    return follower;
 }
 
 Outcome HandMachine::onDealing(int seat, const Action& action)
@@ -271,6 +293,8 @@ std::string HandMachine::counterProblem(int seat, rules::Suit suit) const
 void HandMachine::standCall(int seat, rules::Suit suit, Outcome& outcome)
 {
     declarer_ = seat;
+    lastNamed_ = seat;
+    ownCall_[static_cast<std::size_t>(seat)] = suit;
     trump_.trumpSuit = suit;
     if (setup_.firstHand)
         dealer_ = seat;
@@ -280,6 +304,8 @@ void HandMachine::standCall(int seat, rules::Suit suit, Outcome& outcome)
 void HandMachine::standCounter(int seat, rules::Suit suit, Outcome& outcome)
 {
     declarer_ = seat;
+    lastNamed_ = seat;
+    ownCall_[static_cast<std::size_t>(seat)] = suit;
     trump_.trumpSuit = suit;
     ++counters_;
     countersShown_[static_cast<std::size_t>(seat)] |= counterBit(suit);
@@ -304,6 +330,8 @@ void HandMachine::finishCalling(Outcome& outcome)
             dealer_ = shown.id % rules::kSeats;
         trump_.trumpSuit = shown.suit;
         kittyTrump_ = true;
+        kittyTrumpCard_ = shown;
+        lastNamed_ = dealer_;
         outcome.events.push_back({kEveryone, KittyTrumpMode{dealer_, shown.suit, shown}});
     }
     giveKitty(dealer_, outcome);
@@ -312,6 +340,8 @@ void HandMachine::finishCalling(Outcome& outcome)
 void HandMachine::giveKitty(int taker, Outcome& outcome)
 {
     kittyHolder_ = taker;
+    if (kittyTrump_ && !firstKittyTaker_)
+        firstKittyTaker_ = taker;
     rules::Cards& cards = hands_[static_cast<std::size_t>(taker)];
     cards.insert(cards.end(), kitty_.begin(), kitty_.end());
     phase_ = Phase::Kitty;
@@ -369,7 +399,7 @@ std::string HandMachine::play(int seat, const rules::Cards& cards, Outcome& outc
             }
         }
     } else if (const rules::Check check = rules::checkFollow(trick_.front(), cards, hand(seat),
-                                                             trump_);
+                                                             trump_, followerRules(seat));
                !check.ok()) {
         return check.problem;
     }

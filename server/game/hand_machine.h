@@ -57,6 +57,9 @@ public:
     // Carries out what the clocks decide: the end of the answer and counter
     // rounds, an automatic burial, an automatic play.
     Outcome advance(std::int64_t nowMs);
+    // Makes at once the play the clock would make for the seat to move when
+    // its time runs out; refused outside play.
+    Outcome playForTurn();
 
     Phase phase() const { return phase_; }
     const rules::Cards& hand(int seat) const;
@@ -65,6 +68,10 @@ public:
     int kittyHolder() const { return kittyHolder_; }
     // Whose call or counter stands.
     std::optional<int> declarer() const { return declarer_; }
+    // What the seat counts differently when it follows: the kitty-trump card
+    // when it took the kitty up first in a hand nobody called, and its own
+    // call suit while its call or counter is the last one announced.
+    rules::FollowerRules followerRules(int seat) const;
     // The seat whose play is awaited.
     int turn() const { return turn_; }
     // The plays of the trick under way, the lead first.
@@ -101,6 +108,7 @@ private:
     void startCountering();
     void startPlay(Outcome& outcome);
     std::string play(int seat, const rules::Cards& cards, Outcome& outcome);
+    void playTurnByClock(Outcome& outcome);
     void settle(int lastWinner, Outcome& outcome);
     bool isAttacker(int seat) const;
     void startClock(std::int64_t durationMs);
@@ -114,6 +122,13 @@ private:
     std::optional<int> declarer_;
     int counters_ = 0;
     bool kittyTrump_ = false;
+    // In kitty-trump mode: who took the kitty up first, and the turned-up card.
+    std::optional<int> firstKittyTaker_;
+    rules::Card kittyTrumpCard_{};
+    // The seat named by the last call, counter or kitty-trump announcement,
+    // and each seat's last call or counter suit this hand.
+    std::optional<int> lastNamed_;
+    std::array<std::optional<rules::Suit>, 4> ownCall_{};
     std::array<bool, 4> dealShown_{};
     std::array<bool, 4> answered_{};
     // Per seat, the counters it has shown: a suit bit, or 0x10 for the jokers.

@@ -46,6 +46,17 @@ HandMachine::Outcome Match::apply(int seat, const Action& action)
     return outcome;
 }
 
+HandMachine::Outcome Match::playFor(int seat)
+{
+    if (!handRunning() || hand_->phase() != Phase::Playing || hand_->turn() != seat)
+        return {false, "not this seat's turn to play", {}};
+    HandMachine::Outcome outcome = hand_->playForTurn();
+    std::vector<Outgoing> routed;
+    route(outcome.events, routed);
+    outcome.events = std::move(routed);
+    return outcome;
+}
+
 std::vector<Outgoing> Match::advance(std::int64_t nowMs)
 {
     now_ = std::max(now_, nowMs);

@@ -38,6 +38,10 @@ public:
     std::vector<Outgoing> startHandIfReady(std::int64_t nowMs);
     // A person's move.
     HandMachine::Outcome apply(int seat, const Action& action);
+    // The play the seat's clock would make, made at once: for a person whose
+    // own play the hand refused, so that the seat's cards and what its client
+    // shows never part. Refused when it is not that seat's turn to play.
+    HandMachine::Outcome playFor(int seat);
     // Runs the clocks and the computer players up to nowMs.
     std::vector<Outgoing> advance(std::int64_t nowMs);
 

@@ -47,7 +47,7 @@ CardPreference pointsFirst(const TrumpContext& trump)
 
 Cards buildFollow(std::span<const Card> hand, std::span<const Card> lead,
                   const TrumpContext& trump, const CardPreference& ledGroupOrder,
-                  const CardPreference& otherOrder)
+                  const CardPreference& otherOrder, const FollowerRules& follower)
 {
     Cards chosen;
     if (lead.empty())
@@ -56,7 +56,7 @@ Cards buildFollow(std::span<const Card> hand, std::span<const Card> lead,
     Cards held;
     Cards others;
     for (const Card card : hand)
-        (groupOf(card, trump) == group ? held : others).push_back(card);
+        (followGroupOf(card, trump, follower) == group ? held : others).push_back(card);
 
     int leadPairs = 0;
     for (const Unit& unit : splitIntoUnits(lead, trump))

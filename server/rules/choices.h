@@ -27,7 +27,7 @@ CardPreference pointsFirst(const TrumpContext& trump);
 // the led group's cards, then the rest, each step in the given order.
 Cards buildFollow(std::span<const Card> hand, std::span<const Card> lead,
                   const TrumpContext& trump, const CardPreference& ledGroupOrder,
-                  const CardPreference& otherOrder);
+                  const CardPreference& otherOrder, const FollowerRules& follower = {});
 
 // The cheapest single card to lead.
 Cards cheapestLead(std::span<const Card> hand, const TrumpContext& trump);

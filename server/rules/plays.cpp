@@ -56,7 +56,8 @@ Check checkLead(std::span<const Card> cards, const TrumpContext& trump)
 }
 
 Check checkFollow(std::span<const Card> lead, std::span<const Card> follow,
-                  std::span<const Card> hand, const TrumpContext& trump)
+                  std::span<const Card> hand, const TrumpContext& trump,
+                  const FollowerRules& follower)
 {
     if (lead.empty())
         return {"nothing to follow"};
@@ -65,9 +66,19 @@ Check checkFollow(std::span<const Card> lead, std::span<const Card> follow,
     if (!containsAll(hand, follow))
         return {"cards not in hand"};
     const SuitGroup group = groupOf(lead.front(), trump);
-    const Cards held = inGroup(hand, group, trump);
-    const Cards played = inGroup(follow, group, trump);
-    if (played.size() < std::min(follow.size(), held.size()))
+    const auto inLedGroup = [&](Card card) {
+        return followGroupOf(card, trump, follower) == group;
+    };
+    // The rank played of the follower's own call suit may stand in for that
+    // suit, but a hand holding it still owes the suit's other cards.
+    const auto countsAsLed = [&](Card card) {
+        return inLedGroup(card)
+               || (group != kTrumps && group == follower.ownCallSuit && card.suit == group
+                   && card.rank == trump.rankPlayed && follower.kittyTrumpCard != card);
+    };
+    const auto held = std::count_if(hand.begin(), hand.end(), inLedGroup);
+    const auto played = std::count_if(follow.begin(), follow.end(), countsAsLed);
+    if (played < std::min(static_cast<std::ptrdiff_t>(follow.size()), held))
         return {"follow suit with every card of the led suit you hold"};
     // The shape decides who wins the trick, not what may be played: a pair may be
     // followed by any two cards of the led group, as the client's own check allows.

@@ -24,9 +24,12 @@ Check checkLead(std::span<const Card> cards, const TrumpContext& trump);
 
 // A follow has as many cards as the lead and holds as many of the led group
 // as the hand has (all of them when fewer). Pairs need not be followed by
-// pairs, nor runs by runs: the shape only decides who wins the trick.
+// pairs, nor runs by runs: the shape only decides who wins the trick. The
+// follower's own rules (FollowerRules) decide the group of the kitty-trump
+// card, and let the rank played of the own call suit count as that suit.
 Check checkFollow(std::span<const Card> lead, std::span<const Card> follow,
-                  std::span<const Card> hand, const TrumpContext& trump);
+                  std::span<const Card> hand, const TrumpContext& trump,
+                  const FollowerRules& follower = {});
 
 // Whether a legal lead has several units and so must be checked as a throw.
 bool isThrow(std::span<const Card> lead, const TrumpContext& trump);

@@ -25,6 +25,13 @@ SuitGroup groupOf(Card card, const TrumpContext& trump)
     return isTrump(card, trump) ? kTrumps : card.suit;
 }
 
+SuitGroup followGroupOf(Card card, const TrumpContext& trump, const FollowerRules& follower)
+{
+    if (follower.kittyTrumpCard == card)
+        return kTrumps;
+    return groupOf(card, trump);
+}
+
 int strength(Card card, const TrumpContext& trump)
 {
     if (card.rank == kBigJoker)

@@ -2,6 +2,7 @@
 
 #include "rules/card.h"
 
+#include <optional>
 #include <vector>
 
 namespace quorral::server::rules {
@@ -23,6 +24,23 @@ inline constexpr SuitGroup kTrumps = 0x10;
 
 bool isTrump(Card card, const TrumpContext& trump);
 SuitGroup groupOf(Card card, const TrumpContext& trump);
+
+// What one player counts differently from the table when following, as the
+// player's own client does:
+// - the kitty-trump card: in a hand nobody called, the kitty's turned-up card
+//   stays a trump for the player who first took the kitty up, also after a
+//   counter has changed the trump (or taken the trump suit away);
+// - the rank played in the suit of the player's own call, while that call is
+//   the last one, follows that suit.
+// Only the follow rules see these: a lead, a throw and who wins a trick go by
+// the cards' own groups.
+struct FollowerRules {
+    std::optional<Card> kittyTrumpCard;
+    Suit ownCallSuit = kNoSuit;
+};
+
+// The group a follower's card counts in when the follow is checked.
+SuitGroup followGroupOf(Card card, const TrumpContext& trump, const FollowerRules& follower);
 
 // Card order as one number, higher beats lower, meaningful between cards of
 // one group (and any trump beats any plain card):

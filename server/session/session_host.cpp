@@ -429,9 +429,25 @@ void SessionHost::handleAction(ConnectionId id, Connection& connection,
     const bool caughtUp = connection.catchUpUntil && dealShown;
     if (caughtUp)
         finishCatchUp(id, connection);
-    const game::HandMachine::Outcome outcome = match_.apply(seat, *action);
-    if (!outcome.accepted)
-        return refuseAction(id, what, outcome.reason);
+    const bool isPlay = std::holds_alternative<game::Play>(*action);
+    const bool refusedForTest = isPlay && ++playsReceived_ == options_.refusePlay;
+    const game::HandMachine::Outcome outcome =
+        refusedForTest ? game::HandMachine::Outcome{false, "refused by --refuse-play", {}}
+                       : match_.apply(seat, *action);
+    if (!outcome.accepted) {
+        refuseAction(id, what, outcome.reason);
+        // A refused play at the seat's turn is replaced at once by the play its clock
+        // would make: the client has taken its cards off the hand, and puts them back
+        // when the table shows the seat playing others.
+        if (isPlay) {
+            const game::HandMachine::Outcome replaced = match_.playFor(seat);
+            if (replaced.accepted) {
+                log_("played for seat=" + seatText(seat) + " instead");
+                deliver(replaced.events);
+            }
+        }
+        return;
+    }
     if (dealShown && !caughtUp)
         armDealFault(seat);
     deliver(outcome.events);

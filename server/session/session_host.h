@@ -213,6 +213,8 @@ private:
     ConnectionId nextId_ = 1;
     std::int64_t now_ = 0;
     std::size_t computerRefusalsReported_ = 0;
+    // People's plays received, for the --refuse-play test mode.
+    int playsReceived_ = 0;
 };
 
 } // namespace quorral::server::session

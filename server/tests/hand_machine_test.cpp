@@ -96,7 +96,7 @@ Play cheapestMove(const HandMachine& hand)
     if (hand.trick().empty())
         return Play{ids(rules::cheapestLead(cards, trump))};
     return Play{ids(rules::buildFollow(cards, hand.trick().front(), trump, rules::cheapest(trump),
-                                       rules::cheapest(trump)))};
+                                       rules::cheapest(trump), hand.followerRules(hand.turn())))};
 }
 
 HandMachine::Outcome playOut(HandMachine& hand)
@@ -303,6 +303,9 @@ TEST(HandMachine, TricksThrowsAndTheSettlement)
 
     expectRefused(hand, 1, Play{{c(4, 10).id}}, "follow suit");
     expectRefused(hand, 1, Play{{c(8, 13).id, c(8, 12).id}}, "as many as the lead");
+    expectRefused(hand, 1, Play{{c(8, 13).id, c(8, 13).id}}, "named twice");
+    expectRefused(hand, 1, Play{{60}}, "no card has id 60");
+    expectRefused(hand, 1, Play{{c(1, 2).id}}, "not in hand");
     ASSERT_TRUE(hand.apply(1, Play{{c(8, 13).id}}).accepted);
     ASSERT_TRUE(hand.apply(2, Play{{c(1, 5).id}}).accepted);
     const auto complete = eventsOf<Played>(hand.apply(3, Play{{c(1, 14).id}}));

@@ -27,6 +27,8 @@ struct HandEvents {
     std::vector<KittyGiven> kitties;
     std::optional<PlayStarted> started;
     std::vector<Played> plays;
+    // Each seat's follow rules, as its own client learns them.
+    std::array<rules::FollowerRules, 4> followers;
     std::optional<HandSettled> settled;
     std::optional<DealtCards> firstDeal;
     HandSummary summary;
@@ -35,16 +37,39 @@ struct HandEvents {
 HandEvents collect(HeadlessTable& table)
 {
     HandEvents events;
+    std::optional<rules::Card> kittyTrumpCard;
+    std::optional<int> lastNamed;
+    std::array<rules::Suit, 4> ownCall{};
+    const auto named = [&](int seat, rules::Suit suit) {
+        lastNamed = seat;
+        ownCall[static_cast<std::size_t>(seat)] = suit;
+    };
     events.summary = table.playHand([&](const Outgoing& outgoing) {
+        if (const auto* called = std::get_if<TrumpCalled>(&outgoing.event))
+            named(called->caller, called->suit);
+        if (const auto* countered = std::get_if<Countered>(&outgoing.event))
+            named(countered->counterer, countered->suit);
+        if (const auto* mode = std::get_if<KittyTrumpMode>(&outgoing.event)) {
+            lastNamed = mode->taker;
+            kittyTrumpCard = mode->shown;
+        }
         if (const auto* dealt = std::get_if<DealtCards>(&outgoing.event)) {
             events.dealt[static_cast<std::size_t>(dealt->seat)] = dealt->cards;
             events.firstDeal = events.firstDeal ? events.firstDeal : *dealt;
         }
         else if (const auto* kitty = std::get_if<KittyTaken>(&outgoing.event);
-                 kitty && !kitty->cards.empty())
+                 kitty && !kitty->cards.empty()) {
+            if (kittyTrumpCard && events.kitties.empty())
+                events.followers[static_cast<std::size_t>(kitty->taker)].kittyTrumpCard =
+                    kittyTrumpCard;
             events.kitties.push_back({kitty->taker, kitty->cards});
-        else if (const auto* started = std::get_if<PlayStarted>(&outgoing.event))
+        }
+        else if (const auto* started = std::get_if<PlayStarted>(&outgoing.event)) {
             events.started = *started;
+            if (lastNamed)
+                events.followers[static_cast<std::size_t>(*lastNamed)].ownCallSuit =
+                    ownCall[static_cast<std::size_t>(*lastNamed)];
+        }
         else if (const auto* played = std::get_if<Played>(&outgoing.event))
             events.plays.push_back(*played);
         else if (const auto* settled = std::get_if<HandSettled>(&outgoing.event))
@@ -108,7 +133,9 @@ std::string checkHand(const HandEvents& events)
             if (fails && played.cards != rules::checkThrow(attempted, others, trump).forced)
                 return at + "the wrong unit forced";
         } else if (played.failedThrow
-                   || !rules::checkFollow(trick.front(), played.cards, hand, trump).ok()) {
+                   || !rules::checkFollow(trick.front(), played.cards, hand, trump,
+                                          events.followers[static_cast<std::size_t>(played.seat)])
+                           .ok()) {
             return at + "an illegal follow was accepted";
         }
         hand = rules::without(hand, played.cards);

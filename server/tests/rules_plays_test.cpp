@@ -62,6 +62,54 @@ TEST(RulesPlays, FollowsKeepTheCountAndTheSuit)
             << cardNames(each.lead) << " / " << cardNames(each.follow);
 }
 
+// The follower's own rules, as the follower's client applies them. The kitty-trump card
+// 4 of suit 1 stays a trump for its holder after a joker-pair counter left the hand with
+// no trump suit (rank played A); the rank played of the holder's own standing call suit 4
+// may follow suit 4 (rank played 9, trump suit 2).
+TEST(RulesPlays, FollowerRulesCountTheKittyTrumpCardAndTheOwnCallSuit)
+{
+    const TrumpContext noTrumpSuit{kAce, kNoSuit};
+    const FollowerRules holder{c(1, 4), kNoSuit};
+    const TrumpContext clubs{9, 2};
+    const FollowerRules ownCall{std::nullopt, 4};
+    struct Case {
+        const char* what;
+        TrumpContext trump;
+        FollowerRules follower;
+        Cards hand;
+        Cards lead;
+        Cards follow;
+        bool legal;
+    };
+    const Case cases[] = {
+        {"a plain lead of its suit need not take it", noTrumpSuit, holder,
+         {c(1, 4), c(8, 11)}, {c(1, 13)}, {c(8, 11)}, true},
+        {"nor refuse it", noTrumpSuit, holder, {c(1, 4), c(8, 11)}, {c(1, 13)}, {c(1, 4)}, true},
+        {"for anyone else it is of its suit", noTrumpSuit, {}, {c(1, 4), c(8, 11)}, {c(1, 13)},
+         {c(8, 11)}, false},
+        {"a trump lead takes it", noTrumpSuit, holder, {c(1, 4), c(8, 11)}, {BJ}, {c(8, 11)},
+         false},
+        {"played on a trump lead", noTrumpSuit, holder, {c(1, 4), c(8, 11)}, {BJ}, {c(1, 4)}, true},
+        {"the own call suit's rank played follows it", clubs, ownCall,
+         {c(2, 12), c(1, 6), c(4, 9), c(4, 7)}, {c(4, kAce)}, {c(4, 9)}, true},
+        {"without the call it is a trump", clubs, {}, {c(2, 12), c(1, 6), c(4, 9), c(4, 7)},
+         {c(4, kAce)}, {c(4, 9)}, false},
+        {"it stands in for one card of the suit", clubs, ownCall,
+         {c(4, 9), c(4, 7), c(1, 6)}, {c(4, kAce), c(4, 13)}, {c(4, 9), c(1, 6)}, true},
+        {"not for two", clubs, ownCall, {c(4, 9), c(4, 7), c(4, 5), c(1, 6)},
+         {c(4, kAce), c(4, 13)}, {c(4, 9), c(1, 6)}, false},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(checkFollow(each.lead, each.follow, each.hand, each.trump, each.follower).ok(),
+                  each.legal)
+            << each.what;
+        const Cards built = buildFollow(each.hand, each.lead, each.trump, cheapest(each.trump),
+                                        cheapest(each.trump), each.follower);
+        EXPECT_TRUE(checkFollow(each.lead, built, each.hand, each.trump, each.follower).ok())
+            << each.what << ": built " << cardNames(built);
+    }
+}
+
 TEST(RulesPlays, ThrowFailsOnTheSmallestCardAnotherPlayerBeats)
 {
     const Cards lead = {c(4, kAce), c(4, 12), c(4, 5)};

@@ -331,22 +331,16 @@ TEST_F(TableFlowTest, PlaysAreJudgedBroadcastAndPlayedForOnTimeOut)
     const auto play = [&](std::uint8_t id) {
         send({{3, 7}, {6, 1}, {15, 1}, {17, 1}, {18, 1}, {22, id}});
     };
+    // A refused play is replaced at once by the play the seat's clock would make (its
+    // cheapest trump, the two of hearts), so the seat's cards and its client's never part;
+    // a play after that comes too late.
     play(kTwoOfDiamonds);
     EXPECT_TRUE(logHas("refused conn=1 play cards=0: cards not in hand"));
-    constexpr std::uint8_t kThreeOfSpades = 40;
-    play(kThreeOfSpades);
-    EXPECT_TRUE(logHas("refused conn=1 play cards=40: "));
-    send({{3, 7}, {6, 1}, {15, 1}, {17, 2}, {18, 3}, {19, 9}, {22, kTwoOfHearts}, {23, 52}});
-    EXPECT_TRUE(logHas("refused conn=1 play cards=26,52: "));
-    send({{3, 7}, {6, 1}, {15, 1}, {17, 2}, {18, 3}, {19, 9}, {22, kTwoOfHearts}, {23, 26}});
-    EXPECT_TRUE(logHas("refused conn=1 play cards=26,26: card 2s4 named twice"));
-    play(60);
-    EXPECT_TRUE(logHas("refused conn=1 play cards=60: no card has id 60"));
-    EXPECT_EQ(ofType(6).size(), 3u) << "nothing refused is broadcast";
-
-    play(kTwoOfHearts);
-    run(500);
+    EXPECT_TRUE(logHas("played for seat=1 instead"));
     ASSERT_GE(ofType(6).size(), 4u);
+    play(kTwoOfHearts);
+    EXPECT_TRUE(logHas("refused conn=1 play cards=26: not this seat's turn"));
+    run(500);
     const Packet mine = ofType(6)[3];
     EXPECT_EQ(mine.u8(6), 1);
     EXPECT_EQ(mine.u8(17), 1);

@@ -5,6 +5,7 @@
 
 #include "base/checked_index.h"
 #include "base/waits.h"
+#include "chat/chat_display.h"
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "rules/card.h"
@@ -33,6 +34,7 @@ constexpr int kTrickStaysMs = 1000;
 constexpr int kCardsPerHand = 12;  // what each player plays in a hand
 constexpr int kPlaySeconds = 10;
 constexpr ui::Rgb kGreen{0, 255, 0};
+const Text kPlayReplacedLine = u"您的出牌未被服务器接受，已由系统代您出牌。";
 
 constexpr bool IsSuitBit(int value) {
   return value == 1 || value == 2 || value == 4 || value == 8;
@@ -169,7 +171,13 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
   if (h.g_iCardsOnTable >= kTrickCards) ClearTableLists(ctx);
 
   if (!turn.cards.empty()) {
+    const bool replaced = ReplacesUsersPlay(ctx, turn);
     ShowPlay(ctx, turn);
+    if (replaced) {
+      // The user's cards are back in the hand; say why the table shows others.
+      ShowInSystemLines(ctx, kPlayReplacedLine);
+      AddToChatHistory(ctx, kPlayReplacedLine);
+    }
     ++h.g_iCardsOnTable;
   }
 

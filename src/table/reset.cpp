@@ -47,6 +47,7 @@ void ResetHandStateSecond(TableContext& ctx) {
   h.g_bFirstRound = true;
   h.g_bCallIsCounter = true;
   h.g_iMyCallSuit = 10;
+  r.g_iMyCallMask = 0;  // a call of an earlier hand says nothing about this one's follows
   h.g_bMyCounterSuit.fill(false);
   r.g_bMyCounterHeld.fill(false);
   r.g_iKittyPos = 5;

@@ -74,12 +74,38 @@ std::span<const CardValue> RecordedPlay(const RulesState& r) {
   return First(r.g_lPlayedCards, r.g_iPlayedCount, "the user's played cards");
 }
 
+// Whether the cards are the user's play waiting for its echo: the same faces, each once.
+bool IsRecordedPlay(const RulesState& r, const std::vector<wire::CardFace>& cards) {
+  const std::span<const CardValue> played = RecordedPlay(r);
+  if (cards.size() != played.size()) return false;
+  std::vector<bool> used(played.size(), false);
+  for (const wire::CardFace& card : cards) {
+    std::size_t k = 0;
+    while (k < played.size() && (used[k] || CardRank(played[k]) != card.rank ||
+                                 CardSuit(played[k]) != card.suit))
+      ++k;
+    if (k == played.size()) return false;
+    used[k] = true;
+  }
+  return true;
+}
+
+// The hand as it stands with the user's waiting play back in it, on the pictures that play
+// took to the table.
+std::vector<HandEntry> HandWithRecordedPlay(const RulesState& r) {
+  const std::span<const HandEntry> held = HeldCards(r.g_Players[0]);
+  std::vector<HandEntry> hand(held.begin(), held.end());
+  const std::span<const CardValue> played = RecordedPlay(r);
+  for (std::size_t k = 0; k < played.size(); ++k) hand.push_back({played[k], r.g_iPlayedSlots[k]});
+  CheckedCount(static_cast<long long>(hand.size()), kMaxHand, "the cards of a hand");
+  return hand;
+}
+
 // A play the server made for the user (its own play clock ran out first): the hand
 // entries of the cards it names, each entry used once; a card the user does not hold is a
 // run-time error.
-std::vector<SelectedCard> FindInHand(const RulesState& r,
+std::vector<SelectedCard> FindInHand(std::span<const HandEntry> hand,
                                      const std::vector<wire::CardFace>& cards) {
-  const std::span<const HandEntry> hand = HeldCards(r.g_Players[0]);
   std::vector<bool> used(hand.size(), false);
   std::vector<SelectedCard> selection;
   for (const wire::CardFace& card : cards) {
@@ -244,6 +270,21 @@ void CountTrickPoints(TableContext& ctx, int from) {
   form.bringToFront(form.labScore);
 }
 
+// The hand row laid out again centred on the user's play anchor, and sorted.
+void LayOutAndSortHand(TableContext& ctx) {
+  RulesState& r = ctx.rules;
+  const PlayerRecord& me = r.g_Players[0];
+  const int c = me.CardCount;
+  for (int f = 0; f < c; ++f)
+    ctx.MainForm.cardImage0[me.Cards[static_cast<std::size_t>(f)].Slot].left =
+        PlayRowLeft(ctx, me.PlayX, c, f);
+  if (r.g_bKittyTrump) {
+    SortHandKittyTrump(ctx, c);
+  } else {
+    SortHand(ctx, c);
+  }
+}
+
 // The returned cards of the user's failed throw go back into the hand, on the pictures the
 // throw left on the table, and the hand is laid out and sorted again.
 void ReturnToHand(TableContext& ctx, const wire::PlayTurn& turn) {
@@ -259,15 +300,25 @@ void ReturnToHand(TableContext& ctx, const wire::PlayTurn& turn) {
     ++me.CardCount;
     ctx.MainForm.cardImage0[slot].top = ctx.table.g_iHandTop;
   }
-  const int c = me.CardCount;
-  for (int f = 0; f < c; ++f)
-    ctx.MainForm.cardImage0[me.Cards[static_cast<std::size_t>(f)].Slot].left =
-        PlayRowLeft(ctx, me.PlayX, c, f);
-  if (r.g_bKittyTrump) {
-    SortHandKittyTrump(ctx, c);
-  } else {
-    SortHand(ctx, c);
+  LayOutAndSortHand(ctx);
+}
+
+// The server played other cards for the user than the user's waiting play (it did not
+// take that play, and played for the user as its clock would): those cards go back into
+// the hand, lowered, on the pictures they took to the table; the server's cards then leave
+// the hand as any play the server makes for the user.
+void TakeBackRecordedPlay(TableContext& ctx) {
+  RulesState& r = ctx.rules;
+  PlayerRecord& me = r.g_Players[0];
+  const std::vector<HandEntry> hand = HandWithRecordedPlay(r);
+  for (std::size_t i = static_cast<std::size_t>(me.CardCount); i < hand.size(); ++i) {
+    me.Cards[i] = hand[i];
+    ctx.MainForm.cardImage0[hand[i].Slot].top = ctx.table.g_iHandTop;
   }
+  me.CardCount = static_cast<std::int16_t>(hand.size());
+  r.g_iPlayedCount = 0;
+  SetTrickCounts(r, 0, 0);
+  LayOutAndSortHand(ctx);
 }
 
 // The server refused a throw: everybody reads so for two seconds, then only the forced
@@ -315,6 +366,12 @@ void ReplaceFailedThrow(TableContext& ctx, int position, const wire::PlayTurn& t
 
 }  // namespace
 
+bool ReplacesUsersPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
+  const RulesState& r = ctx.rules;
+  return !turn.cards.empty() && ScreenPositionOfSeat(r, turn.player) == 0 &&
+         r.g_iPlayedCount > 0 && !IsRecordedPlay(r, turn.cards);
+}
+
 void CheckPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
   const RulesState& r = ctx.rules;
   const int position = ScreenPositionOfSeat(r, turn.player);
@@ -327,12 +384,13 @@ void CheckPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
   if (position == 0) {
     // The server shows the user's play back: the cards the user sent, no more, no fewer;
     // or, with no play sent, the cards it played for the user, which the hand must hold.
+    // Other cards than a play waiting for its echo: the server did not take that play and
+    // played for the user instead, from the hand with the waiting play back in it.
     std::vector<CardValue> played(RecordedPlay(r).begin(), RecordedPlay(r).end());
-    if (r.g_iPlayedCount == 0) {
-      for (const SelectedCard& card : FindInHand(r, turn.cards)) played.push_back(card.value);
-    } else if (n != r.g_iPlayedCount) {
-      throw RunTimeError("the server shows " + std::to_string(n) +
-                         " cards for the user's play of " + std::to_string(r.g_iPlayedCount));
+    if (r.g_iPlayedCount == 0 || !IsRecordedPlay(r, turn.cards)) {
+      played.clear();
+      for (const SelectedCard& card : FindInHand(HandWithRecordedPlay(r), turn.cards))
+        played.push_back(card.value);
     }
     if (failedThrow) {
       MatchReturnedCards(played, turn.correction.returned);
@@ -355,8 +413,9 @@ void ShowPlay(TableContext& ctx, const wire::PlayTurn& turn) {
   RulesState& r = ctx.rules;
   const int position = ScreenPositionOfSeat(r, turn.player);
   const bool leadPlay = ctx.hand.g_iPlayNo == kLeadPlay;
+  if (ReplacesUsersPlay(ctx, turn)) TakeBackRecordedPlay(ctx);
   if (position == 0 && r.g_iPlayedCount == 0) {
-    TakePlayFromHand(ctx, FindInHand(r, turn.cards));
+    TakePlayFromHand(ctx, FindInHand(HeldCards(r.g_Players[0]), turn.cards));
     for (int i = 0; i < 2; ++i) {  // as the user's own play puts them away
       ctx.MainForm.Operation[i].enabled = false;
       ctx.MainForm.Operation[i].visible = false;

@@ -62,6 +62,13 @@ int PacedServer::handsSettled() const {
   return impl_->host.match().handsSettled();
 }
 
+std::vector<int> PacedServer::heldCardIds(int seat) const {
+  std::vector<int> ids;
+  if (const server::game::HandMachine* hand = impl_->host.match().hand())
+    for (const server::rules::Card& card : hand->hand(seat)) ids.push_back(card.id);
+  return ids;
+}
+
 int PacedServer::gamesWon() const {
   return impl_->host.match().gamesWon(0) + impl_->host.match().gamesWon(1);
 }

@@ -32,6 +32,8 @@ class PacedServer {
   void close(std::uint32_t connection);
 
   int handsSettled() const;
+  // The ids of the cards the seat holds in the hand being played (or the last one).
+  std::vector<int> heldCardIds(int seat) const;
   int gamesWon() const;
   const std::vector<std::string>& log() const;
 

@@ -139,6 +139,44 @@ TEST_F(ClientAgainstPacedServer, AWholeGameOnAutoPlay) {
             << platform.now() / 1000 << " s, at most " << mostWaiting_ << " waiting in its ring\n";
 }
 
+// The server refuses one of the user's plays (a test mode) and plays for the seat instead:
+// the client puts its cards back and takes the server's out, so both hold the same cards
+// from then on, says why in the system lines, and the hand is played out with no other
+// refusal.
+TEST_F(ClientAgainstPacedServer, ARefusedPlayLeavesBothHandsTheSame) {
+  Start({"--auto-threshold", "1", "--refuse-play", "2"});
+  SitDownAndStart();
+  const auto clientIds = [&] {
+    std::vector<int> ids;
+    for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0]))
+      ids.push_back(CardId(entry.Value));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  const auto serverIds = [&] {
+    std::vector<int> ids = server_->heldCardIds(0);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  RunUntil([&] { return LogLines("played for seat") > 0; }, 600'000);
+  ASSERT_EQ(LogLines("refused by --refuse-play"), 1u);
+  // The replacement's echo reaches the client and is handled.
+  RunUntil([&] { return ctx.rules.g_iPlayedCount == 0 && clientIds() == serverIds(); }, 5'000);
+  EXPECT_EQ(clientIds(), serverIds());
+  EXPECT_EQ(ctx.MainForm.Sysmsg[1].rows.back(), u"您的出牌未被服务器接受，已由系统代您出牌。");
+  // Every later play of the hand is taken, and the hands stay the same after each.
+  const int settledBefore = server_->handsSettled();
+  while (server_->handsSettled() == settledBefore && !core.ended() &&
+         platform.now() < 3'600'000) {
+    Step();
+    if (ctx.rules.g_iPlayedCount == 0)
+      ASSERT_EQ(clientIds(), serverIds()) << "at " << platform.now() << " ms";
+  }
+  EXPECT_EQ(server_->handsSettled(), settledBefore + 1);
+  EXPECT_EQ(LogLines("refused conn=1 play"), 1u);
+  ExpectEverythingHandled();
+}
+
 struct Fault {
   const char* plan;
 };

@@ -277,6 +277,18 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnCallCase{"CounterWithBothJokers", 2, 5, 0, {16, 17}, -1}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The trump-rank card of the user's own call suit follows that suit only in the hand of
+// the call: the next deal forgets it.
+TEST_F(CallingTest, TheUsersCallIsForgottenByTheNextDeal) {
+  Dealt(WithCards({kSevenOfSpades}), 2);
+  ctx.rules.g_bCallOffered[0] = true;
+  Click("imgJiaoZhu", 0);
+  Receive(TrumpCallPacket({1, kUser, kUser, kUser}));
+  ASSERT_EQ(ctx.rules.g_iMyCallMask, 8);
+  Dealt(PlainHand(), 3);
+  EXPECT_EQ(ctx.rules.g_iMyCallMask, 0);
+}
+
 TEST_F(CallingTest, SomebodyElsesCallForgetsTheUsersPendingCounter) {
   Dealt(WithCards({kSevenOfSpades}), 1);
   Click("imgJiaoZhu", 0);
