@@ -81,8 +81,8 @@ bool IsRecordedPlay(const RulesState& r, const std::vector<wire::CardFace>& card
   std::vector<bool> used(played.size(), false);
   for (const wire::CardFace& card : cards) {
     std::size_t k = 0;
-    while (k < played.size() && (used[k] || CardRank(played[k]) != card.rank ||
-                                 CardSuit(played[k]) != card.suit))
+    while (k < played.size() &&
+           (used[k] || CardRank(played[k]) != card.rank || CardSuit(played[k]) != card.suit))
       ++k;
     if (k == played.size()) return false;
     used[k] = true;
@@ -368,8 +368,8 @@ void ReplaceFailedThrow(TableContext& ctx, int position, const wire::PlayTurn& t
 
 bool ReplacesUsersPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
   const RulesState& r = ctx.rules;
-  return !turn.cards.empty() && ScreenPositionOfSeat(r, turn.player) == 0 &&
-         r.g_iPlayedCount > 0 && !IsRecordedPlay(r, turn.cards);
+  return !turn.cards.empty() && ScreenPositionOfSeat(r, turn.player) == 0 && r.g_iPlayedCount > 0 &&
+         !IsRecordedPlay(r, turn.cards);
 }
 
 void CheckPlay(const TableContext& ctx, const wire::PlayTurn& turn) {

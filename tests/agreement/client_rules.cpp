@@ -112,7 +112,8 @@ std::vector<std::vector<WireCard>> ClientRules::hints() const {
     std::vector<WireCard> cards;
     for (int m = 0; m < r.g_iHintSize; ++m) {
       const int entry = r.g_iHintList[static_cast<std::size_t>(m)][static_cast<std::size_t>(k)];
-      cards.push_back(static_cast<WireCard>(r.g_Players[0].Cards.at(static_cast<std::size_t>(entry)).Value));
+      cards.push_back(
+          static_cast<WireCard>(r.g_Players[0].Cards.at(static_cast<std::size_t>(entry)).Value));
     }
     suggestions.push_back(cards);
   }

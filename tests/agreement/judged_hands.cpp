@@ -175,9 +175,9 @@ struct JudgedHands::Impl {
   }
   std::vector<server::rules::Suit> CounterSuits(int seat) {
     std::vector<server::rules::Suit> suits;
-    for (const server::rules::Suit suit : {server::rules::Suit{1}, server::rules::Suit{2},
-                                           server::rules::Suit{4}, server::rules::Suit{8},
-                                           server::rules::kNoSuit})
+    for (const server::rules::Suit suit :
+         {server::rules::Suit{1}, server::rules::Suit{2}, server::rules::Suit{4},
+          server::rules::Suit{8}, server::rules::kNoSuit})
       if (server::rules::canCounter(hand->hand(seat), suit, hand->trump().rankPlayed))
         suits.push_back(suit);
     return suits;
@@ -189,8 +189,8 @@ struct JudgedHands::Impl {
       const int seat = (first + k) % 4;
       const std::vector<server::rules::Suit> suits = CallSuits(seat);
       if (!suits.empty()) {
-        Apply(seat, server::game::Call{suits[static_cast<std::size_t>(Below(
-                                            static_cast<int>(suits.size())))]});
+        Apply(seat, server::game::Call{
+                        suits[static_cast<std::size_t>(Below(static_cast<int>(suits.size())))]});
         return;
       }
     }
@@ -202,14 +202,16 @@ struct JudgedHands::Impl {
     if (mayCall && !hand->declarer()) {
       const std::vector<server::rules::Suit> suits = CallSuits(seat);
       if (!suits.empty() && Chance(0.3) &&
-          TryApply(seat, server::game::Call{suits[static_cast<std::size_t>(
-                             Below(static_cast<int>(suits.size())))]}))
+          TryApply(seat,
+                   server::game::Call{
+                       suits[static_cast<std::size_t>(Below(static_cast<int>(suits.size())))]}))
         return;
     }
     const std::vector<server::rules::Suit> counters = CounterSuits(seat);
     if (!counters.empty() && Chance(0.5) &&
-        TryApply(seat, server::game::Counter{counters[static_cast<std::size_t>(
-                           Below(static_cast<int>(counters.size())))]}))
+        TryApply(seat,
+                 server::game::Counter{
+                     counters[static_cast<std::size_t>(Below(static_cast<int>(counters.size())))]}))
       return;
     Apply(seat, server::game::Pass{});
   }

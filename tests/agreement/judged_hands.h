@@ -20,9 +20,9 @@ using WireCard = std::uint32_t;
 
 // How the hand's trump came about, for counting the situations of each kind.
 enum class TrumpMode {
-  Called,            // a call stands
-  CalledCountered,   // a call, then a counter
-  KittyTrump,        // nobody called: the kitty's turned-up card
+  Called,               // a call stands
+  CalledCountered,      // a call, then a counter
+  KittyTrump,           // nobody called: the kitty's turned-up card
   KittyTrumpCountered,  // ... then countered with the joker pair
 };
 inline constexpr int kTrumpModes = 4;

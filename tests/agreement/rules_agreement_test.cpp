@@ -27,7 +27,7 @@ constexpr long kMinimumPerMode = 5'000;
 constexpr int kFollowSamples = 300;
 
 std::string CardText(WireCard card) {
-  static const char* const kRanks[] = {"?", "?", "2", "3", "4", "5", "6", "7", "8",
+  static const char* const kRanks[] = {"?", "?",  "2", "3", "4", "5", "6",  "7", "8",
                                        "9", "10", "J", "Q", "K", "A", "SJ", "BJ"};
   const int rank = static_cast<int>((card >> 8) & 0xFF);
   const int suit = static_cast<int>(card & 0x0F);
@@ -89,7 +89,8 @@ std::vector<Cards> LeadCandidates(const Cards& hand, std::mt19937_64& random) {
     }
   }
   for (int s = 0; s < 4 && hand.size() >= 2; ++s) {
-    const auto more = Choices(hand, 2 + static_cast<int>(random() % std::min<std::size_t>(hand.size() - 1, 3)), random);
+    const auto more = Choices(
+        hand, 2 + static_cast<int>(random() % std::min<std::size_t>(hand.size() - 1, 3)), random);
     leads.push_back(more[random() % more.size()]);
   }
   return leads;
@@ -111,8 +112,8 @@ std::string Describe(const TurnView& view, const ClientRules& client, const Card
   out << TrumpModeName(view.mode) << ", rank played " << view.rankPlayed << ", seat " << view.seat
       << "; hand " << CardsText(client.hand());
   if (view.kittyTrumpCard != 0) out << "; kitty-trump card " << CardText(view.kittyTrumpCard);
-  out << "; " << (client.leads() ? "leads " : "follows with ") << CardsText(play)
-      << ": refused, " << reason;
+  out << "; " << (client.leads() ? "leads " : "follows with ") << CardsText(play) << ": refused, "
+      << reason;
   return out.str();
 }
 

@@ -166,8 +166,7 @@ TEST_F(ClientAgainstPacedServer, ARefusedPlayLeavesBothHandsTheSame) {
   EXPECT_EQ(ctx.MainForm.Sysmsg[1].rows.back(), u"您的出牌未被服务器接受，已由系统代您出牌。");
   // Every later play of the hand is taken, and the hands stay the same after each.
   const int settledBefore = server_->handsSettled();
-  while (server_->handsSettled() == settledBefore && !core.ended() &&
-         platform.now() < 3'600'000) {
+  while (server_->handsSettled() == settledBefore && !core.ended() && platform.now() < 3'600'000) {
     Step();
     if (ctx.rules.g_iPlayedCount == 0)
       ASSERT_EQ(clientIds(), serverIds()) << "at " << platform.now() << " ms";
