@@ -442,7 +442,14 @@ void SessionHost::handleAction(ConnectionId id, Connection& connection,
         if (isPlay) {
             const game::HandMachine::Outcome replaced = match_.playFor(seat);
             if (replaced.accepted) {
-                log_("played for seat=" + seatText(seat) + " instead");
+                std::vector<int> held;
+                for (const rules::Card& card : match_.hand()->hand(seat))
+                    held.push_back(card.id);
+                std::sort(held.begin(), held.end());
+                std::string ids;
+                for (const int id : held)
+                    ids += (ids.empty() ? "" : ",") + std::to_string(id);
+                log_("played for seat=" + seatText(seat) + " instead; it holds ids=" + ids);
                 deliver(replaced.events);
             }
         }

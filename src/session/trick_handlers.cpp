@@ -1,9 +1,13 @@
 // Every play of a trick and whose turn is next: the final trump with the first of them,
 // the finished trick leaving the table, the played cards, and the user's turn with its
 // buttons, hint and play clock.
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/checked_index.h"
+#include "base/trace.h"
 #include "base/waits.h"
 #include "chat/chat_display.h"
 #include "media/dialogs.h"
@@ -58,6 +62,16 @@ void CloseEarlierPhases(SessionContext& ctx) {
 
 // The final trump: the hand sorted for it, and the indicator on the trump panel showing
 // the trump card of the rank played, or the two jokers when no suit is trump.
+// The ids of the cards the user holds, lowest first, for a trace line.
+void TraceHand(const SessionContext& ctx, std::string_view what) {
+  std::vector<int> ids;
+  for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0])) ids.push_back(CardId(entry.Value));
+  std::sort(ids.begin(), ids.end());
+  std::string text = "ids=";
+  for (std::size_t i = 0; i < ids.size(); ++i) text += (i ? "," : "") + std::to_string(ids[i]);
+  Trace(ctx, what, text);
+}
+
 void ShowFinalTrump(SessionContext& ctx, const wire::PlayTurn& turn) {
   RulesState& r = ctx.rules;
   MainFormModel& form = ctx.MainForm;
@@ -177,6 +191,7 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
       // The user's cards are back in the hand; say why the table shows others.
       ShowInSystemLines(ctx, kPlayReplacedLine);
       AddToChatHistory(ctx, kPlayReplacedLine);
+      TraceHand(ctx, "play replaced; holds");
     }
     ++h.g_iCardsOnTable;
   }

@@ -1,0 +1,65 @@
+// A play the server refuses never leaves the user's hand and the server's apart. The
+// server (test mode --refuse-play) refuses the user's second play and plays for the seat
+// as its clock would; the client puts its own cards back, takes the server's out, says
+// so, and plays the hand on to its settlement with no other play refused. The server's
+// log and the client's trace name the cards each holds right after.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "desktop.h"
+
+namespace {
+
+using quorral::testing::Desktop;
+using quorral::testing::waitForLine;
+
+TEST_F(Desktop, ARefusedPlayIsReplacedAndBothHandsStayTheSame) {
+  QProcess* server = nullptr;
+  QString log;
+  const QString port = startServer(
+      {QStringLiteral("--computer-delay-ms"), QStringLiteral("150"),
+       QStringLiteral("--auto-threshold"), QStringLiteral("1"), QStringLiteral("--seed"),
+       QStringLiteral("11"), QStringLiteral("--refuse-play"), QStringLiteral("2")},
+      server, log);
+  ASSERT_FALSE(port.isEmpty()) << log.toStdString();
+
+  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/refused-play-data");
+  QDir(dataHome).removeRecursively();
+  auto environment = environment_;
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  environment.insert(QStringLiteral("QUORRAL_TRACE"), QStringLiteral("1"));
+  QProcess* lobby = startLobby(
+      {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
+       QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
+      environment, QProcess::MergedChannels);
+  ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
+
+  const QRegularExpressionMatch serverHolds = waitForLine(
+      server, log,
+      QRegularExpression(QStringLiteral("played for seat=1 instead; it holds (ids=[\\d,]*)")),
+      120000);
+  ASSERT_TRUE(serverHolds.hasMatch()) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("refused by --refuse-play")));
+  QString clientLog;
+  const QRegularExpressionMatch clientHolds = waitForLine(
+      lobby, clientLog,
+      QRegularExpression(QStringLiteral("quorral trace: play replaced; holds (ids=[\\d,]*)")));
+  ASSERT_TRUE(clientHolds.hasMatch()) << clientLog.toStdString();
+  EXPECT_EQ(clientHolds.captured(1), serverHolds.captured(1));
+
+  ASSERT_TRUE(
+      waitForLine(server, log, QRegularExpression(QStringLiteral("sent conn=1 HandResult")), 120000)
+          .hasMatch())
+      << log.toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("refused conn=1 play")), 1) << log.toStdString();
+  clientLog += QString::fromLocal8Bit(lobby->readAll());
+  // The client did not end: no line of its own but the first frame's.
+  EXPECT_FALSE(clientLog.contains(QRegularExpression(QStringLiteral("^quorral: (?!first frame)"),
+                                                     QRegularExpression::MultilineOption)))
+      << clientLog.toStdString();
+}
+
+}  // namespace
