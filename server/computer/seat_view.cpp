@@ -45,11 +45,15 @@ void SeatView::see(const game::Event& event)
                 hand_ = dealt.cards;
                 trump_ = {dealt.rankPlayed, rules::kNoSuit};
                 dealer_ = dealt.dealer.value_or(0);
+                firstHand_ = !dealt.dealer;
             },
             [this](const game::TrumpCalled& called) {
                 declarer_ = called.caller;
                 trump_.trumpSuit = called.suit;
                 dealer_ = called.dealer;
+                // In the answer round every other seat answers a new call.
+                if (stage_ == Stage::Answering)
+                    answered_ = false;
             },
             [this](const game::CallingOver&) {
                 stage_ = Stage::Answering;
@@ -58,6 +62,8 @@ void SeatView::see(const game::Event& event)
             [this](const game::Countered& countered) {
                 declarer_ = countered.counterer;
                 trump_.trumpSuit = countered.suit;
+                if (stage_ == Stage::Answering)
+                    answered_ = false;
             },
             [this](const game::KittyTrumpMode& mode) {
                 kittyTrump_ = true;

@@ -432,6 +432,9 @@ void SessionHost::handleAction(ConnectionId id, Connection& connection,
     const game::HandMachine::Outcome outcome = match_.apply(seat, *action);
     if (!outcome.accepted)
         return refuseAction(id, what, outcome.reason);
+    if (!outcome.ignored.empty())
+        traceInput(id, connection,
+                   "ignored conn=" + std::to_string(id) + ' ' + what + ": " + outcome.ignored);
     if (dealShown && !caughtUp)
         armDealFault(seat);
     deliver(outcome.events);
