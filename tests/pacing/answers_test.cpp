@@ -38,12 +38,12 @@ struct Person {
   explicit Person(const std::u16string& name) : client({1280, 1024}, LineFor(name)) {
     SessionContext& ctx = client.ctx;
     ctx.handlers.Deal = [this, inner = ctx.handlers.Deal](SessionContext& c,
-                                                           const wire::Deal& deal) {
+                                                          const wire::Deal& deal) {
       if (deal.cardCount == 12) ++deals;
       inner(c, deal);
     };
     ctx.handlers.TrumpCall = [this, inner = ctx.handlers.TrumpCall](SessionContext& c,
-                                                                     const wire::TrumpCall& call) {
+                                                                    const wire::TrumpCall& call) {
       if (call.subKind == wire::TrumpCall::Counter && call.player == c.rules.g_Players[0].SeatMask)
         ++countersStood;
       inner(c, call);
@@ -53,9 +53,9 @@ struct Person {
   LaunchedClient client;
   std::optional<std::uint32_t> connection;
   std::size_t sentSeen = 0;
-  int deals = 0;             // full deals handled
-  int countersPressed = 0;   // counter buttons the person pressed
-  int countersStood = 0;     // the server's word that the person's counter stands
+  int deals = 0;            // full deals handled
+  int countersPressed = 0;  // counter buttons the person pressed
+  int countersStood = 0;    // the server's word that the person's counter stands
   int callsPressed = 0;
   std::optional<std::int64_t> offeredSince;  // when the buttons now offered came up
 };
@@ -175,11 +175,13 @@ TEST_P(AnswersOverWholeGames, NoAnswerIsRefusedAndOfferedCountersStand) {
 
   const std::vector<std::string> refused = RefusedAnswers();
   EXPECT_TRUE(refused.empty()) << refused.size() << " refused, the first: " << refused.front();
-  if (!refused.empty() && std::getenv("QUORRAL_DUMP_LOG")) {
+  if (!refused.empty()) {
+    // What led to the first one.
     const auto& log = server_->log();
     const auto at = std::find(log.begin(), log.end(), refused.front());
-    for (auto it = at - std::min<std::ptrdiff_t>(60, at - log.begin()); it != at + 1; ++it)
-      std::cout << *it << '\n';
+    for (auto it = at - std::min<std::ptrdiff_t>(40, at - log.begin()); it != at + 1; ++it)
+      if (!it->starts_with("sent") || it->find("PlayTurn") == std::string::npos)
+        std::cout << *it << '\n';
   }
   int pressed = 0, stood = 0;
   for (const auto& person : persons_) {
@@ -190,8 +192,9 @@ TEST_P(AnswersOverWholeGames, NoAnswerIsRefusedAndOfferedCountersStand) {
   }
   EXPECT_GT(pressed, 0) << "a counter was offered to a person";
   EXPECT_EQ(stood, pressed) << "every counter a person made stood";
-  const auto ignored = std::count_if(server_->log().begin(), server_->log().end(),
-                                     [](const std::string& line) { return line.starts_with("ignored"); });
+  const auto ignored =
+      std::count_if(server_->log().begin(), server_->log().end(),
+                    [](const std::string& line) { return line.starts_with("ignored"); });
   std::cout << GetParam() << " people: " << server_->handsSettled() << " hands in " << now_ / 1000
             << " s, the game won after " << handsAtGameEnd << "; " << pressed
             << " counters made by people, " << stood << " stood; " << ignored

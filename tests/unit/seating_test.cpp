@@ -413,7 +413,7 @@ TEST_F(SeatingTest, ReadyMarksShowAndTheLastOneClearsTheTable) {
 // counted, so the next one is not taken for a first hand (which has no countering).
 TEST_F(SeatingTest, TheOthersReadyBetweenHandsKeepsTheHandCount) {
   FillTable();
-  ctx.hand.g_iHandCounter = 3;  // three hands dealt this session
+  ctx.hand.g_iHandCounter = 3;          // three hands dealt this session
   ctx.session.g_bTableCleared = false;  // the third has just been settled
   for (int p = 1; p <= 3; ++p) form().OK[p].visible = false;
   ReceiveThroughPump(Ready(u"bob"));
