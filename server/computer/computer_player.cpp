@@ -227,6 +227,9 @@ std::optional<game::Action> ComputerPlayer::decide(const SeatView& view) const
                 return game::Call{*suit};
             return game::Pass{};
         }
+        // Nobody counters in a first hand.
+        if (view.firstHand())
+            return game::Pass{};
         return counterOrPass(view, *view.declarer());
     case Stage::Kitty:
         if (view.kittyHolder() != view.seat() || view.hand().size() <= 12)

@@ -45,6 +45,7 @@ void SeatView::see(const game::Event& event)
                 hand_ = dealt.cards;
                 trump_ = {dealt.rankPlayed, rules::kNoSuit};
                 dealer_ = dealt.dealer.value_or(0);
+                firstHand_ = !dealt.dealer;
             },
             [this](const game::TrumpCalled& called) {
                 declarer_ = called.caller;
@@ -54,6 +55,9 @@ void SeatView::see(const game::Event& event)
                 if (called.caller == seat_)
                     ownCall_ = called.suit;
                 updateFollowerRules();
+                // In the answer round every other seat answers a new call.
+                if (stage_ == Stage::Answering)
+                    answered_ = false;
             },
             [this](const game::CallingOver&) {
                 stage_ = Stage::Answering;
@@ -66,6 +70,8 @@ void SeatView::see(const game::Event& event)
                 if (countered.counterer == seat_)
                     ownCall_ = countered.suit;
                 updateFollowerRules();
+                if (stage_ == Stage::Answering)
+                    answered_ = false;
             },
             [this](const game::KittyTrumpMode& mode) {
                 kittyTrump_ = true;

@@ -39,6 +39,8 @@ public:
     const rules::Cards& hand() const { return hand_; }
     const rules::TrumpContext& trump() const { return trump_; }
     int dealer() const { return dealer_; }
+    // A deal that names no dealer: the table's first hand, without countering.
+    bool firstHand() const { return firstHand_; }
     std::optional<int> declarer() const { return declarer_; }
     bool kittyTrump() const { return kittyTrump_; }
     // What this seat counts differently when it follows (see HandMachine).
@@ -62,6 +64,7 @@ private:
     rules::Cards hand_;
     rules::TrumpContext trump_;
     int dealer_ = 0;
+    bool firstHand_ = false;
     std::optional<int> declarer_;
     bool kittyTrump_ = false;
     rules::Card kittyTrumpCard_{};

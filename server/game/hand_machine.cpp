@@ -17,7 +17,14 @@ constexpr std::uint8_t kJokerPairShown = 0x10;
 
 Outcome refuse(std::string reason)
 {
-    return {false, std::move(reason), {}};
+    return {false, std::move(reason), {}, {}};
+}
+
+// An answer the hand has moved past: the clients send these in the normal course, so
+// they are taken without effect, not refused.
+Outcome ignore(std::string why)
+{
+    return {true, {}, {}, std::move(why)};
 }
 
 // The named cards, or a reason why the ids name no set of distinct cards.
@@ -173,6 +180,10 @@ Outcome HandMachine::onDealing(int seat, const Action& action)
     if (const auto* call = std::get_if<Call>(&action)) {
         if (std::string problem = callProblem(seat, call->suit); !problem.empty())
             return refuse(problem);
+        // Two seats offered the same chance: the call that came second crossed the
+        // first one on the wire.
+        if (declarer_)
+            return ignore("a call stood already when it came");
         standCall(seat, call->suit, outcome);
         return outcome;
     }
@@ -182,24 +193,43 @@ Outcome HandMachine::onDealing(int seat, const Action& action)
 Outcome HandMachine::onAnswering(int seat, const Action& action)
 {
     Outcome outcome;
-    if (answered_[static_cast<std::size_t>(seat)])
-        return refuse("this seat has answered");
-    if (declarer_ == seat)
-        return refuse("the standing call is this seat's own");
-    if (const auto* call = std::get_if<Call>(&action)) {
+    const auto index = static_cast<std::size_t>(seat);
+    if (std::holds_alternative<Pass>(action)) {
+        // In a later hand every client answers the round's end, the caller's too.
+        if (declarer_ == seat)
+            return ignore("the standing call is this seat's own");
+        answered_[index] = true;
+    } else if (const auto* call = std::get_if<Call>(&action)) {
         if (std::string problem = callProblem(seat, call->suit); !problem.empty())
             return refuse(problem);
-        standCall(seat, call->suit, outcome);
+        if (declarer_) {
+            // Two calls crossed on the wire: the second one is its seat's pass.
+            if (declarer_ != seat)
+                answered_[index] = true;
+            outcome.ignored = "a call stood already when it came; taken as a pass";
+        } else {
+            standCall(seat, call->suit, outcome);
+            // Nobody counters in a first hand: the call settles the round.
+            if (setup_.firstHand) {
+                finishCalling(outcome);
+                return outcome;
+            }
+            reopenAnswers();
+        }
     } else if (const auto* counter = std::get_if<Counter>(&action)) {
+        if (setup_.firstHand)
+            return refuse("nobody counters in a first hand");
         if (!declarer_)
             return refuse("nothing to counter: no call stands");
+        if (declarer_ == seat)
+            return refuse("the standing call is this seat's own");
         if (std::string problem = counterProblem(seat, counter->suit); !problem.empty())
             return refuse(problem);
         standCounter(seat, counter->suit, outcome);
-    } else if (!std::holds_alternative<Pass>(action)) {
+        reopenAnswers();
+    } else {
         return refuse("the answer round takes a call, a counter or a pass");
     }
-    answered_[static_cast<std::size_t>(seat)] = true;
     if (answersComplete(declarer_))
         finishCalling(outcome);
     return outcome;
@@ -207,6 +237,17 @@ Outcome HandMachine::onAnswering(int seat, const Action& action)
 
 Outcome HandMachine::onKitty(int seat, const Action& action)
 {
+    // A pass that crossed the kitty on the wire: the client answered the counter that
+    // gave it away, or the answer round's last call.
+    if (std::holds_alternative<Pass>(action))
+        return ignore("the kitty is being buried");
+    // In a first hand a call in the answer round gives the kitty away at once, so a
+    // call that crossed it on the wire comes now.
+    if (const auto* call = std::get_if<Call>(&action); call && declarer_) {
+        if (std::string problem = callProblem(seat, call->suit); !problem.empty())
+            return refuse(problem);
+        return ignore("a call stood already when it came");
+    }
     const auto* burial = std::get_if<Bury>(&action);
     if (!burial)
         return refuse("waiting for the kitty to be buried");
@@ -227,28 +268,36 @@ Outcome HandMachine::onKitty(int seat, const Action& action)
 
 Outcome HandMachine::onCountering(int seat, const Action& action)
 {
-    if (seat == kittyHolder_)
-        return refuse("the kitty holder does not counter");
-    if (answered_[static_cast<std::size_t>(seat)])
-        return refuse("this seat has answered");
     Outcome outcome;
-    if (const auto* counter = std::get_if<Counter>(&action)) {
-        if (std::string problem = counterProblem(seat, counter->suit); !problem.empty())
-            return refuse(problem);
-        standCounter(seat, counter->suit, outcome);
-        giveKitty(seat, outcome);
+    if (std::holds_alternative<Pass>(action)) {
+        // Every client answers the counter turn, the holder's with a pass.
+        if (seat == kittyHolder_)
+            return ignore("the kitty holder does not counter");
+        answered_[static_cast<std::size_t>(seat)] = true;
+        if (answersComplete(kittyHolder_))
+            startPlay(outcome);
         return outcome;
     }
-    if (!std::holds_alternative<Pass>(action))
+    const auto* counter = std::get_if<Counter>(&action);
+    if (!counter)
         return refuse("the counter round takes a counter or a pass");
-    answered_[static_cast<std::size_t>(seat)] = true;
-    if (answersComplete(kittyHolder_))
-        startPlay(outcome);
+    if (seat == kittyHolder_)
+        return refuse("the kitty holder does not counter");
+    // A seat that passed may still counter while the round is open: its pass may
+    // have answered the step before and crossed this round's opening on the wire.
+    if (std::string problem = counterProblem(seat, counter->suit); !problem.empty())
+        return refuse(problem);
+    standCounter(seat, counter->suit, outcome);
+    giveKitty(seat, outcome);
     return outcome;
 }
 
 Outcome HandMachine::onPlaying(int seat, const Action& action)
 {
+    // The counter round's passes: a first hand's clients pass as soon as the kitty
+    // is buried, and a pass may cross the round's end on the wire.
+    if (std::holds_alternative<Pass>(action))
+        return ignore("cards are being played");
     const auto* move = std::get_if<Play>(&action);
     if (!move)
         return refuse("cards are being played");
@@ -270,8 +319,6 @@ Outcome HandMachine::onPlaying(int seat, const Action& action)
 
 std::string HandMachine::callProblem(int seat, rules::Suit suit) const
 {
-    if (declarer_)
-        return "a call stands already";
     if (!rules::canCall(hand(seat), suit, trump_.rankPlayed))
         return "no card of the rank played in suit " + std::to_string(suit);
     return {};
@@ -362,6 +409,13 @@ void HandMachine::bury(const rules::Cards& cards, Outcome& outcome)
     }
     startCountering();
     outcome.events.push_back({kEveryone, CounterTurn{kittyHolder_, deadline_}});
+}
+
+void HandMachine::reopenAnswers()
+{
+    // A new declaration: every other seat answers it, with the whole clock.
+    answered_ = {};
+    startClock(setup_.timings.answerMs);
 }
 
 void HandMachine::startCountering()

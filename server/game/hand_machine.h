@@ -25,8 +25,9 @@ struct HandTimings {
 
 struct HandSetup {
     Deck deck{};
-    // A game's first hand: the first caller becomes the dealer, and there is
-    // no countering after the kitty.
+    // The table's first hand since its people sat down, which their clients
+    // count as hand 1: no dealer yet (the first caller becomes the dealer) and
+    // no countering, neither in the answer round nor after the kitty.
     bool firstHand = true;
     int dealer = 0;
     // Levels of team 0 (seats 0 and 2) and team 1 (seats 1 and 3); the
@@ -48,6 +49,11 @@ public:
         // Why a move was refused, for the log.
         std::string reason;
         std::vector<Outgoing> events;
+        // Set when an accepted move changes nothing: an answer to a step the hand has
+        // left behind, which a client sends in the normal course (the pass its client
+        // sends when the counter round opens in a first hand, or one that crossed the
+        // step's end on the wire). Why, for the trace; it is not a refusal.
+        std::string ignored;
     };
 
     explicit HandMachine(HandSetup setup);
@@ -84,7 +90,8 @@ public:
     // brought up to date).
     void holdClock(std::int64_t untilMs);
     bool dealShown(int seat) const { return dealShown_.at(static_cast<std::size_t>(seat)); }
-    // In the answer or counter round under way.
+    // Passed in the answer round since the last call or counter stood, or in
+    // the counter round under way.
     bool hasAnswered(int seat) const { return answered_.at(static_cast<std::size_t>(seat)); }
     // The kitty as it lies: dealt, taken up, or buried.
     const rules::Cards& kitty() const { return kitty_; }
@@ -105,6 +112,7 @@ private:
     void finishCalling(Outcome& outcome);
     void giveKitty(int taker, Outcome& outcome);
     void bury(const rules::Cards& cards, Outcome& outcome);
+    void reopenAnswers();
     void startCountering();
     void startPlay(Outcome& outcome);
     std::string play(int seat, const rules::Cards& cards, Outcome& outcome);
@@ -130,6 +138,8 @@ private:
     std::optional<int> lastNamed_;
     std::array<std::optional<rules::Suit>, 4> ownCall_{};
     std::array<bool, 4> dealShown_{};
+    // Who has passed: in the answer round since the last declaration, in the
+    // counter round since it opened.
     std::array<bool, 4> answered_{};
     // Per seat, the counters it has shown: a suit bit, or 0x10 for the jokers.
     std::array<std::uint8_t, 4> countersShown_{};

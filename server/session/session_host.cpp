@@ -447,14 +447,17 @@ void SessionHost::handleAction(ConnectionId id, Connection& connection,
                     held.push_back(card.id);
                 std::sort(held.begin(), held.end());
                 std::string ids;
-                for (const int id : held)
-                    ids += (ids.empty() ? "" : ",") + std::to_string(id);
+                for (const int cardId : held)
+                    ids += (ids.empty() ? "" : ",") + std::to_string(cardId);
                 log_("played for seat=" + seatText(seat) + " instead; it holds ids=" + ids);
                 deliver(replaced.events);
             }
         }
         return;
     }
+    if (!outcome.ignored.empty())
+        traceInput(id, connection,
+                   "ignored conn=" + std::to_string(id) + ' ' + what + ": " + outcome.ignored);
     if (dealShown && !caughtUp)
         armDealFault(seat);
     deliver(outcome.events);

@@ -96,9 +96,10 @@ GameTable::HandOutcome GameTable::settleHand(int nextDealer, int levelsGained)
     const auto team = static_cast<std::size_t>(nextDealer % 2);
     levels_[team] += levelsGained;
     if (levels_[team] > kLastLevel) {
+        // The next game goes on from this hand's dealer: the clients, which count
+        // the hands of their session, see no first hand here.
         outcome.gameWinner = static_cast<int>(team);
         levels_ = {kFirstLevel, kFirstLevel};
-        firstHand_ = true;
     }
     return outcome;
 }

@@ -41,12 +41,13 @@ public:
     int level(int team) const;
     std::array<int, 2> levels() const { return levels_; }
     int dealer() const { return dealer_; }
-    // True until a game's first hand is settled.
+    // True until the table's first hand is settled: the hand its people's
+    // clients count as hand 1 of their session.
     bool firstHand() const { return firstHand_; }
 
     // After a hand: the dealing team gains its levels, the next dealer is
-    // set. A team past A wins the game, and both start again at 2 with a new
-    // first hand.
+    // set. A team past A wins the game, and both start again at 2; the next
+    // game's first hand has its dealer and its countering, like any other.
     HandOutcome settleHand(int nextDealer, int levelsGained);
 
 private:

@@ -203,7 +203,6 @@ TEST(ComputerTable, FourComputerPlayersPlayGamesOnAVirtualClock)
     }
     EXPECT_EQ(match.gamesWon(0) + match.gamesWon(1), 1) << "a game is played to its end";
     EXPECT_EQ(table.levels(), (std::array<int, 2>{2, 2})) << "levels start again after a game";
-    EXPECT_TRUE(table.firstHand());
     // Paced, not instant: each play waits its delay after the one before.
     EXPECT_GE(now, static_cast<std::int64_t>(plays) * options.computerDelayMs);
 }

@@ -47,7 +47,9 @@ TEST(GameTable, LevelsClimbUntilATeamPassesTheAce)
     const GameTable::HandOutcome won = table.settleHand(0, 1);
     EXPECT_EQ(won.gameWinner, 0);
     EXPECT_EQ(table.levels(), (std::array<int, 2>{2, 2}));
-    EXPECT_TRUE(table.firstHand()) << "a new game starts with a first hand";
+    EXPECT_EQ(table.dealer(), 0);
+    EXPECT_FALSE(table.firstHand())
+        << "the clients count the hands of their session: the next game has its dealer";
 }
 
 } // namespace

@@ -82,6 +82,16 @@ void expectRefused(HandMachine& hand, int seat, const Action& action, std::strin
         << describe(action) << ": " << outcome.reason;
 }
 
+// Taken, but without effect: an answer to a step the hand has left behind.
+void expectIgnored(HandMachine& hand, int seat, const Action& action, std::string_view why)
+{
+    const HandMachine::Outcome outcome = hand.apply(seat, action);
+    EXPECT_TRUE(outcome.accepted) << describe(action) << ": " << outcome.reason;
+    EXPECT_TRUE(outcome.events.empty()) << describe(action);
+    EXPECT_NE(outcome.ignored.find(why), std::string::npos)
+        << describe(action) << ": " << outcome.ignored;
+}
+
 void showDeal(HandMachine& hand)
 {
     for (int seat = 0; seat < 4; ++seat)
@@ -114,7 +124,7 @@ HandMachine::Outcome playOut(HandMachine& hand)
 
 TEST(HandMachine, FirstHandCallerDealsTakesTheKittyAndLeads)
 {
-    const Deck deck = scriptDeck({Cards{}, Cards{}, Cards{c(4, 2)}, Cards{}},
+    const Deck deck = scriptDeck({Cards{}, Cards{}, Cards{c(4, 2)}, Cards{c(8, 2)}},
                                  {c(1, 3), c(1, 4), c(1, 6), c(1, 7), c(1, 8), c(1, 9)});
     HandMachine hand({deck, true, 0, {2, 2}, {}});
     const HandMachine::Outcome dealt = hand.start(1000);
@@ -135,7 +145,7 @@ TEST(HandMachine, FirstHandCallerDealsTakesTheKittyAndLeads)
     EXPECT_EQ(called[0].second.caller, 2);
     EXPECT_EQ(called[0].second.dealer, 2) << "the first caller deals the first hand";
     EXPECT_EQ(hand.trump(), (rules::TrumpContext{2, 4}));
-    expectRefused(hand, 3, Call{8}, "a call stands");
+    expectIgnored(hand, 3, Call{8}, "a call stood already");
 
     for (int seat = 0; seat < 3; ++seat)
         EXPECT_TRUE(hand.apply(seat, DealShown{}).events.empty());
@@ -144,9 +154,10 @@ TEST(HandMachine, FirstHandCallerDealsTakesTheKittyAndLeads)
     ASSERT_EQ(over.size(), 1u);
     EXPECT_EQ(over[0].second.deadlineMs, 1000 + HandTimings{}.answerMs);
 
-    expectRefused(hand, 2, Pass{}, "own");
+    expectIgnored(hand, 2, Pass{}, "own");
+    expectRefused(hand, 0, Counter{rules::kNoSuit}, "nobody counters in a first hand");
     EXPECT_TRUE(hand.apply(0, Pass{}).accepted);
-    expectRefused(hand, 0, Pass{}, "answered");
+    EXPECT_TRUE(hand.apply(0, Pass{}).events.empty()) << "a second pass changes nothing";
     EXPECT_TRUE(hand.apply(1, Pass{}).accepted);
     const HandMachine::Outcome kitty = hand.apply(3, Pass{});
     const auto taken = eventsOf<KittyTaken>(kitty);
@@ -171,6 +182,7 @@ TEST(HandMachine, FirstHandCallerDealsTakesTheKittyAndLeads)
     expectRefused(hand, 2, Bury{{99, 1, 2, 3, 4, 5}}, "no card has id 99");
     expectRefused(hand, 2, Play{{burial[0]}}, "buried");
 
+    expectIgnored(hand, 1, Pass{}, "the kitty is being buried");
     const HandMachine::Outcome buried = hand.apply(2, Bury{burial});
     ASSERT_EQ(eventsOf<CounterTurn>(buried).size(), 1u);
     const auto started = eventsOf<PlayStarted>(buried);
@@ -178,6 +190,29 @@ TEST(HandMachine, FirstHandCallerDealsTakesTheKittyAndLeads)
     EXPECT_EQ(started[0].second.leader, 2);
     EXPECT_EQ(started[0].second.trump, (rules::TrumpContext{2, 4}));
     EXPECT_EQ(hand.hand(2).size(), 12u);
+    // Each client passes the counter turn of a first hand at once, the holder's too.
+    for (int seat = 0; seat < 4; ++seat)
+        expectIgnored(hand, seat, Pass{}, "cards are being played");
+    expectRefused(hand, 1, Counter{4}, "cards are being played");
+}
+
+// A call in a first hand's answer round settles it: nobody counters in a first hand, so
+// the caller takes the kitty at once.
+TEST(HandMachine, FirstHandCallInTheAnswerRoundEndsIt)
+{
+    const Deck deck = scriptDeck({Cards{}, Cards{c(2, 2)}, Cards{}, Cards{c(8, 2)}},
+                                 {c(1, 3), c(1, 4), c(1, 6), c(1, 7), c(1, 8), c(1, 9)});
+    HandMachine hand({deck, true, 0, {2, 2}, {}});
+    hand.start(0);
+    showDeal(hand);
+    EXPECT_TRUE(hand.apply(0, Pass{}).accepted);
+    const HandMachine::Outcome called = hand.apply(1, Call{2});
+    ASSERT_EQ(eventsOf<TrumpCalled>(called).size(), 1u);
+    ASSERT_EQ(eventsOf<KittyTaken>(called).size(), 2u);
+    EXPECT_EQ(hand.kittyHolder(), 1);
+    EXPECT_EQ(hand.dealer(), 1);
+    // Another person pressed their call at the same moment: it crossed the kitty.
+    expectIgnored(hand, 3, Call{8}, "a call stood already");
 }
 
 TEST(HandMachine, WithoutACallTheKittyNamesTrumpAndClocksDecide)
@@ -269,6 +304,54 @@ TEST(HandMachine, CountersChangeTrumpAndPassTheKitty)
     const auto settled = eventsOf<HandSettled>(playOut(hand));
     ASSERT_EQ(settled.size(), 1u);
     EXPECT_EQ(settled[0].second.counters, 2);
+}
+
+// A later hand as its clients answer it: every seat answers each new declaration of the
+// answer round (its clock starting again), the declarer's own pass is taken without
+// effect, a seat that passed may still counter while its round is open, and passes that
+// cross a step's end on the wire change nothing.
+TEST(HandMachine, LaterHandAnswersFollowEachDeclaration)
+{
+    const Deck deck = scriptDeck(
+        {Cards{c(1, 3)}, Cards{c(4, 3), c(0, rules::kBigJoker)},
+         Cards{c(2, 3), c(0, rules::kSmallJoker)}, Cards{}},
+        {c(1, 4), c(1, 5), c(1, 6), c(1, 7), c(1, 8), c(1, 9)});
+    HandMachine hand({deck, false, 3, {5, 3}, {}});
+    hand.start(0);
+    showDeal(hand);
+    ASSERT_TRUE(hand.apply(1, Pass{}).accepted);
+    ASSERT_TRUE(hand.apply(2, Pass{}).accepted);
+    hand.advance(5'000);
+    ASSERT_EQ(eventsOf<TrumpCalled>(hand.apply(0, Call{1})).size(), 1u);
+    EXPECT_EQ(hand.deadline(), 5'000 + HandTimings{}.answerMs) << "a whole clock to answer it";
+    expectIgnored(hand, 0, Pass{}, "own");
+    ASSERT_TRUE(hand.apply(3, Pass{}).accepted);
+    EXPECT_EQ(hand.phase(), Phase::Answering) << "seats 1 and 2 passed before the call";
+    ASSERT_EQ(eventsOf<Countered>(hand.apply(2, Counter{2})).size(), 1u);
+    for (const int seat : {1, 3})
+        ASSERT_TRUE(hand.apply(seat, Pass{}).accepted);
+    EXPECT_EQ(hand.phase(), Phase::Answering) << "the countered caller answers too";
+    ASSERT_TRUE(hand.apply(0, Pass{}).accepted);
+    ASSERT_EQ(hand.phase(), Phase::Kitty);
+    ASSERT_EQ(hand.kittyHolder(), 3);
+
+    expectIgnored(hand, 0, Pass{}, "the kitty is being buried");
+    const Cards dealerCards = hand.hand(3);
+    hand.apply(3, Bury{ids(Cards(dealerCards.begin(), dealerCards.begin() + 6))});
+    ASSERT_EQ(hand.phase(), Phase::Countering);
+    expectIgnored(hand, 3, Pass{}, "the kitty holder does not counter");
+    ASSERT_TRUE(hand.apply(1, Pass{}).accepted);
+    ASSERT_TRUE(hand.apply(1, Counter{4}).accepted) << "a pass does not close the seat's round";
+    ASSERT_EQ(hand.kittyHolder(), 1);
+    expectIgnored(hand, 2, Pass{}, "the kitty is being buried");
+    const Cards counterCards = hand.hand(1);
+    hand.apply(1, Bury{ids(Cards(counterCards.begin() + 2, counterCards.begin() + 8))});
+    for (const int seat : {0, 2, 3})
+        ASSERT_TRUE(hand.apply(seat, Pass{}).accepted);
+    ASSERT_EQ(hand.phase(), Phase::Playing);
+    expectIgnored(hand, 1, Pass{}, "cards are being played");
+    expectRefused(hand, 2, Call{2}, "cards are being played");
+    EXPECT_EQ(eventsOf<HandSettled>(playOut(hand)).front().second.counters, 2);
 }
 
 TEST(HandMachine, TricksThrowsAndTheSettlement)

@@ -185,13 +185,12 @@ TEST(HeadlessTable, AThousandSeededHandsAreAllPlayedByTheRules)
             const HandEvents events = collect(table);
             const std::string problem = checkHand(events);
             ASSERT_EQ(problem, "") << "seed " << seed << " hand " << i + 1;
-            // After a game the levels start again at 2 and the next hand is
-            // a game's first hand, with no dealer until someone calls.
+            // After a game the levels start again at 2; only the table's
+            // first hand has no dealer until someone calls.
             ASSERT_TRUE(events.firstDeal);
-            if (gameJustWon) {
+            EXPECT_EQ(events.firstDeal->dealer.has_value(), i > 0);
+            if (gameJustWon)
                 EXPECT_EQ(events.firstDeal->rankPlayed, 2);
-                EXPECT_FALSE(events.firstDeal->dealer);
-            }
             gameJustWon = events.summary.gameWinner.has_value();
             if (gameJustWon) {
                 EXPECT_EQ(events.summary.levelsAfter, (std::array<int, 2>{2, 2}));

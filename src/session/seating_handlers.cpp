@@ -231,8 +231,16 @@ void OnPlayerReady(SessionContext& ctx, const wire::PlayerReady& message) {
     form.bringToFront(form.OK[p]);
     shown = true;
   }
-  // A name that is not seated changes nothing, not even a table already cleared.
-  if (shown && OthersAllReady(ctx)) ClearTableForHand(ctx);
+  // A name that is not seated changes nothing, not even a table already cleared. The
+  // others being ready between two hands of one session clears the table for the next
+  // hand, but the hands dealt so far still count: going back to hand 1 at every hand
+  // would take the countering (and the dealer's marker) from every later hand. The deal
+  // that may follow in the same burst must not be dropped either.
+  if (shown && OthersAllReady(ctx)) {
+    ResetTable(ctx);
+    ResetHandState(ctx);
+    ctx.session.g_bTableCleared = true;
+  }
 }
 
 }  // namespace quorral

@@ -10,10 +10,7 @@
 #include "table/reset.h"
 
 namespace quorral {
-namespace {
 
-// What the session and the new-hand resets both put back: the hands, the profile count,
-// and the calling, trump, hint and total state of the hand.
 void ResetHandState(SessionContext& ctx) {
   for (PlayerRecord& player : ctx.rules.g_Players) {
     for (HandEntry& card : player.Cards) card.Slot = -1;
@@ -33,6 +30,8 @@ void ResetHandState(SessionContext& ctx) {
   h.g_iTotalPoints = 0;
   r.g_iLeadKeys.fill(0);
 }
+
+namespace {
 
 // The packets waiting in both rings are dropped. The bytes of a packet still arriving stay,
 // moved to the start of the receive ring: dropping them would shift every later packet

@@ -2,6 +2,10 @@
 namespace quorral {
 struct SessionContext;
 void ResetSession(SessionContext& ctx);  // everything of the table's session, after leaving it
+// What the session and the new-hand resets both put back: the hands, the profile count,
+// and the calling, trump, hint and total state of the hand. The hands dealt so far are
+// still counted, and the packets waiting stay.
+void ResetHandState(SessionContext& ctx);
 // Per-hand state before the next hand; the packets waiting in both rings are dropped.
 void ResetHand(SessionContext& ctx);
 // The table is given up (no connection, a silent server, a lost link between hands):

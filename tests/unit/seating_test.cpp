@@ -408,5 +408,22 @@ TEST_F(SeatingTest, ReadyMarksShowAndTheLastOneClearsTheTable) {
               form().Sysmsg[0].rows.back() != u"游戏将在15秒内开始");
 }
 
+// At a table of four people the others' ready marks come as PlayerReady between hands; the
+// table is cleared for the next hand, but the session goes on: the hands dealt are still
+// counted, so the next one is not taken for a first hand (which has no countering).
+TEST_F(SeatingTest, TheOthersReadyBetweenHandsKeepsTheHandCount) {
+  FillTable();
+  ctx.hand.g_iHandCounter = 3;          // three hands dealt this session
+  ctx.session.g_bTableCleared = false;  // the third has just been settled
+  for (int p = 1; p <= 3; ++p) form().OK[p].visible = false;
+  ReceiveThroughPump(Ready(u"bob"));
+  ReceiveThroughPump(Ready(u"cara"));
+  ReceiveThroughPump(Ready(u"dan"));
+  EXPECT_TRUE(ctx.session.g_bTableCleared);
+  EXPECT_EQ(ctx.hand.g_iHandCounter, 3);
+  EXPECT_TRUE(ctx.hand.g_bFirstRound) << "the hand's calling state is reset";
+  EXPECT_EQ(ctx.rules.g_iKittyPos, 5);
+}
+
 }  // namespace
 }  // namespace quorral::testing
