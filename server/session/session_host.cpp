@@ -88,6 +88,17 @@ std::string phaseName(game::Phase phase)
     return "?";
 }
 
+// Whether two secrets are equal, in a time that does not tell how much of
+// them matched.
+bool sameSecret(std::string_view a, std::string_view b)
+{
+    unsigned char differ = a.size() == b.size() ? 0 : 1;
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
 // Whether the event is where the fault's phase is reached.
 bool reachesPhase(const game::Event& event, FaultPhase phase)
 {
@@ -328,8 +339,14 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
         break;
     }
 
-    // Every login is accepted for now: there is no account store to check
-    // the verification string against.
+    // There is no account store to check the verification string against:
+    // a login gets any free seat. Only a seat someone left and may take back
+    // asks for the verification string of the login that held it.
+    const wire::Login login = wire::decodeLogin(packet);
+    const std::string& name = login.userName;
+    const std::string verification = wire::verificationBeforeTag(login);
+    if (const std::optional<int> held = heldSeatFor(name, verification))
+        return takeSeatBack(id, connection, *held);
     connection.seat = table_.seatPerson();
     if (!connection.seat) {
         refuse(id, connection, wire::LoginResult::GameNotStarted);
@@ -342,18 +359,17 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
     for (int seat = 0; seat < table::kSeatCount; ++seat)
         if (seat != *connection.seat && table_.occupant(seat) != table::Occupant::Empty)
             taken.push_back(profiles_[static_cast<std::size_t>(seat)].account);
-    const wire::Login login = wire::decodeLogin(packet);
-    const std::string& name = login.userName;
     table::PlayerProfile profile = table::personProfile(name);
     profile.account = table::uniqueAccount(name, taken);
     if (profile.displayName.empty())
         profile.displayName = profile.account;
-    profile.coins = options_.personCoins;
+    // Someone who left the table before plays on with what they left with.
+    profile.coins = leftCoins_.take(name, verification).value_or(options_.personCoins);
     profiles_[static_cast<std::size_t>(*connection.seat)] = std::move(profile);
     // From a made Person: clang 14 finds no default constructor through optional here.
     Person& person = persons_[static_cast<std::size_t>(*connection.seat)].emplace(Person{});
     person.loginName = name;
-    person.verification = wire::verificationBeforeTag(login);
+    person.verification = verification;
     person.tag = connection.tag;
     person.connection = id;
     reply(id, connection,
@@ -576,26 +592,43 @@ void SessionHost::sendToSeated(const std::function<wire::Packet(const Connection
 
 void SessionHost::sendPlayerInfos(ConnectionId newcomer)
 {
-    const Connection& connection = connections_.at(newcomer);
+    describeTableTo(newcomer);
+    announceSeat(*connections_.at(newcomer).seat, newcomer);
+}
+
+void SessionHost::describeTableTo(ConnectionId id)
+{
+    const Connection& connection = connections_.at(id);
     const int ownSeat = *connection.seat;
     const auto describe = [&](int seat) {
-        return wire::SeatedPlayer{seat, table_.isReady(seat),
-                                  &profiles_[static_cast<std::size_t>(seat)]};
+        send(id, wire::encodePlayerInfo({seat, table_.isReady(seat),
+                                         &profiles_[static_cast<std::size_t>(seat)]},
+                                        ownSeat, connection.tag));
+        noteShown(ownSeat, seat, profiles_[static_cast<std::size_t>(seat)].account);
     };
     // The newcomer hears of itself first, then of everyone seated.
-    send(newcomer, wire::encodePlayerInfo(describe(ownSeat), ownSeat, connection.tag));
-    noteShown(ownSeat, ownSeat, profiles_[static_cast<std::size_t>(ownSeat)].account);
+    describe(ownSeat);
     for (int seat = 0; seat < table::kSeatCount; ++seat)
-        if (seat != ownSeat && table_.occupant(seat) != table::Occupant::Empty) {
-            send(newcomer, wire::encodePlayerInfo(describe(seat), ownSeat, connection.tag));
-            noteShown(ownSeat, seat, profiles_[static_cast<std::size_t>(seat)].account);
-        }
-    sendToSeated(
-        [&](const Connection& each) {
-            noteShown(*each.seat, ownSeat, profiles_[static_cast<std::size_t>(ownSeat)].account);
-            return wire::encodePlayerInfo(describe(ownSeat), *each.seat, each.tag);
-        },
-        newcomer);
+        if (seat != ownSeat && table_.occupant(seat) != table::Occupant::Empty)
+            describe(seat);
+}
+
+void SessionHost::announceSeat(int seat, ConnectionId except)
+{
+    const table::PlayerProfile& profile = profiles_[static_cast<std::size_t>(seat)];
+    for (const auto& [id, connection] : connections_) {
+        if (!connection.seat || connection.closing || id == except)
+            continue;
+        // A client that still shows the player (it never heard of a lost
+        // link) would refuse a second PlayerInfo for the name.
+        const std::optional<Person>& receiver =
+            persons_[static_cast<std::size_t>(*connection.seat)];
+        if (receiver && receiver->shown[static_cast<std::size_t>(seat)] == profile.account)
+            continue;
+        send(id, wire::encodePlayerInfo({seat, table_.isReady(seat), &profile}, *connection.seat,
+                                        connection.tag));
+        noteShown(*connection.seat, seat, profile.account);
+    }
 }
 
 void SessionHost::noteShown(int receiverSeat, int seat, const std::string& account)
@@ -683,6 +716,7 @@ void SessionHost::leaveSeat(int seat, const std::string& why)
 {
     const auto index = static_cast<std::size_t>(seat);
     const std::string account = profiles_[index].account;
+    rememberCoins(seat);
     table_.leave(seat);
     profiles_[index] = {};
     persons_[index].reset();
@@ -729,13 +763,28 @@ void SessionHost::settleSeats(const game::HandSettled& settled)
         if (!person || !person->quit)
             continue;
         // The others cleared the seat when they heard of the quit and never
-        // saw the computer player: the seat is simply empty now.
+        // saw the computer player: the seat is simply empty now. The hand
+        // counts for the person who left it, as the stand-in finished it:
+        // leaving does not dodge a losing hand.
+        rememberCoins(seat);
         table_.leave(seat);
         profiles_[static_cast<std::size_t>(seat)] = {};
         persons_[static_cast<std::size_t>(seat)].reset();
         match_.setStandIn(seat, false);
         trace("seat=" + seatText(seat) + " free: the computer player finished the hand");
     }
+    // Someone who sat down again during the hand was not shown to the others
+    // then (a player sitting down resets a client's table): now they are.
+    for (auto& [id, connection] : connections_)
+        if (connection.seat && !connection.closing && !connection.catchUpUntil)
+            tellSeatChanges(id, connection, false);
+}
+
+void SessionHost::rememberCoins(int seat)
+{
+    const auto index = static_cast<std::size_t>(seat);
+    if (const std::optional<Person>& person = persons_[index])
+        leftCoins_.remember(person->loginName, person->verification, profiles_[index].coins);
 }
 
 bool SessionHost::sendAwayShortOfCoins()
@@ -766,6 +815,8 @@ bool SessionHost::sendAwayShortOfCoins()
     for (int seat = 0; seat < table::kSeatCount; ++seat) {
         if (!(shortSeats & game::onlySeat(seat)))
             continue;
+        // Kept, so that leaving and sitting down again does not refill a purse.
+        rememberCoins(seat);
         table_.leave(seat);
         profiles_[static_cast<std::size_t>(seat)] = {};
         persons_[static_cast<std::size_t>(seat)].reset();
@@ -787,6 +838,9 @@ void SessionHost::closeTable(const std::string& gbkText)
     const bool handAbandoned = match_.handRunning();
     match_.abandonHand();
     handLog_.clear();
+    // The game ends with the table; the coins are the people's.
+    for (int seat = 0; seat < table::kSeatCount; ++seat)
+        rememberCoins(seat);
     persons_ = {};
     // A new table: computer players in their seats, a new game.
     table_ = table::GameTable{};
@@ -941,21 +995,6 @@ void SessionHost::hangUpAfterLinger(Connection& connection)
     connection.lingerMs = kHangUpLingerMs;
 }
 
-namespace {
-
-// Whether two secrets are equal, in a time that does not tell how much of
-// them matched.
-bool sameSecret(std::string_view a, std::string_view b)
-{
-    unsigned char differ = a.size() == b.size() ? 0 : 1;
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return differ == 0;
-}
-
-} // namespace
-
 void SessionHost::handleReconnect(ConnectionId id, Connection& connection,
                                   const wire::Packet& packet)
 {
@@ -1002,6 +1041,54 @@ void SessionHost::refuseReconnect(ConnectionId id, Connection& connection,
     send(id, wire::encodeReconnectReply(false, connection.tag));
     connection.closing = true;
     trace("reconnect conn=" + std::to_string(id) + " refused: " + reason);
+}
+
+std::optional<int> SessionHost::heldSeatFor(const std::string& loginName,
+                                            const std::string& verification) const
+{
+    for (int seat = 0; seat < table::kSeatCount; ++seat) {
+        const std::optional<Person>& person = persons_[static_cast<std::size_t>(seat)];
+        if (person && !person->connection && (person->quit || person->awayUntil)
+            && person->loginName == loginName && sameSecret(verification, person->verification))
+            return seat;
+    }
+    return std::nullopt;
+}
+
+void SessionHost::takeSeatBack(ConnectionId id, Connection& connection, int seat)
+{
+    Person& person = *persons_[static_cast<std::size_t>(seat)];
+    const bool quit = person.quit;
+    person.quit = false;
+    person.awayUntil.reset();
+    person.connection = id;
+    person.tag = connection.tag;
+    // Its client left the table and shows nobody now.
+    person.shown = {};
+    connection.seat = seat;
+    connection.loggedIn = true;
+    reply(id, connection,
+          {wire::LoginResult::Accepted, table::seatMask(seat), options_.autoThreshold,
+           options_.adUrl});
+    describeTableTo(id);
+    const std::string line = "returned conn=" + std::to_string(id) + " seat=" + seatText(seat)
+                             + " account="
+                             + wire::quoted(profiles_[static_cast<std::size_t>(seat)].account)
+                             + ": sat down again at the seat it "
+                             + (quit ? "left during the hand" : "lost the link at");
+    if (match_.handRunning()) {
+        // Back into the hand as a reconnection is: the stand-in plays on
+        // while the client shows the deal. The others see the seat taken
+        // again when the hand is settled.
+        match_.setStandIn(seat, true);
+        send(id, catchUpDeal(*match_.hand(), handLog_, seat, connection.tag));
+        connection.catchUpUntil = now_ + kCatchUpDealMs;
+        trace(line + "; the deal is sent, the table follows once the client has shown it");
+        return;
+    }
+    match_.setStandIn(seat, false);
+    announceSeat(seat, id);
+    trace(line + "; seated for the next hand");
 }
 
 void SessionHost::acceptReconnect(ConnectionId id, Connection& connection, int seat)

@@ -8,6 +8,7 @@
 #include "session/log_budget.h"
 #include "session/outcome.h"
 #include "session/send_pacer.h"
+#include "table/coin_record.h"
 #include "table/game_table.h"
 #include "table/player_profile.h"
 #include "table/session_tags.h"
@@ -130,6 +131,14 @@ private:
     void handleLogin(ConnectionId id, Connection& connection, const wire::Packet& packet);
     void handleReadyLeave(ConnectionId id, Connection& connection, const wire::Packet& packet);
     void handleReconnect(ConnectionId id, Connection& connection, const wire::Packet& packet);
+    // The seat a person left (a quit during the hand, or a lost link still in
+    // its grace) and that this login may take back: the same login name and
+    // verification string as the seat's own login.
+    std::optional<int> heldSeatFor(const std::string& loginName,
+                                   const std::string& verification) const;
+    // The person sits down again at the seat it left: into the hand under
+    // way with a reconnection's catch-up, or between hands for the next.
+    void takeSeatBack(ConnectionId id, Connection& connection, int seat);
     void refuseReconnect(ConnectionId id, Connection& connection, const std::string& reason);
     void acceptReconnect(ConnectionId id, Connection& connection, int seat);
     // The rest of the catch-up, once the client has shown its deal.
@@ -145,6 +154,8 @@ private:
     void quitHand(int seat, const std::string& why);
     // A person's seat becomes empty between hands; the others are told.
     void leaveSeat(int seat, const std::string& why);
+    // Before a person's seat is emptied: the coins it leaves with.
+    void rememberCoins(int seat);
     void expireGraces();
     // After a settled hand: coins, and the seats of people who quit.
     void settleSeats(const game::HandSettled& settled);
@@ -182,6 +193,11 @@ private:
     void sendToSeated(const std::function<wire::Packet(const Connection&)>& build,
                       std::optional<ConnectionId> except = std::nullopt);
     void sendPlayerInfos(ConnectionId newcomer);
+    // Every seated player, the connection's own first, to a client that
+    // shows nobody yet.
+    void describeTableTo(ConnectionId id);
+    // The seat's player to every other seated client that does not show it.
+    void announceSeat(int seat, ConnectionId except);
     void deliver(const std::vector<game::Outgoing>& events);
     void startHandIfReady();
     void post();
@@ -202,6 +218,8 @@ private:
     std::map<ConnectionId, std::vector<wire::Packet>> gathered_;
     std::map<ConnectionId, Connection> connections_;
     std::array<std::optional<Person>, table::kSeatCount> persons_{};
+    // What people who left had, for when they sit down again.
+    table::CoinRecord leftCoins_;
     // Every event of the hand under way (or the last one), for catch-ups.
     std::vector<game::Outgoing> handLog_;
     struct ArmedFault {

@@ -180,6 +180,26 @@ protected:
         return ids;
     }
 
+    // A little-endian number of the packet, as PlayerInfo and HandResult carry coins.
+    static std::int64_t number(const Packet& packet, std::size_t offset, std::size_t width)
+    {
+        std::uint64_t value = 0;
+        for (std::size_t i = width; i-- > 0;)
+            value = value << 8 | packet.u8(offset + i);
+        return static_cast<std::int64_t>(value);
+    }
+    static std::int64_t coinsOf(const Packet& playerInfo) { return number(playerInfo, 96, 8); }
+
+    // A seat's coins after the hand of this HandResult, from what it had before.
+    static std::int64_t coinsAfter(const Packet& result, int seat, std::int64_t before)
+    {
+        const std::size_t block = 36 + 30 * static_cast<std::size_t>(seat);
+        const std::int64_t change = number(result, block + 18, 8);
+        return result.u8(block + 16) == 1 ? before + change : before - change;
+    }
+
+    void leave(ConnectionId id, std::uint8_t mask) { send(id, {{3, 16}, {6, mask}, {15, 0}}); }
+
     // The packet without its session tag, to compare what two connections got.
     static Packet untagged(Packet packet)
     {
@@ -471,6 +491,152 @@ TEST_F(LeavingTest, ReconnectsThatNameNoWaitingSeatAreRefused)
         EXPECT_TRUE(logHas("reconnect conn=3 refused: "));
         for (const std::string& line : log_)
             EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    }
+}
+
+TEST_F(LeavingTest, APersonWhoLeftTheHandTakesTheSeatBackAndPlaysOn)
+{
+    startTwoPeopleInPlay();
+    ASSERT_TRUE(runUntil([&] { return plays(bob_).size() >= 5; }, 60'000));
+    const Packet originalDeal = ofType(alice_, 1).at(0);
+    leave(alice_, 1);
+    run(500);
+    ASSERT_EQ(ofType(bob_, 16).size(), 1u) << "bob is told of the quit";
+    const std::size_t bobsInfos = ofType(bob_, 20).size();
+
+    // Her name alone does not give the seat: another verification gets the
+    // answer of a full table.
+    const ConnectionId impostor = host_->open("peer");
+    receive(impostor, wire::encodeLogin({"alice", "guess"}));
+    ASSERT_EQ(peers_[impostor].got.size(), 1u);
+    EXPECT_EQ(peers_[impostor].got[0].type(), 18);
+    EXPECT_EQ(peers_[impostor].got[0].u8(15), 2);
+    EXPECT_EQ(host_->seatOf(impostor), std::nullopt);
+    EXPECT_TRUE(host_->match().standsIn(0));
+
+    const ConnectionId back = logIn("alice");
+    const std::vector<Packet>& got = peers_[back].got;
+    ASSERT_EQ(got.size(), 6u) << "the login's answer, the four players, the deal";
+    EXPECT_EQ(got[0].type(), 18);
+    EXPECT_EQ(got[0].u8(15), 1);
+    EXPECT_EQ(got[0].u8(6), 1) << "her own seat";
+    EXPECT_EQ(host_->seatOf(back), 0);
+    std::set<int> described;
+    for (std::size_t i = 1; i <= 4; ++i) {
+        ASSERT_EQ(got[i].type(), 20);
+        EXPECT_EQ(got[i].u8(6), 1) << "the receiver's seat";
+        described.insert(got[i].u8(226));
+    }
+    EXPECT_EQ(got[1].u8(226), 1) << "she hears of herself first";
+    EXPECT_EQ(got[1].text({168, 16}), "alice") << "the same account, not alice#2";
+    EXPECT_EQ(coinsOf(got[1]), 20'000);
+    EXPECT_EQ(described, (std::set<int>{1, 2, 4, 8}));
+    ASSERT_EQ(got[5].type(), 1);
+    EXPECT_EQ(got[5].u8(8), 12);
+    EXPECT_EQ(cardIds(got[5]), cardIds(originalDeal)) << "the catch-up a reconnection gets";
+    run(500);
+    EXPECT_TRUE(host_->match().standsIn(0)) << "the stand-in plays on while the deal is shown";
+
+    dealShown(back, 1);
+    EXPECT_FALSE(host_->match().standsIn(0));
+    run(1'000);
+    EXPECT_GE(plays(back).size(), 5u) << "the plays so far";
+    EXPECT_TRUE(logHas("caught up conn=4 seat=1 phase=playing"));
+    EXPECT_EQ(ofType(bob_, 20).size(), bobsInfos)
+        << "nobody else is told during the hand: a player sitting down resets a client's table";
+
+    ASSERT_TRUE(runUntil([&] { return !ofType(bob_, 9).empty(); }, 400'000));
+    EXPECT_EQ(cardsPlayed(back), 48u);
+    EXPECT_EQ(ofType(back, 9).size(), 1u) << "she gets the hand's result";
+    EXPECT_FALSE(logHas("seat=1 free")) << "the seat is hers again, not freed";
+    EXPECT_FALSE(host_->match().standsIn(0));
+    EXPECT_EQ(logCount("refused computer"), 0u);
+
+    // Now bob sees her seated again, with the coins the hand left her.
+    const std::vector<Packet>& bobGot = peers_[bob_].got;
+    const auto result = std::find_if(bobGot.begin(), bobGot.end(),
+                                     [](const Packet& packet) { return packet.type() == 9; });
+    const auto info = std::find_if(result, bobGot.end(),
+                                   [](const Packet& packet) { return packet.type() == 20; });
+    ASSERT_NE(info, bobGot.end()) << "a PlayerInfo for her after the result";
+    EXPECT_EQ(info->u8(226), 1);
+    EXPECT_EQ(info->text({168, 16}), "alice");
+    EXPECT_EQ(info->u8(208), 0) << "not ready yet";
+    EXPECT_EQ(coinsOf(*info), coinsAfter(*result, 0, 20'000));
+    EXPECT_EQ(ofType(bob_, 20).size(), bobsInfos + 1);
+
+    // And the next hand is dealt to both once they are ready.
+    ready(back, 1);
+    ready(bob_, 2);
+    run(1'000);
+    EXPECT_EQ(ofType(back, 1).size(), 2u);
+    EXPECT_EQ(ofType(bob_, 1).size(), 2u);
+}
+
+TEST_F(LeavingTest, ALoginAfterALostLinkTakesTheSeatBackBetweenHands)
+{
+    // Her client took the lost link for one between hands and went back to
+    // the lobby; she sits down again with a login, not a reconnect.
+    startTwoPeopleInPlay();
+    host_->close(alice_);
+    ASSERT_TRUE(runUntil([&] { return !ofType(bob_, 9).empty(); }, 89'000));
+    ASSERT_TRUE(host_->awaitingReconnect(0));
+    const std::size_t bobsInfos = ofType(bob_, 20).size();
+
+    const ConnectionId back = logIn("alice");
+    run(500);
+    EXPECT_EQ(host_->seatOf(back), 0);
+    EXPECT_FALSE(host_->awaitingReconnect(0));
+    EXPECT_FALSE(host_->match().standsIn(0));
+    ASSERT_EQ(ofType(back, 18).size(), 1u);
+    EXPECT_EQ(ofType(back, 18)[0].u8(15), 1);
+    EXPECT_EQ(ofType(back, 20).size(), 4u);
+    EXPECT_TRUE(ofType(back, 1).empty()) << "no hand to catch up with";
+    EXPECT_EQ(ofType(bob_, 20).size(), bobsInfos)
+        << "bob never stopped showing her: a second PlayerInfo for her name would be refused";
+    EXPECT_TRUE(logHas("returned conn=3 seat=1 account=\"alice\": sat down again at the seat "
+                       "it lost the link at; seated for the next hand"));
+
+    ready(back, 1);
+    ready(bob_, 2);
+    run(1'000);
+    EXPECT_EQ(ofType(back, 1).size(), 1u);
+    EXPECT_EQ(ofType(bob_, 1).size(), 2u);
+}
+
+TEST_F(LeavingTest, ALeaverSitsDownAgainWithTheCoinsTheyLeftWith)
+{
+    startTwoPeopleInPlay();
+    leave(alice_, 1);
+    ASSERT_TRUE(runUntil([&] { return !ofType(bob_, 9).empty(); }, 400'000));
+    ASSERT_TRUE(logHas("seat=1 free: the computer player finished the hand"));
+    // The hand she left counts for her, as the stand-in finished it: leaving
+    // cannot dodge a losing hand.
+    const std::int64_t leftWith = coinsAfter(ofType(bob_, 9).at(0), 0, 20'000);
+    ASSERT_NE(leftWith, 20'000) << "the scripted hand moves coins";
+
+    const struct {
+        std::string_view what;
+        std::string secret;
+        std::int64_t coins;
+    } cases[] = {
+        {"another verification: a newcomer's coins", "guess", 20'000},
+        {"her own verification: her coins", kSecret, leftWith},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const std::size_t bobsInfos = ofType(bob_, 20).size();
+        const ConnectionId id = host_->open("peer");
+        receive(id, wire::encodeLogin({"alice", each.secret}));
+        run(500);
+        ASSERT_EQ(host_->seatOf(id), 0);
+        const std::vector<Packet> infos = ofType(id, 20);
+        ASSERT_FALSE(infos.empty());
+        EXPECT_EQ(coinsOf(infos[0]), each.coins);
+        ASSERT_EQ(ofType(bob_, 20).size(), bobsInfos + 1);
+        EXPECT_EQ(coinsOf(ofType(bob_, 20).back()), each.coins) << "bob sees the same";
+        leave(id, 1);
+        run(500);
     }
 }
 

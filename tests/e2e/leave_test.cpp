@@ -40,7 +40,8 @@ class LeaveAndSitDownAgain : public Desktop {
 };
 
 TEST_F(LeaveAndSitDownAgain, BetweenHandsAndInTheMiddleOfOne) {
-  const QString port = startServer({QStringLiteral("--computer-delay-ms"), QStringLiteral("150"),
+  // Computer players slow enough that the hand left is still under way when she is back.
+  const QString port = startServer({QStringLiteral("--computer-delay-ms"), QStringLiteral("400"),
                                     QStringLiteral("--seed"), QStringLiteral("11")},
                                    server_, serverLog_);
   ASSERT_FALSE(port.isEmpty()) << serverLog_.toStdString();
@@ -91,10 +92,24 @@ TEST_F(LeaveAndSitDownAgain, BetweenHandsAndInTheMiddleOfOne) {
       << serverLog_.toStdString();
   EXPECT_TRUE(clientRunning()) << "leaving ended the client";
 
-  // And back again.
-  EXPECT_EQ(ask(22), QStringLiteral("22"));
-  EXPECT_TRUE(serverSays(QStringLiteral("recv conn=3 Login user=\"alice\"")))
+  ASSERT_TRUE(serverSays(QStringLiteral("quit seat=1 account=\"alice\": left the hand")))
       << serverLog_.toStdString();
+
+  // And back again, into the hand still under way: the seat is hers, the computer player
+  // that stood in gives it back once her table has caught up, and she plays on.
+  EXPECT_EQ(ask(22), QStringLiteral("22"));
+  ASSERT_TRUE(serverSays(QStringLiteral("recv conn=3 Login user=\"alice\"")))
+      << serverLog_.toStdString();
+  ASSERT_TRUE(serverSays(QStringLiteral("sent conn=3 LoginReply result=1 seat=1")))
+      << serverLog_.toStdString();
+  ASSERT_TRUE(serverSays(QStringLiteral("caught up conn=3 seat=1 phase=")))
+      << serverLog_.toStdString();
+  EXPECT_TRUE(clientRunning()) << "the client ended after sitting down again";
+  ASSERT_TRUE(serverSays(QStringLiteral("recv conn=3 PlayCards seat=1"), 90000))
+      << serverLog_.toStdString();
+  screenshot(QStringLiteral("leave-back-in-the-hand.png"));
+  EXPECT_FALSE(serverSays(QStringLiteral("refused conn=3 play"), 1000)) << serverLog_.toStdString();
+  EXPECT_FALSE(serverLog_.contains(QStringLiteral("seat=1 free"))) << serverLog_.toStdString();
   EXPECT_TRUE(clientRunning());
 }
 
