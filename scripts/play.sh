@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and plays: the reference server on loopback, the
 # lobby window, and the table client that the lobby starts.
+#
+# Every session deals other cards; the server names its seed at start-up, and
+# QUORRAL_SEED=N deals that session's cards again. QUORRAL_PORT=N listens on another port
+# (0: any free one). Ctrl-C, TERM or the lobby's end ends everything this script started,
+# the table client included.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup-debian.sh"
@@ -11,12 +16,47 @@ limit=20  # seconds for each program to come up; a slow machine takes them all
 
 pids=()
 work="$(mktemp -d)"
+# Everything started from here on carries this mark in its environment. The lobby starts
+# the table client detached, in a session of its own, where neither a process group nor
+# the parent link reaches it; the mark does.
+mark="$work"
+export QUORRAL_PLAY_SESSION="$mark"
+
+# The processes that carry the mark; the search's own are started without it.
+marked_processes() (
+  unset QUORRAL_PLAY_SESSION
+  # Other users' processes cannot be read, and processes end during the search: grep
+  # then fails while it has found some.
+  { grep -lzx -F "QUORRAL_PLAY_SESSION=$mark" /proc/[0-9]*/environ 2>/dev/null || true; } |
+    sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
+)
+
 cleanup() {
-  # The last started first: the server before its screen.
+  # A second Ctrl-C must not cut the ending short; nothing started from here is marked.
+  trap '' INT TERM
+  unset QUORRAL_PLAY_SESSION
+  # The last started first: the lobby before the server, the server before its screen.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  # Then whatever else carries the mark (the table client), until nothing does: a client
+  # the lobby was starting at that moment shows up only once it has been forked.
+  local deadline=$((SECONDS + 5)) left
+  while left="$(marked_processes)"; [ -n "$left" ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      # shellcheck disable=SC2086  # one pid a word
+      kill -KILL $left 2>/dev/null || true
+      break
+    fi
+    # shellcheck disable=SC2086
+    kill $left 2>/dev/null || true
+    sleep 0.2
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A signal ends the script, and the EXIT trap ends the rest; the shell acts on it at once
+# because it waits for the lobby with `wait`, which a trapped signal interrupts.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # Runs the command until it succeeds, at most the given number of seconds.
 wait_until() {
@@ -57,22 +97,37 @@ if [ -z "${DISPLAY:-}" ]; then
   ) & pids+=($!)
 fi
 
-# The server says where it listens once it accepts players; its output goes on to the terminal.
+# The server says where it listens once it accepts players, and then its seed; its output
+# goes on to the terminal.
+seed_option=()
+if [ -n "${QUORRAL_SEED:-}" ]; then seed_option=(--seed "$QUORRAL_SEED"); fi
 mkfifo "$work/server"
-"$bin/quorral-server" --port "$port" >"$work/server" & pids+=($!)
+"$bin/quorral-server" --port "$port" "${seed_option[@]}" >"$work/server" & pids+=($!)
 exec 3<"$work/server"
 listening=""
+seed=""
 deadline=$((SECONDS + limit))
-while [ -z "$listening" ] && [ "$SECONDS" -lt "$deadline" ]; do
+while [ -z "$seed" ] && [ "$SECONDS" -lt "$deadline" ]; do
   IFS= read -r -t "$((deadline - SECONDS))" line <&3 || break
   echo "$line"
-  case "$line" in "quorral-server listening on "*) listening="${line#quorral-server listening on }" ;; esac
+  case "$line" in
+    "quorral-server listening on "*) listening="${line#quorral-server listening on }" ;;
+    "quorral-server seed "*) seed="${line#quorral-server seed }" ;;
+  esac
 done
 if [ -z "$listening" ]; then
   echo "play: the server did not start listening on port $port" >&2
   exit 1
 fi
+if [ -n "$seed" ]; then
+  echo "play: these deals again: QUORRAL_SEED=$seed $0"
+fi
 cat <&3 & pids+=($!)
 exec 3<&-
 
-"$bin/quorral-lobby" --port "${listening##*:}" --autostart
+"$bin/quorral-lobby" --port "${listening##*:}" --autostart &
+lobby=$!
+pids+=("$lobby")
+status=0
+wait "$lobby" || status=$?
+exit "$status"

@@ -59,14 +59,21 @@ int main(int argc, char* argv[])
     case ParsedOptions::Outcome::Run:
         break;
     }
-    const ServerOptions& options = parsed.options;
+    ServerOptions options = parsed.options;
+    if (!parsed.seedGiven)
+        options.seed = seedFromClock();
+    // Named in the log, so that a hand seen in this run can be dealt again.
+    const std::string seedLine = "quorral-server seed " + std::to_string(options.seed);
 
     // A harness that stops reading our stdout must not kill the server
     // through SIGPIPE; a failed log write is harmless.
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (options.people == 0)
+    if (options.people == 0) {
+        // stdout holds one line per hand and nothing else.
+        std::fprintf(stderr, "%s\n", seedLine.c_str());
         return runHeadless(options);
+    }
 
     QCoreApplication app(argc, argv);
     session::SessionHost host(options, printLine);
@@ -81,6 +88,8 @@ int main(int argc, char* argv[])
     }
     printLine("quorral-server listening on " + hostForDisplay(options.host) + ':'
               + std::to_string(frontEnd.port()));
+    // After the start-up line, which harnesses take to be the first.
+    printLine(seedLine);
     net::AdminConsole console([&frontEnd](const std::string& line) { frontEnd.runAdmin(line); });
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -169,6 +170,7 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
                 return failure("--seed must be a non-negative whole number, not \""
                                + std::string(*text) + "\"");
             options.seed = *seed;
+            parsed.seedGiven = true;
         } else if (name == "--people") {
             const auto people = parseNumber<int>(*text);
             if (!people || *people < 0 || *people > 4)
@@ -255,6 +257,15 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
     return parsed;
 }
 
+std::uint64_t seedFromClock()
+{
+    // Nanoseconds are fine-grained enough that two servers started together
+    // still differ; the seed is printed, so it needs no secrecy.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
 std::string serverUsage()
 {
     return "Usage: quorral-server [options]\n"
@@ -272,7 +283,8 @@ std::string serverUsage()
            "  --refuse verify|nogame  test mode: answer every login with \"verification\n"
            "                          failed\" or \"game could not be started\", then hang up\n"
            "  --seed N                seed for session tags, the shuffle and the computer\n"
-           "                          players' profiles (default 1)\n"
+           "                          players' profiles and talk (default: from the\n"
+           "                          clock; the seed in use is printed at start-up)\n"
            "  --people N              seats for people, 0..4 (default 1); computer\n"
            "                          players take the others. 0: no network, four\n"
            "                          computer players play hands at once, one line each\n"

@@ -30,6 +30,9 @@ struct ServerOptions {
     std::string adUrl;
     RefuseMode refuse = RefuseMode::None;
     bool quiet = false;
+    // Seed of the session tags, the shuffle and the computer players' profiles
+    // and talk. The program takes one from the clock when --seed is not given
+    // (see ParsedOptions::seedGiven); in-process tests keep this fixed one.
     std::uint64_t seed = kDefaultSeed;
     bool dumpLoginHex = false;
 
@@ -68,6 +71,9 @@ struct ParsedOptions {
 
     Outcome outcome = Outcome::Run;
     ServerOptions options;
+    // --seed was given. Without it every session would deal the same cards,
+    // so the program seeds from the clock and names the seed in its log.
+    bool seedGiven = false;
     // For Outcome::Error: one line saying what is wrong, naming the option.
     std::string error;
 };
@@ -77,6 +83,10 @@ struct ParsedOptions {
 ParsedOptions parseServerOptions(std::span<const std::string_view> args);
 
 std::string serverUsage();
+
+// A seed for a run that was given none: different from run to run, and
+// printed so that the run's deals can be had again with --seed.
+std::uint64_t seedFromClock();
 
 // Loopback only: 127.0.0.0/8, ::1 and ::ffff:127.x.y.z. The server holds no
 // real accounts, so it is not put on a network by accident.

@@ -34,6 +34,7 @@ TEST(ServerOptions, DefaultsListenOnLoopback)
     EXPECT_EQ(parsed.options.refuse, RefuseMode::None);
     EXPECT_FALSE(parsed.options.quiet);
     EXPECT_FALSE(parsed.options.dumpLoginHex);
+    EXPECT_FALSE(parsed.seedGiven) << "the program then seeds from the clock";
 }
 
 TEST(ServerOptions, ReadsEveryOption)
@@ -51,6 +52,7 @@ TEST(ServerOptions, ReadsEveryOption)
     EXPECT_EQ(parsed.options.refuse, RefuseMode::NoGame);
     EXPECT_TRUE(parsed.options.quiet);
     EXPECT_EQ(parsed.options.seed, 18446744073709551615ull);
+    EXPECT_TRUE(parsed.seedGiven);
     EXPECT_TRUE(parsed.options.dumpLoginHex);
 }
 

@@ -183,6 +183,24 @@ TEST(ServerProcess, AnswersALoginSentInThreeSegments)
     EXPECT_TRUE(sawLogin);
 }
 
+// Every run deals other cards unless a seed is given, and the log names the
+// seed in use, after the start-up line, so that a run can be dealt again.
+TEST(ServerProcess, SeedsFromTheClockUnlessGivenAndNamesTheSeed)
+{
+    const auto seedLineOf = [](std::vector<std::string> args) {
+        ServerProcess server(std::move(args));
+        EXPECT_TRUE(server.lineStartingWith("quorral-server listening on "));
+        const std::optional<std::string> line = server.lineStartingWith("quorral-server seed ");
+        EXPECT_EQ(server.linesSeen().size(), 2u) << "the start-up line stays the first";
+        return line.value_or("");
+    };
+    EXPECT_EQ(seedLineOf({"--port", "0", "--seed", "7"}), "quorral-server seed 7");
+    const std::string first = seedLineOf({"--port", "0"});
+    const std::string second = seedLineOf({"--port", "0"});
+    EXPECT_TRUE(first.starts_with("quorral-server seed ")) << first;
+    EXPECT_NE(first, second);
+}
+
 // A connected, logged-in client of a server started with `args`.
 class TablePeer {
 public:

@@ -28,10 +28,11 @@ void TimerCount_Timer(SessionContext& ctx) {
   if (!s.g_bHandActive) {
     // The hand ended meanwhile (its result was on the way when the link broke, and the
     // pump found the loss before it handled the result): nothing left to get back into,
-    // and, as for any link lost outside a hand, the table is left. Stopping the attempts
-    // alone would leave the user at a dead table whose clocks never run again.
+    // and, as for any link lost outside a hand, the table is left with a word why.
+    // Stopping the attempts alone would leave the user at a dead table whose clocks never
+    // run again.
     EndReconnection(ctx);
-    GiveUpTable(ctx);
+    LeaveLostServer(ctx);
     return;
   }
   ++s.g_iReconnectTries;

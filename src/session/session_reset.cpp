@@ -6,6 +6,7 @@
 #include "connect/leaving.h"
 #include "link/lobby.h"
 #include "link/send.h"
+#include "media/dialogs.h"
 #include "session/session_context.h"
 #include "table/reset.h"
 
@@ -69,5 +70,10 @@ void GiveUpTable(SessionContext& ctx) {
   TearDownSession(ctx);
   ResetSession(ctx);
   ResetTable(ctx);
+}
+
+void LeaveLostServer(SessionContext& ctx) {
+  GiveUpTable(ctx);
+  ShowLeaveNotice(ctx, kServerLostText);
 }
 }  // namespace quorral

@@ -28,8 +28,8 @@ constexpr int kSilentTickLimit = 4999;
 // The server went quiet during a hand for too long: the table is given up.
 void LoseSilentServer(SessionContext& ctx) {
   ctx.MainForm.Sysmsg[0].clearRows();
-  ctx.MainForm.Sysmsg[0].addRow(u"已经与服务器断开连接，请重新入座！");
-  GiveUpTable(ctx);
+  ctx.MainForm.Sysmsg[0].addRow(kServerLostText);
+  LeaveLostServer(ctx);
 }
 
 void PumpSend(SessionContext& ctx) {
@@ -88,7 +88,7 @@ void RunLinkWatch(SessionContext& ctx) {
   if (ctx.platform.findWindow(s.g_strLobbyTitle) == 0)
     throw ClientEnded("connection and lobby gone");
   if (!s.g_bHandActive) {
-    GiveUpTable(ctx);
+    LeaveLostServer(ctx);
   } else if (s.g_bLoggedIn || (s.g_bAwaitingLogin && !ReconnectionRunning(ctx))) {
     // Logged in, or the connection that carried a reconnect request broke before the
     // answer came (the attempts had already stopped): reconnecting is the way back.

@@ -90,12 +90,11 @@ class DesktopHand : public Desktop, public ::testing::WithParamInterface<HandRun
 
 TEST_P(DesktopHand, IsDealtCalledAndBuriedUpToTheFirstLead) {
   const HandRun& run = GetParam();
-  QStringList serverArguments{QStringLiteral("--port"),
-                              QStringLiteral("0"),
-                              QStringLiteral("--computer-delay-ms"),
-                              QStringLiteral("300"),
-                              QStringLiteral("--computer-calls"),
-                              QStringLiteral("first-chance")};
+  QStringList serverArguments{QStringLiteral("--port"), QStringLiteral("0"),
+                              QStringLiteral("--computer-delay-ms"), QStringLiteral("300"),
+                              QStringLiteral("--computer-calls"), QStringLiteral("first-chance"),
+                              // A deal in which a computer player has a card to call with.
+                              QStringLiteral("--seed"), QStringLiteral("1")};
   if (run.userDeals) serverArguments << QStringLiteral("--start-dealer") << QStringLiteral("0");
   QProcess* server = start(QStringLiteral(QUORRAL_SERVER_PATH), serverArguments, environment_);
   QString log;

@@ -82,6 +82,17 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
         },
         10000))
         << "the lobby did not come back";
+    // The leave notice (titled 退出) stands over it and says why.
+    EXPECT_TRUE(waitFor(
+        [&] {
+          return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^退出$")})
+                      .trimmed()
+                      .isEmpty();
+        },
+        10000))
+        << "no notice of the lost server";
+    screenshot(QStringLiteral("fault-%1-%2-lobby.png").arg(phase, kind));
     EXPECT_FALSE(adoptedChildren().empty()) << "the client ended";
   } else {
     QThread::msleep(1500);  // the reconnection under way, for the picture only

@@ -186,6 +186,8 @@ TEST_F(ReconnectTest, HandOverMeanwhileStopsTheAttemptsAndLeavesTheTable) {
   EXPECT_EQ(lobbyRestores(), restores + 1);
   EXPECT_TRUE(ctx.MainForm.minimised);
   EXPECT_EQ(ctx.session.g_iSeatedCount, 0);
+  EXPECT_TRUE(ctx.frmOtherExit.visible) << "the user is told why the table went";
+  EXPECT_EQ(ctx.frmOtherExit.Label1.text, u"已经与服务器断开连接，请重新入座！");
   platform.runFor(10000);
   EXPECT_EQ(platform.connectCount, connects);
 }

@@ -154,6 +154,9 @@ TEST_F(PumpTest, SilenceDuringAHandGivesTheTableUp) {
   EXPECT_TRUE(ctx.MainForm.minimised);
   EXPECT_FALSE(ctx.session.g_bHandActive);
   EXPECT_FALSE(core.ended());
+  // The tear-down clears the table's system lines: the notice over the lobby says why.
+  EXPECT_TRUE(ctx.frmOtherExit.visible);
+  EXPECT_EQ(ctx.frmOtherExit.Label1.text, u"已经与服务器断开连接，请重新入座！");
 }
 
 TEST_F(PumpTest, SilenceWithoutALobbyEndsTheClient) {
@@ -265,6 +268,13 @@ TEST_F(PumpTest, ServerCloseTearsTheSessionDownWhenNoHandIsActive) {
   EXPECT_EQ(lobbyRestores(), 1);
   EXPECT_TRUE(ctx.MainForm.minimised);
   EXPECT_FALSE(ctx.session.g_bLinkWatch);
+  EXPECT_FALSE(core.ended());
+  // The user learns why the table went away; OK takes the user to the lobby again.
+  EXPECT_TRUE(ctx.frmOtherExit.visible);
+  EXPECT_EQ(ctx.frmOtherExit.Label1.text, u"已经与服务器断开连接，请重新入座！");
+  core.onMouse({MouseEvent::Kind::Click, "frmOtherExit", "imgOK", 0, 1, 5, 5});
+  EXPECT_FALSE(ctx.frmOtherExit.visible);
+  EXPECT_EQ(lobbyRestores(), 2);
   EXPECT_FALSE(core.ended());
 }
 
