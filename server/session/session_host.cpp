@@ -1076,19 +1076,27 @@ void SessionHost::takeSeatBack(ConnectionId id, Connection& connection, int seat
                              + wire::quoted(profiles_[static_cast<std::size_t>(seat)].account)
                              + ": sat down again at the seat it "
                              + (quit ? "left during the hand" : "lost the link at");
-    if (match_.handRunning()) {
-        // Back into the hand as a reconnection is: the stand-in plays on
-        // while the client shows the deal. The others see the seat taken
-        // again when the hand is settled.
-        match_.setStandIn(seat, true);
-        send(id, catchUpDeal(*match_.hand(), handLog_, seat, connection.tag));
-        connection.catchUpUntil = now_ + kCatchUpDealMs;
-        trace(line + "; the deal is sent, the table follows once the client has shown it");
+    // Back into the hand as a reconnection is. The others see the seat taken
+    // again when the hand is settled.
+    if (catchUpIntoHand(id, connection, seat, line))
         return;
-    }
     match_.setStandIn(seat, false);
     announceSeat(seat, id);
     trace(line + "; seated for the next hand");
+}
+
+bool SessionHost::catchUpIntoHand(ConnectionId id, Connection& connection, int seat,
+                                  const std::string& line)
+{
+    if (!match_.handRunning())
+        return false;
+    // The stand-in plays on while the client shows the deal; what it does is
+    // part of the table the client is sent next.
+    match_.setStandIn(seat, true);
+    send(id, catchUpDeal(*match_.hand(), handLog_, seat, connection.tag));
+    connection.catchUpUntil = now_ + kCatchUpDealMs;
+    trace(line + "; the deal is sent, the table follows once the client has shown it");
+    return true;
 }
 
 void SessionHost::acceptReconnect(ConnectionId id, Connection& connection, int seat)
@@ -1105,15 +1113,8 @@ void SessionHost::acceptReconnect(ConnectionId id, Connection& connection, int s
                        + " tag=" + wire::hexTag(connection.tag) + ": accepted";
     if (awayUntil)
         line += " with " + seconds(*awayUntil - now_) + " of grace left";
-    if (match_.handRunning()) {
-        // The stand-in plays on while the client shows the deal; what it
-        // does is part of the table the client is sent next.
-        match_.setStandIn(seat, true);
-        send(id, catchUpDeal(*match_.hand(), handLog_, seat, connection.tag));
-        connection.catchUpUntil = now_ + kCatchUpDealMs;
-        trace(line + "; the deal is sent, the table follows once the client has shown it");
+    if (catchUpIntoHand(id, connection, seat, line))
         return;
-    }
     match_.setStandIn(seat, false);
     trace(line + "; between hands: the last result and the seats' changes are sent");
     catchUpBetweenHands(id, connection);

@@ -141,6 +141,10 @@ private:
     void takeSeatBack(ConnectionId id, Connection& connection, int seat);
     void refuseReconnect(ConnectionId id, Connection& connection, const std::string& reason);
     void acceptReconnect(ConnectionId id, Connection& connection, int seat);
+    // A person back at the seat during a hand gets the catch-up a reconnection
+    // gets, while the stand-in plays on; false when no hand runs.
+    bool catchUpIntoHand(ConnectionId id, Connection& connection, int seat,
+                         const std::string& line);
     // The rest of the catch-up, once the client has shown its deal.
     void finishCatchUp(ConnectionId id, Connection& connection);
     // Between hands: what changed at the table, and the last hand's result.
