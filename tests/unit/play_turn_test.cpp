@@ -359,6 +359,27 @@ TEST_F(PlayTurnTest, ThePlayClockPlaysTheFirstSuggestionForTheUser) {
   EXPECT_EQ(CardNames(Hand()), "QH 3H 2H AS 10S 4S JC 9C 5C 6D 3D");
 }
 
+// Between the clock's play for the user and the server's answer, a right click with
+// nothing raised must not give the still-running clock a second play.
+TEST_F(PlayTurnTest, OneTurnSendsOnePlayWhateverTheUserClicksMeanwhile) {
+  OpenHand(kLeft);
+  Turn({.player = kLeft, .next = kUser, .cards = Cards({"8D"}), .suit = 1});
+  platform.runFor(11000);
+  ASSERT_EQ(SentPlays(), 1);
+  ASSERT_TRUE(RaisedEntries().empty());
+  core.onMouse(
+      {MouseEvent::Kind::Down, "MainForm", "Pic1", 0, static_cast<int>(MouseButton::Right), 0, 0});
+  platform.runFor(5000);
+  EXPECT_EQ(SentPlays(), 1);
+  EXPECT_EQ(ctx.rules.g_Players[0].CardCount, 11);
+
+  // The server's answer ends the turn; the next turn may play again.
+  Turn({.player = kUser, .next = kTop, .cards = Cards({"KD"}), .suit = 1});
+  Turn({.player = kLeft, .next = kUser, .status = 1});
+  UserPlays(Cards({"AS"}));
+  EXPECT_EQ(SentPlays(), 2);
+}
+
 enum class UserPlay { Button, RightClick };
 class TimeOutsBetweenPlays : public PlayTurnTest, public ::testing::WithParamInterface<UserPlay> {};
 
