@@ -1,5 +1,7 @@
 #include "media/dialogs.h"
 
+#include <limits>
+
 #include "media/media_context.h"
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
@@ -12,6 +14,28 @@ using ui::ElementKind;
 namespace {
 constexpr ui::Rgb kInk{90, 30, 20};
 constexpr ui::Rgb kWarningRed{176, 20, 20};
+
+// The wait notice's first line. The design's box holds eleven characters of its font, none
+// of which is wider than the font's size (16 pixels). A longer line, when the second one is
+// empty, may take the width inside the notice's frame, and a line longer than that the
+// height of both lines as well: four lines, enough for "甩牌失败，自动出小！" after the
+// longest display name the wire carries (32 bytes).
+struct Box {
+  double left, top, width, height;
+};
+struct NoticeLine {
+  std::size_t characters;  // at most
+  Box box;
+};
+constexpr NoticeLine kNoticeLines[] = {
+    {11, {40, 24, 180, 24}},
+    {13, {20, 24, 220, 24}},
+    {std::numeric_limits<std::size_t>::max(), {20, 12, 220, 78}},
+};
+
+void PlaceBox(ui::Element& label, const Box& box) {
+  label.place(box.left, box.top, box.width, box.height);
+}
 }  // namespace
 
 FrmExitModel::FrmExitModel()
@@ -59,7 +83,7 @@ FrmTishiModel::FrmTishiModel()
   width = 260;
   height = 100;
   background = design::kNotice;
-  lbTishi[0].place(40, 24, 180, 24);
+  PlaceBox(lbTishi[0], kNoticeLines[0].box);
   lbTishi[0].text = u"请等待！";
   lbTishi[0].fontSize = 12;
   lbTishi[0].bold = true;
@@ -92,6 +116,10 @@ void ShowWaitNotice(MediaContext& ctx, const Text& firstLine, const Text& second
   notice.lbTishi[0].text = firstLine;
   notice.lbTishi[1].text = secondLine;
   for (ui::Element* line : notice.lbTishi) line->visible = !line->text.empty();
+  const NoticeLine* fit = &kNoticeLines[0];
+  if (secondLine.empty())
+    while (firstLine.size() > fit->characters) ++fit;
+  PlaceBox(notice.lbTishi[0], fit->box);
   MakeTopMost(notice);
   CentreOverTable(ctx, notice);
   notice.visible = true;

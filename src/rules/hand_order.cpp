@@ -80,14 +80,21 @@ std::vector<int> SortHandEntries(RulesState& r, int n) {
   return from;
 }
 
-void MoveKittyTrumpToFront(RulesState& r, int n) {
+std::vector<int> MoveKittyTrumpToFront(RulesState& r, int n) {
   const std::span<HandEntry> cards = First(r.g_Players[0].Cards, n, "the cards of a hand");
+  std::vector<int> from(cards.size());
+  std::iota(from.begin(), from.end(), 0);
   for (std::size_t i = 0; i < cards.size(); ++i) {
     if (!SameFace(cards[i].Value, r.g_lKittyTrumpCard)) continue;
-    for (std::size_t k = i; k > 0; --k) cards[k].Value = cards[k - 1].Value;
+    for (std::size_t k = i; k > 0; --k) {
+      cards[k].Value = cards[k - 1].Value;
+      from[k] = static_cast<int>(k - 1);
+    }
     cards[0].Value = r.g_lKittyTrumpCard;
-    return;
+    from[0] = static_cast<int>(i);
+    break;
   }
+  return from;
 }
 
 void ShowCardFace(RulesContext& ctx, int position, int slot, int faceCode) {

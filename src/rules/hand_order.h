@@ -22,8 +22,9 @@ void NormaliseTrumpSuit(RulesState& r);
 // caller can move each card's picture state along with it. An n outside 0..18 is a
 // run-time error, here and in the move below.
 std::vector<int> SortHandEntries(RulesState& r, int n);
-// Moves the kitty-trump card, if held among the first n entries, to the front.
-void MoveKittyTrumpToFront(RulesState& r, int n);
+// Moves the kitty-trump card, if held among the first n entries, to the front; the cards
+// before it shift one place right. The result maps entries as SortHandEntries' does.
+std::vector<int> MoveKittyTrumpToFront(RulesState& r, int n);
 
 // Shows a face on a card picture of a position; a code without a picture means the
 // server sent a card that does not exist, and ends the client.

@@ -1,4 +1,5 @@
 // The kitty going to its taker: the others wait, the taker adds it to the hand and buries.
+#include <algorithm>
 #include <string>
 
 #include "base/checked_index.h"
@@ -10,6 +11,7 @@
 #include "session/handlers.h"
 #include "session/session_context.h"
 #include "table/hand_display.h"
+#include "table/hand_selection.h"
 #include "table/markers.h"
 
 namespace quorral {
@@ -94,6 +96,12 @@ void UserTakesKitty(SessionContext& ctx, const wire::Kitty& kitty) {
   LayOutHand(ctx, me.CardCount);
   if (r.g_bKittyTrump) {
     SortHandKittyTrump(ctx, me.CardCount);
+    // The turned-up card went to the front face down and put down; it came with the kitty
+    // all the same, and the raised cards are the ones a burial at once gives back.
+    for (const HandEntry& entry : HeldCards(me))
+      if (std::ranges::find(kitty.cards, static_cast<std::uint32_t>(entry.Value)) !=
+          kitty.cards.end())
+        RaiseCard(ctx, form.cardImage0[entry.Slot]);
   } else {
     SortHand(ctx, me.CardCount);
   }

@@ -15,18 +15,19 @@ ui::Element& HandPicture(TableContext& ctx, int entry) {
   return ctx.MainForm.cardImage0[held.Slot];
 }
 
-// Sorts the values and moves each picture's top edge along with its card, so that
-// a raised card keeps its height; the pictures stay hidden until the repaint.
-void SortAndHide(TableContext& ctx, int n) {
+// The values move between the entries and the pictures stay: each picture's top edge
+// follows its card to its new entry, so that a raised card keeps its height.
+void CarryTops(TableContext& ctx, int n, const std::vector<int>& from) {
   std::vector<double> tops;
-  for (int i = 0; i < n; ++i) {
-    ui::Element& picture = HandPicture(ctx, i);
-    picture.visible = false;
-    tops.push_back(picture.top);
-  }
-  const std::vector<int> from = SortHandEntries(ctx.rules, n);
+  for (int i = 0; i < n; ++i) tops.push_back(HandPicture(ctx, i).top);
   for (int i = 0; i < n; ++i)
     HandPicture(ctx, i).top = tops[static_cast<std::size_t>(from[static_cast<std::size_t>(i)])];
+}
+
+// Sorts the values, the heights going along; the pictures stay hidden until the repaint.
+void SortAndHide(TableContext& ctx, int n) {
+  for (int i = 0; i < n; ++i) HandPicture(ctx, i).visible = false;
+  CarryTops(ctx, n, SortHandEntries(ctx.rules, n));
 }
 
 void Repaint(TableContext& ctx, int n, bool kittyTrumpFaceDown) {
@@ -79,7 +80,7 @@ void SortHandKittyTrump(TableContext& ctx, int n) {
   NormaliseTrumpSuit(ctx.rules);
   if (n <= 0) return;
   SortAndHide(ctx, n);
-  MoveKittyTrumpToFront(ctx.rules, n);
+  CarryTops(ctx, n, MoveKittyTrumpToFront(ctx.rules, n));
   Repaint(ctx, n, true);
   HandPicture(ctx, 0).top = ctx.table.g_iHandTop;
 }

@@ -67,7 +67,6 @@ void OnHandCardMouse(TableContext& ctx, const MouseEvent& event) {
 
 void PlayByRightClick(TableContext& ctx) {
   if (!ctx.session.g_bLoggedIn || !ctx.hand.g_bMayPlay || !ctx.hand.g_bPlayButtons) return;
-  ctx.session.g_iTimeouts = 0;
   PressPlayButton(ctx);
   ctx.hand.g_bHintPreRaised = false;
 }

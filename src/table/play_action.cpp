@@ -63,6 +63,12 @@ void PlaySelected(TableContext& ctx) {
   }
 
   SendPlay(ctx, values);
+  // One play a turn: until the server's next turn, neither a click nor the play clock,
+  // which keeps stepping, may play again, and no further time-out is counted for it.
+  ctx.hand.g_bMayPlay = false;
+  ctx.hand.g_bPlayButtons = false;
+  ctx.session.g_bMyTurn = false;
+  ctx.session.g_bAutoMoveDone = true;
   TakePlayFromHand(ctx, selection);
 }
 

@@ -69,6 +69,8 @@ void OnPlayButtonMouse(TableContext& ctx, const MouseEvent& event) {
 void PressPlayButton(TableContext& ctx) {
   if (!ctx.session.g_bLoggedIn) return;
   ctx.ChuPai.visible = false;
+  // The user is there: the play clock's time-outs start counting again from none.
+  ctx.session.g_iTimeouts = 0;
   ctx.session.g_bAutoMoveDone = true;
   PlaySelected(ctx);
 }

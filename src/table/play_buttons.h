@@ -8,8 +8,8 @@ struct TableContext;
 
 // Hover pictures and clicks of the play buttons.
 void OnPlayButtonMouse(TableContext& ctx, const MouseEvent& event);
-// Operation(0): the raised cards are judged and played; the play clock then makes no move
-// for the user.
+// Operation(0), also pressed by the right click: the raised cards are judged and played;
+// the play clock then makes no move for the user, and its time-outs count from none again.
 void PressPlayButton(TableContext& ctx);
 // Operation(3): the trick before the current one stands on the table for two seconds.
 void ShowLastTrick(TableContext& ctx);

@@ -61,7 +61,7 @@ TEST_F(ClockTest, CallClockExpiryHidesTheCallButtonsAndStops) {
   EXPECT_FALSE(ctx.session.g_bCallClock);
 }
 
-TEST_F(ClockTest, PlayClockPlaysOnceAndKeepsCountingTimeOutsAtZero) {
+TEST_F(ClockTest, PlayClockPlaysOnceAndThenWaitsForTheServer) {
   ctx.session.g_bMyTurn = true;
   ctx.session.g_iAutoThreshold = 0;
   ctx.MainForm.Operation[0].visible = ctx.MainForm.Operation[1].visible = true;
@@ -79,10 +79,32 @@ TEST_F(ClockTest, PlayClockPlaysOnceAndKeepsCountingTimeOutsAtZero) {
   EXPECT_EQ(ctx.session.g_iTimeouts, 1);
   EXPECT_EQ(me.CardCount, 0);
   EXPECT_TRUE(ctx.session.g_bPlayClock);  // not stopped at expiry
-  platform.runFor(3000);  // every further second repeats the expiry, without a second play
-  EXPECT_EQ(ctx.session.g_iTimeouts, 4);
+  // The turn's play is made: the seconds until the server's answer neither play nor count.
+  platform.runFor(3000);
+  EXPECT_EQ(ctx.session.g_iTimeouts, 1);
   const auto sent = SentPackets();
   EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const Packet& p) { return p[3] == 7; }), 1);
+}
+
+TEST_F(ClockTest, PlayClockWithNothingToPlayTriesAgainEverySecond) {
+  ctx.session.g_bMyTurn = true;
+  ctx.session.g_iAutoThreshold = 0;
+  // Following with no suggestion: the hint raises nothing, so nothing is played.
+  ctx.rules.g_bLeadTurn = false;
+  ctx.rules.g_iHintCount = 0;
+  PlayerRecord& me = ctx.rules.g_Players[0];
+  me.CardCount = 1;
+  me.Cards[0] = {MakeCard(4, 9, 17), 0};
+  ctx.MainForm.cardImage0[0].top = ctx.table.g_iHandTop;
+  Start(&SessionState::g_bPlayClock, 1);
+  platform.runFor(2000);
+  EXPECT_EQ(ctx.session.g_iTimeouts, 1);
+  EXPECT_FALSE(ctx.session.g_bAutoMoveDone);
+  platform.runFor(3000);  // every further second repeats the expiry
+  EXPECT_EQ(ctx.session.g_iTimeouts, 4);
+  EXPECT_EQ(me.CardCount, 1);
+  const auto sent = SentPackets();
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const Packet& p) { return p[3] == 7; }), 0);
 }
 
 TEST_F(ClockTest, ReadyClockClearsTheTableOnceAndDeclaresReady) {

@@ -130,18 +130,22 @@ TEST_F(HandOrderTest, KittyTrumpCardGoesFirstFaceDownAndLowered) {
   ctx.rules.g_bKittyTrump = true;
   ctx.rules.g_lKittyTrumpCard = Card("7C");
   SetHand(Cards({"AS", "7C", "BJ", "KC", "3D"}));
-  Raise({1});
+  // The big joker sorts in front of the seven and is pushed one place right by it: it
+  // must take its height along.
+  Raise({1, 2});
   SortHandKittyTrump(ctx, 5);
   EXPECT_EQ(CardNames(HandValues()), "7C BJ KC AS 3D");
   const auto& first = ctx.rules.g_Players[0].Cards[0];
   const ui::Element& picture = ctx.MainForm.cardImage0[first.Slot];
   EXPECT_EQ(picture.pictureId, kCardBackFace);
   EXPECT_EQ(picture.top, ctx.table.g_iHandTop);
-  for (int i = 1; i < 5; ++i)
-    EXPECT_NE(
-        ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(i)].Slot]
-            .pictureId,
-        kCardBackFace);
+  const bool raised[] = {false, true, false, false, false};
+  for (int i = 1; i < 5; ++i) {
+    const ui::Element& card =
+        ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(i)].Slot];
+    EXPECT_NE(card.pictureId, kCardBackFace);
+    EXPECT_EQ(card.top < ctx.table.g_iHandTop, raised[i]) << i;
+  }
 }
 
 TEST_F(HandOrderTest, CardWithoutAPictureEndsTheClient) {

@@ -101,24 +101,53 @@ TEST_F(KittyTest, ASecondKittyLeavesTheDealerWhereTheFirstPutIt) {
   EXPECT_DOUBLE_EQ(ctx.MainForm.Time_Img.left, 1024 - 1.2 * 81);
 }
 
-TEST_F(KittyTest, TheTakerHoldsEighteenCardsInOrderWithTheKittyRaised) {
+// The fourth kitty card, the one that turns up the trump when nobody calls, sorts far to
+// the right of the joker and the seven: putting it in front moves seven cards.
+const std::vector<CardValue> kKittyTurningANine = {MakeCard(1, 14, 30), MakeCard(8, 2, 31),
+                                                   MakeCard(0, 16, 53), MakeCard(4, 9, 33),
+                                                   MakeCard(2, 7, 32),  MakeCard(2, 13, 34)};
+
+struct TakingCase {
+  const char* name;
+  bool kittyTrump;
+};
+void PrintTo(const TakingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UserTakesTheKitty : public KittyTest, public ::testing::WithParamInterface<TakingCase> {};
+
+// Whatever the trump mode, the six cards that came with the kitty are the ones standing
+// raised, so that burying at once gives the kitty back.
+TEST_P(UserTakesTheKitty, EighteenCardsInOrderWithExactlyTheKittyRaised) {
+  const bool kittyTrump = GetParam().kittyTrump;
+  if (kittyTrump) Receive(TrumpCallPacket({4, kUser, kUser, kUser}));
   ctx.MainForm.cardImage0[3].top = ctx.table.g_iHandTop - 24;  // a card the user had picked
   ctx.hand.g_bLastWasCall = true;
-  Receive(KittyPacket(kUser, kKitty));
+  Receive(KittyPacket(kUser, kKittyTurningANine));
   ASSERT_FALSE(core.ended()) << core.endReason();
 
   const MainFormModel& form = ctx.MainForm;
-  ASSERT_EQ(ctx.rules.g_Players[0].CardCount, 18);
-  ExpectInHandOrder(0);
+  const PlayerRecord& me = ctx.rules.g_Players[0];
+  ASSERT_EQ(me.CardCount, 18);
+  const CardValue turned = kKittyTurningANine[3];
+  if (kittyTrump) {
+    EXPECT_EQ(ctx.rules.g_lKittyTrumpCard, turned);
+    EXPECT_EQ(me.Cards[0].Value, turned);
+  }
+  ExpectInHandOrder(kittyTrump ? 1 : 0);
   std::vector<CardValue> raised;
-  for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0])) {
+  for (const HandEntry& entry : HeldCards(me)) {
     const ui::Element& picture = form.cardImage0[entry.Slot];
     EXPECT_TRUE(picture.visible);
-    EXPECT_EQ(picture.pictureId, FaceCode(entry.Value));
+    // Only the turned-up kitty card lies face down, and only in kitty-trump mode.
+    const bool faceDown = kittyTrump && entry.Value == turned;
+    EXPECT_EQ(picture.pictureId, faceDown ? kCardBackFace : FaceCode(entry.Value))
+        << CardName(entry.Value);
     EXPECT_DOUBLE_EQ(picture.left, HandRowLeft(ctx, entry.Slot));
     if (Raised(entry)) raised.push_back(entry.Value);
   }
-  std::vector<CardValue> kitty = kKitty;
+  std::vector<CardValue> kitty = kKittyTurningANine;
   std::sort(kitty.begin(), kitty.end());
   std::sort(raised.begin(), raised.end());
   EXPECT_EQ(raised, kitty);
@@ -136,27 +165,33 @@ TEST_F(KittyTest, TheTakerHoldsEighteenCardsInOrderWithTheKittyRaised) {
   EXPECT_DOUBLE_EQ(form.ImageZhuangJia.left, 250);
   EXPECT_EQ(ctx.frmMingXi.lbMingXi[4].text, u"alice");
   EXPECT_FALSE(ctx.frmTishi.visible);
+
+  // The bury button pressed at once buries the kitty as it came.
+  core.onMouse({MouseEvent::Kind::Click, "MainForm", "ImageGaiPai", 0, 1, 0, 0});
+  platform.runFor(500);
+  std::vector<int> buried, kittyIds;
+  for (const Packet& packet : SentPackets())
+    if (packet[3] == 4)
+      for (std::size_t k = 16; k < 22; ++k) buried.push_back(packet[k]);
+  for (const CardValue card : kKittyTurningANine) kittyIds.push_back(CardId(card));
+  std::sort(buried.begin(), buried.end());
+  std::sort(kittyIds.begin(), kittyIds.end());
+  EXPECT_EQ(buried, kittyIds);
+  EXPECT_EQ(ctx.rules.g_Players[0].CardCount, 12);
 }
 
-TEST_F(KittyTest, KittyTrumpCardGoesFirstFaceDownAtTheFirstTaking) {
+INSTANTIATE_TEST_SUITE_P(Kitty, UserTakesTheKitty,
+                         ::testing::Values(TakingCase{"AfterACall", false},
+                                           TakingCase{"KittyTrump", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(KittyTest, OnlyTheFirstTakingKeepsTheKittyTrumpCard) {
   Receive(TrumpCallPacket({4, kUser, kUser, kUser}));
   const CardValue turned = kKitty[3];  // the seven of clubs, the fourth kitty card
-  ctx.MainForm.cardImage0[0].top = ctx.table.g_iHandTop - 24;
   Receive(KittyPacket(kUser, kKitty));
   ASSERT_FALSE(core.ended()) << core.endReason();
-
   EXPECT_EQ(ctx.rules.g_lKittyTrumpCard, turned);
-  const PlayerRecord& me = ctx.rules.g_Players[0];
-  ASSERT_EQ(me.CardCount, 18);
-  EXPECT_EQ(me.Cards[0].Value, turned);
-  const ui::Element& front = ctx.MainForm.cardImage0[me.Cards[0].Slot];
-  EXPECT_EQ(front.pictureId, kCardBackFace);
-  EXPECT_DOUBLE_EQ(front.top, ctx.table.g_iHandTop);  // put down, though it came raised
-  ExpectInHandOrder(1);
-  for (std::size_t i = 1; i < 18; ++i) {
-    EXPECT_NE(me.Cards[i].Value, turned);
-    EXPECT_EQ(ctx.MainForm.cardImage0[me.Cards[i].Slot].pictureId, FaceCode(me.Cards[i].Value));
-  }
+  EXPECT_EQ(ctx.rules.g_Players[0].Cards[0].Value, turned);
 
   // A counter gives the kitty back to the user: the turned card decides nothing any more.
   ctx.rules.g_Players[0].CardCount = 12;  // as the burial leaves the hand

@@ -359,6 +359,67 @@ TEST_F(PlayTurnTest, ThePlayClockPlaysTheFirstSuggestionForTheUser) {
   EXPECT_EQ(CardNames(Hand()), "QH 3H 2H AS 10S 4S JC 9C 5C 6D 3D");
 }
 
+// Between the clock's play for the user and the server's answer, a right click with
+// nothing raised must not give the still-running clock a second play.
+TEST_F(PlayTurnTest, OneTurnSendsOnePlayWhateverTheUserClicksMeanwhile) {
+  OpenHand(kLeft);
+  Turn({.player = kLeft, .next = kUser, .cards = Cards({"8D"}), .suit = 1});
+  platform.runFor(11000);
+  ASSERT_EQ(SentPlays(), 1);
+  ASSERT_TRUE(RaisedEntries().empty());
+  core.onMouse(
+      {MouseEvent::Kind::Down, "MainForm", "Pic1", 0, static_cast<int>(MouseButton::Right), 0, 0});
+  platform.runFor(5000);
+  EXPECT_EQ(SentPlays(), 1);
+  EXPECT_EQ(ctx.rules.g_Players[0].CardCount, 11);
+
+  // The server's answer ends the turn; the next turn may play again.
+  Turn({.player = kUser, .next = kTop, .cards = Cards({"KD"}), .suit = 1});
+  Turn({.player = kLeft, .next = kUser, .status = 1});
+  UserPlays(Cards({"AS"}));
+  EXPECT_EQ(SentPlays(), 2);
+}
+
+enum class UserPlay { Button, RightClick };
+class TimeOutsBetweenPlays : public PlayTurnTest, public ::testing::WithParamInterface<UserPlay> {};
+
+// Time-outs with plays of the user between them are not consecutive: auto-play stays off.
+TEST_P(TimeOutsBetweenPlays, DoNotSwitchAutoPlayOn) {
+  ctx.session.g_iAutoThreshold = 3;
+  OpenHand(kUser);
+  for (int round = 0; round < 3; ++round) {
+    platform.runFor(11000);  // the clock leads for the user
+    ASSERT_EQ(SentPlays(), 2 * round + 1);
+    Turn({.player = kLeft, .next = kUser, .status = 1});
+    if (round == 2) break;
+    ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[0].Slot].top = ctx.table.g_iHandTop - 24;
+    if (GetParam() == UserPlay::Button) {
+      core.onMouse({MouseEvent::Kind::Click, "MainForm", "Operation", 0, 1, 0, 0});
+    } else {
+      core.onMouse({MouseEvent::Kind::Down, "MainForm", "Pic1", 0,
+                    static_cast<int>(MouseButton::Right), 0, 0});
+    }
+    ASSERT_EQ(SentPlays(), 2 * round + 2);
+    Turn({.player = kLeft, .next = kUser, .status = 1});
+  }
+  EXPECT_EQ(ctx.session.g_iTimeouts, 1);
+  EXPECT_FALSE(ctx.session.g_bAutoPlay);
+  EXPECT_FALSE(ctx.MainForm.minimised);
+
+  // Three in a row do switch it on.
+  platform.runFor(11000);
+  Turn({.player = kLeft, .next = kUser, .status = 1});
+  platform.runFor(11000);
+  EXPECT_TRUE(ctx.session.g_bAutoPlay);
+  EXPECT_TRUE(ctx.MainForm.minimised);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayTurn, TimeOutsBetweenPlays,
+                         ::testing::Values(UserPlay::Button, UserPlay::RightClick),
+                         [](const auto& test) {
+                           return test.param == UserPlay::Button ? "PlayButton" : "RightClick";
+                         });
+
 class TrickTest : public PlayTurnTest {
  protected:
   // The user leads the ace of spades; left and top follow.
