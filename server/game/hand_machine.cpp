@@ -75,6 +75,7 @@ Outcome HandMachine::start(std::int64_t nowMs)
         return refuse("the hand has started");
     now_ = nowMs;
     phase_ = Phase::Dealing;
+    startClock(setup_.timings.dealMs);
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         const int team = rules::teamOf(seat);
         outcome.events.push_back(
@@ -90,6 +91,11 @@ Outcome HandMachine::apply(int seat, const Action& action)
 {
     if (seat < 0 || seat >= rules::kSeats)
         return refuse("no seat " + std::to_string(seat));
+    // A client that showed the deal after its clock ran out, or a reconnected
+    // client showing its catch-up deal: the hand went on without the report.
+    if (std::holds_alternative<DealShown>(action) && phase_ != Phase::Dealing
+        && phase_ != Phase::NotStarted && phase_ != Phase::Settled)
+        return ignore("the hand went on past the deal");
     switch (phase_) {
     case Phase::Dealing:
         return onDealing(seat, action);
@@ -115,6 +121,9 @@ Outcome HandMachine::advance(std::int64_t nowMs)
     while (deadline_ != 0 && now_ >= deadline_) {
         deadline_ = 0;
         switch (phase_) {
+        case Phase::Dealing:
+            finishDeal(outcome);
+            break;
         case Phase::Answering:
             finishCalling(outcome);
             break;
@@ -170,11 +179,8 @@ Outcome HandMachine::onDealing(int seat, const Action& action)
         if (dealShown_[static_cast<std::size_t>(seat)])
             return refuse("the deal was already reported shown");
         dealShown_[static_cast<std::size_t>(seat)] = true;
-        if (std::all_of(dealShown_.begin(), dealShown_.end(), [](bool shown) { return shown; })) {
-            phase_ = Phase::Answering;
-            startClock(setup_.timings.answerMs);
-            outcome.events.push_back({kEveryone, CallingOver{deadline_}});
-        }
+        if (std::all_of(dealShown_.begin(), dealShown_.end(), [](bool shown) { return shown; }))
+            finishDeal(outcome);
         return outcome;
     }
     if (const auto* call = std::get_if<Call>(&action)) {
@@ -188,6 +194,15 @@ Outcome HandMachine::onDealing(int seat, const Action& action)
         return outcome;
     }
     return refuse("during the deal only calls are taken");
+}
+
+void HandMachine::finishDeal(Outcome& outcome)
+{
+    // Seats that never reported get the answer round like everyone else: it
+    // closes by its clock if they stay silent.
+    phase_ = Phase::Answering;
+    startClock(setup_.timings.answerMs);
+    outcome.events.push_back({kEveryone, CallingOver{deadline_}});
 }
 
 Outcome HandMachine::onAnswering(int seat, const Action& action)

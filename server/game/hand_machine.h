@@ -15,6 +15,9 @@
 namespace quorral::server::game {
 
 struct HandTimings {
+    // How long the clients have to show the deal (its animation takes about
+    // 3 s): a seat that has not reported by then is not waited for.
+    std::int64_t dealMs = 15'000;
     // A little longer than the client's 10-second call clock.
     std::int64_t answerMs = 12'000;
     std::int64_t kittyMs = 35'000;
@@ -60,8 +63,8 @@ public:
 
     Outcome start(std::int64_t nowMs);
     Outcome apply(int seat, const Action& action);
-    // Carries out what the clocks decide: the end of the answer and counter
-    // rounds, an automatic burial, an automatic play.
+    // Carries out what the clocks decide: the end of the deal, of the answer
+    // and counter rounds, an automatic burial, an automatic play.
     Outcome advance(std::int64_t nowMs);
     // Makes at once the play the clock would make for the seat to move when
     // its time runs out; refused outside play.
@@ -99,6 +102,7 @@ public:
 
 private:
     Outcome onDealing(int seat, const Action& action);
+    void finishDeal(Outcome& outcome);
     Outcome onAnswering(int seat, const Action& action);
     Outcome onKitty(int seat, const Action& action);
     Outcome onCountering(int seat, const Action& action);

@@ -474,7 +474,7 @@ void SessionHost::handleAction(ConnectionId id, Connection& connection,
     if (!outcome.ignored.empty())
         traceInput(id, connection,
                    "ignored conn=" + std::to_string(id) + ' ' + what + ": " + outcome.ignored);
-    if (dealShown && !caughtUp)
+    if (dealShown && !caughtUp && outcome.ignored.empty())
         armDealFault(seat);
     deliver(outcome.events);
 }

@@ -215,6 +215,45 @@ TEST(HandMachine, FirstHandCallInTheAnswerRoundEndsIt)
     expectIgnored(hand, 3, Call{8}, "a call stood already");
 }
 
+// A client that never reports the deal shown holds nobody up for longer than the
+// deal clock: the answer round opens for everyone, and its clock closes it.
+TEST(HandMachine, DealClockOpensTheAnswerRoundWithoutASilentSeat)
+{
+    const Deck deck = scriptDeck({Cards{}, Cards{c(2, 2)}, Cards{}, Cards{}},
+                                 {c(1, 3), c(1, 4), c(1, 6), c(1, 7), c(1, 8), c(1, 9)});
+    HandMachine hand({deck, true, 0, {2, 2}, {}});
+    hand.start(1000);
+    const std::int64_t dealEnds = 1000 + HandTimings{}.dealMs;
+    EXPECT_EQ(hand.deadline(), dealEnds);
+    for (const int seat : {0, 1, 2})
+        ASSERT_TRUE(hand.apply(seat, DealShown{}).events.empty());
+    EXPECT_TRUE(hand.advance(dealEnds - 1).events.empty());
+    EXPECT_EQ(hand.phase(), Phase::Dealing);
+
+    const auto over = eventsOf<CallingOver>(hand.advance(dealEnds));
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0].first, kEveryone);
+    EXPECT_EQ(over[0].second.deadlineMs, dealEnds + HandTimings{}.answerMs);
+    EXPECT_EQ(hand.phase(), Phase::Answering);
+    // The late report changes nothing; the silent seat's answer round closes by its clock.
+    expectIgnored(hand, 3, DealShown{}, "went on past the deal");
+    for (const int seat : {0, 1, 2})
+        ASSERT_TRUE(hand.apply(seat, Pass{}).accepted);
+    EXPECT_EQ(hand.phase(), Phase::Answering);
+    EXPECT_EQ(eventsOf<KittyTaken>(hand.advance(hand.deadline())).size(), 2u);
+}
+
+// A client being brought up to date gets the whole deal clock once it can see the table.
+TEST(HandMachine, HeldDealClockGivesItsWholeTime)
+{
+    const Deck deck = scriptDeck({}, {c(1, 3), c(1, 4), c(1, 6), c(1, 7), c(1, 8), c(1, 9)});
+    HandMachine hand({deck, true, 0, {2, 2}, {}});
+    hand.start(0);
+    hand.holdClock(10'000);
+    EXPECT_TRUE(hand.advance(10'000 + HandTimings{}.dealMs - 1).events.empty());
+    EXPECT_EQ(eventsOf<CallingOver>(hand.advance(10'000 + HandTimings{}.dealMs)).size(), 1u);
+}
+
 TEST(HandMachine, WithoutACallTheKittyNamesTrumpAndClocksDecide)
 {
     // Nobody holds a 2 of a suit they would call with: all pass or stay

@@ -241,6 +241,47 @@ TEST_F(TableFlowTest, NobodyCallsThenTheAnswerClockEndsInKittyTrumpMode)
     EXPECT_EQ(ofType(6)[0].u8(255), 2) << "the turned-up card's suit is trump";
 }
 
+// Two people at the table; the second one's client never reports the deal shown. The
+// first one's table goes on once the deal clock runs out, and the hand with it.
+TEST_F(TableFlowTest, ASilentSeatHoldsTheDealNoLongerThanItsClock)
+{
+    ServerOptions options;
+    options.people = 2;
+    options.computerDelayMs = 0;
+    options.computerCalls = computer::CallStyle::Never;
+    options.deck = std::get<game::Deck>(game::parseDealText(kDeal));
+    host_.emplace(options, [this](std::string_view line) { log_.emplace_back(line); });
+    id_ = host_->open("peer");
+    const ConnectionId silent = host_->open("silent peer");
+    deliver(host_->receive(id_, bytesOf(wire::encodeLogin({"alice", "x"}))));
+    host_->receive(silent, bytesOf(wire::encodeLogin({"bob", "y"})));
+    ASSERT_EQ(host_->seatOf(id_), 0);
+    ASSERT_EQ(host_->seatOf(silent), 1);
+    Packet ready;
+    ready.setU8(3, 16);
+    ready.setU8(6, 2);
+    ready.setU8(15, 1);
+    host_->receive(silent, bytesOf(ready));
+    send({{3, 16}, {6, 1}, {15, 1}});
+    run(1'000);
+    ASSERT_EQ(ofType(1).size(), 1u) << "dealt";
+    send({{3, 2}, {6, 1}, {8, 3}});
+
+    run(13'000);
+    EXPECT_TRUE(trumpCalls(3).empty()) << "the silent client still has time to show the deal";
+    run(3'000);
+    ASSERT_EQ(trumpCalls(3).size(), 1u) << "the deal clock opened the answer round";
+    EXPECT_EQ(host_->match().hand()->phase(), game::Phase::Answering);
+
+    // The silent seat is answered for by the round's clock, as in any round: nobody
+    // called, so the kitty's card names trump and the hand goes on.
+    send({{3, 2}, {6, 1}, {8, 3}});
+    run(13'000);
+    ASSERT_EQ(trumpCalls(4).size(), 1u);
+    // Seat 2's computer player takes the kitty, buries it and leads.
+    EXPECT_EQ(host_->match().hand()->phase(), game::Phase::Playing);
+}
+
 TEST_F(TableFlowTest, CounterAfterTheKittyHandsItToTheCounterer)
 {
     start(1);

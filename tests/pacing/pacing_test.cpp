@@ -207,6 +207,36 @@ INSTANTIATE_TEST_SUITE_P(Phases, CatchUp,
                            return name;
                          });
 
+// A second person at the table, driven here as a raw connection, sits down, is ready and
+// never reports the deal shown (nor answers anything after): the deal clock lets the
+// client's table go on, the other clocks answer for the silent seat, and the hand is
+// played to its settlement.
+TEST_F(ClientAgainstPacedServer, ASeatThatNeverShowsTheDealHoldsNobodyUp) {
+  Start({"--people", "2", "--auto-threshold", "1"});
+  RunUntil([&] { return handled_[18] == 1; }, 5'000);
+  ASSERT_EQ(handled_[18], 1) << "the client logged in";
+  std::vector<std::uint8_t> login(kPacketSize, 0);
+  login[3] = 18;
+  login[16] = 'b';
+  login[17] = 'o';
+  login[18] = 'b';
+  login[32] = 'x';
+  const std::uint32_t silent = server_->open();
+  Apply(server_->receive(silent, login));
+  std::vector<std::uint8_t> ready(kPacketSize, 0);
+  ready[3] = 16;
+  ready[6] = 2;  // seat 1
+  ready[15] = 1;
+  Apply(server_->receive(silent, ready));
+  SitDownAndStart();
+  RunUntil([&] { return server_->handsSettled() >= 1; }, 900'000);
+  ASSERT_EQ(server_->handsSettled(), 1);
+  EXPECT_EQ(LogLines("recv conn=2 TrumpCall deal-shown"), 0u);
+  EXPECT_EQ(LogLines("refused conn=1"), 0u);
+  ExpectEverythingHandled();
+  EXPECT_EQ(handled_[9], 1) << "the settlement shown";
+}
+
 // Two more people at the table, driven here as raw connections, each sends a quick phrase
 // five times a second for half a minute; the server passes on what its flood limit
 // allows, and the computer players answer now and then. The client takes every line.
