@@ -152,6 +152,15 @@ void OnReconnectReply(SessionContext& ctx, const wire::ReconnectReply& message) 
   }
   s.g_bAwaitingLogin = false;
   if (message.result != 1) {
+    // Refused: nothing is left to try. The box lets events in while it waits for the
+    // user, so whatever would go on behind it stops first: the attempts (each one a
+    // request the server refuses again, and finally the give-up notice over the box),
+    // the link watch and the keep-alive, on a connection the server is closing anyway.
+    EndReconnection(ctx);
+    s.g_bLinkWatch = false;
+    s.g_iLinkTicks = 0;
+    ctx.timers.TimerKeepAlive.setEnabled(false);
+    ctx.platform.socketClose();
     ctx.platform.messageBox(u"重连服务器失败，退出后请重新入座！", u"警告", MessageBoxButtons::Ok);
     ReturnToLobby(ctx);
     throw ClientEnded("the server refused the reconnection");

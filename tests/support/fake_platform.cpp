@@ -205,6 +205,7 @@ void FakePlatform::socketSend(std::span<const std::uint8_t> bytes) {
 MessageBoxResult FakePlatform::messageBox(const Text& text, const Text& title,
                                           MessageBoxButtons buttons) {
   messageBoxes.push_back(Box{text, title, buttons});
+  if (whileMessageBoxWaits) whileMessageBoxWaits(messageBoxes.back());
   return messageBoxAnswer;
 }
 

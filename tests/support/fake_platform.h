@@ -62,6 +62,9 @@ class FakePlatform : public Platform {
     MessageBoxButtons buttons;
   };
   std::vector<Box> messageBoxes;
+  // Called while a message box waits for the user, who answers when it returns: a real
+  // box runs the event loop meanwhile, so a test may let time pass here.
+  std::function<void(const Box&)> whileMessageBoxWaits;
   std::string connectHost;
   std::uint16_t connectPort = 0;
   int connectCount = 0;

@@ -131,6 +131,35 @@ TEST_F(ReconnectTest, RefusedReconnectEndsTheClientAfterTheBox) {
   EXPECT_EQ(lobbyRestores(), 1);
 }
 
+// A restarted server refuses the request and hangs up. While the refusal's box waits for
+// the user, no attempt is made, nothing else is sent and no other notice comes up.
+TEST_F(ReconnectTest, RefusalStopsTheAttemptsBeforeItsBoxWaits) {
+  LoseTheLink();
+  platform.runUntil(lostAt + 3300);
+  ASSERT_EQ(ReconnectRequests().size(), 1u);
+  const int connects = platform.connectCount;
+  const std::size_t sent = platform.sent.size();
+  bool attemptsRunning = true;
+  platform.whileMessageBoxWaits = [&](const FakePlatform::Box&) {
+    attemptsRunning = ReconnectionRunning(ctx) || ctx.timers.TimerCount.enabled() ||
+                      ctx.timers.TimerReconnect.enabled();
+    // The server hangs up, and no later connection gets through: attempts left running
+    // would give up after a minute with a notice of their own.
+    platform.serverCloses(platform.now());
+    platform.serverMode = FakePlatform::ServerMode::Refuses;
+    platform.runFor(120'000);  // the user reads the box for two minutes
+  };
+  Answer(0);
+  EXPECT_FALSE(attemptsRunning);
+  EXPECT_EQ(platform.connectCount, connects);
+  EXPECT_EQ(platform.sent.size(), sent);
+  EXPECT_FALSE(ctx.frmOtherExit.visible) << "a second notice";
+  ASSERT_EQ(platform.messageBoxes.size(), 1u);
+  EXPECT_EQ(platform.messageBoxes[0].text, u"重连服务器失败，退出后请重新入座！");
+  EXPECT_TRUE(core.ended());
+  EXPECT_EQ(lobbyRestores(), 1);
+}
+
 TEST_F(SeatedTest, ReconnectAnswerWithoutARequestIsIgnored) {
   const Text line = SystemLine(0);
   for (const std::uint8_t result : {0, 1}) {
