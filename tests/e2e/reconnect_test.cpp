@@ -5,6 +5,7 @@
 // to its settlement. The user hands play to the computer (auto-play after one time-out),
 // so nobody has to click after the start.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QDir>
 #include <QProcess>
@@ -126,6 +127,84 @@ INSTANTIATE_TEST_SUITE_P(EveryPhaseAndKind, LinkFault,
                                            Fault{"end", "close"}, Fault{"end", "reset"},
                                            Fault{"end", "stall"}),
                          FaultName);
+
+// The server is killed in the middle of a hand and started again on its port: it knows
+// nothing of the hand, so it refuses the client's reconnect request. The client stops
+// reconnecting before its box "重连服务器失败，退出后请重新入座！" waits for the user: while
+// the box stands, the new server sees no other connection and no notice comes up over it;
+// once the box is answered the client ends.
+class RestartedServer : public Desktop {};
+
+TEST_F(RestartedServer, ARefusedReconnectionEndsTheAttemptsBehindItsBox) {
+  const QStringList options = {
+      QStringLiteral("--computer-delay-ms"), QStringLiteral("150"),
+      QStringLiteral("--computer-calls"),    QStringLiteral("first-chance"),
+      QStringLiteral("--auto-threshold"),    QStringLiteral("1"),
+      QStringLiteral("--seed"),              QStringLiteral("11")};
+  QProcess* server = nullptr;
+  QString log;
+  const QString port = startServer(options, server, log);
+  ASSERT_FALSE(port.isEmpty()) << log.toStdString();
+  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/restarted-server");
+  QDir(dataHome).removeRecursively();
+  auto clientEnvironment = environment_;
+  clientEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  startLobby(
+      {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
+       QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
+      clientEnvironment);
+  ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
+  // Cards are being played: a hand runs on the client.
+  ASSERT_TRUE(waitForLine(server, log, QRegularExpression(QStringLiteral("sent conn=1 PlayTurn")),
+                          60000)
+                  .hasMatch())
+      << log.toStdString();
+
+  server->kill();
+  server->waitForFinished(5000);
+  QString newLog;
+  QProcess* restarted =
+      start(QStringLiteral(QUORRAL_SERVER_PATH), QStringList(options) << QStringLiteral("--port")
+                                                                       << port,
+            environment_);
+  ASSERT_TRUE(waitForLine(restarted, newLog,
+                          QRegularExpression(QStringLiteral("quorral-server listening on")))
+                  .hasMatch())
+      << newLog.toStdString();
+  ASSERT_TRUE(waitForLine(restarted, newLog,
+                          QRegularExpression(QStringLiteral("reconnect conn=1 refused")), 30000)
+                  .hasMatch())
+      << newLog.toStdString();
+  const auto visible = [&](const QString& title) {
+    return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), u'^' + title + u'$'})
+                .trimmed()
+                .isEmpty();
+  };
+  ASSERT_TRUE(waitFor([&] { return visible(QStringLiteral("警告")); }, 10000)) << "no box";
+  screenshot(QStringLiteral("restarted-server-refused.png"));
+
+  // Five attempts' time with the box up: nothing more reaches the new server.
+  waitForLine(restarted, newLog, QRegularExpression(QStringLiteral("open conn=2")), 15000);
+  EXPECT_FALSE(newLog.contains(QStringLiteral("open conn=2"))) << newLog.toStdString();
+  EXPECT_TRUE(visible(QStringLiteral("警告")));
+  EXPECT_FALSE(visible(QStringLiteral("退出"))) << "a notice over the box";
+
+  // The user answers the box: the client ends.
+  const QString box = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), QStringLiteral("^警告$")})
+                          .trimmed()
+                          .section(u'\n', 0, 0);
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  // An ended client stays this process's child until it is waited for.
+  const auto clientEnded = [&] {
+    for (const pid_t pid : adoptedChildren())
+      if (waitpid(pid, nullptr, WNOHANG) != pid) return false;
+    return true;
+  };
+  EXPECT_TRUE(waitFor(clientEnded, 10000)) << "the client runs on";
+}
 
 }  // namespace
 }  // namespace quorral::testing
