@@ -136,11 +136,14 @@ INSTANTIATE_TEST_SUITE_P(EveryPhaseAndKind, LinkFault,
 class RestartedServer : public Desktop {};
 
 TEST_F(RestartedServer, ARefusedReconnectionEndsTheAttemptsBehindItsBox) {
-  const QStringList options = {
-      QStringLiteral("--computer-delay-ms"), QStringLiteral("150"),
-      QStringLiteral("--computer-calls"),    QStringLiteral("first-chance"),
-      QStringLiteral("--auto-threshold"),    QStringLiteral("1"),
-      QStringLiteral("--seed"),              QStringLiteral("11")};
+  const QStringList options = {QStringLiteral("--computer-delay-ms"),
+                               QStringLiteral("150"),
+                               QStringLiteral("--computer-calls"),
+                               QStringLiteral("first-chance"),
+                               QStringLiteral("--auto-threshold"),
+                               QStringLiteral("1"),
+                               QStringLiteral("--seed"),
+                               QStringLiteral("11")};
   QProcess* server = nullptr;
   QString log;
   const QString port = startServer(options, server, log);
@@ -155,18 +158,17 @@ TEST_F(RestartedServer, ARefusedReconnectionEndsTheAttemptsBehindItsBox) {
       clientEnvironment);
   ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
   // Cards are being played: a hand runs on the client.
-  ASSERT_TRUE(waitForLine(server, log, QRegularExpression(QStringLiteral("sent conn=1 PlayTurn")),
-                          60000)
-                  .hasMatch())
+  ASSERT_TRUE(
+      waitForLine(server, log, QRegularExpression(QStringLiteral("sent conn=1 PlayTurn")), 60000)
+          .hasMatch())
       << log.toStdString();
 
   server->kill();
   server->waitForFinished(5000);
   QString newLog;
   QProcess* restarted =
-      start(QStringLiteral(QUORRAL_SERVER_PATH), QStringList(options) << QStringLiteral("--port")
-                                                                       << port,
-            environment_);
+      start(QStringLiteral(QUORRAL_SERVER_PATH),
+            QStringList(options) << QStringLiteral("--port") << port, environment_);
   ASSERT_TRUE(waitForLine(restarted, newLog,
                           QRegularExpression(QStringLiteral("quorral-server listening on")))
                   .hasMatch())
