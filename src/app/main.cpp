@@ -13,6 +13,7 @@
 #include "qtplatform/client_windows.h"
 #include "qtplatform/qt_platform.h"
 #include "qtplatform/window_view.h"
+#include "session/command_line_secrets.h"
 #include "table/help_page.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     quorral::QtPlatform platform;
+    // The lobby's line holds the verification string and the proxy password. The client
+    // keeps its own copy of the line and overwrites the secrets in the argument strings at
+    // once, so the process list shows them only for the moments of the start.
+    platform.setCommandLine(platform.commandLine());
+    quorral::BlankCommandLineSecrets(argc, argv);
     quorral::ClientCore core(platform);
     // The operator names the game's information page; without it the default stands.
     if (const QString page = qEnvironmentVariable(quorral::kHelpPageVariable); !page.isEmpty())

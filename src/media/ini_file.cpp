@@ -1,7 +1,12 @@
 #include "media/ini_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,25 +140,33 @@ FileLines ReadLines(const std::string& path) {
   return file;
 }
 
-// Replaces the file as a whole: the new text goes into a file beside it, which is then
-// renamed over it, so the old file stays whole until the new one is complete.
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.close();
-    if (!out) {
-      std::error_code ignored;  // the write failed already; a stray file is all that is left
-      fs::remove(temporary, ignored);
-      return false;
-    }
+// Writes all the bytes, going on after a short write or an interrupted one.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+  return true;
+}
+
+// Replaces the file as a whole: the new text goes into a file beside it, which is then
+// renamed over it, so the old file stays whole until the new one is complete. The file
+// beside it gets a fresh name and is created only if nothing stands there (mkstemp:
+// O_CREAT | O_EXCL, mode 0600): a link or file planted under a name the writer would
+// use is never followed, truncated or moved over the record.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string bytes;
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
+  // On disk before the rename, so a crash leaves the old file or the whole new one.
+  bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());  // the write failed already; only the stray file goes
     return false;
   }
   return true;

@@ -43,7 +43,9 @@ class QtPlatform final : public Platform {
   void setEndHandler(std::function<void(int exitCode)> handler) { onEnd_ = std::move(handler); }
 
   // A fixed screen size and command line in place of the real ones, for programs that
-  // draw the table without a desktop or a lobby (the snapshot tool, the view tests).
+  // draw the table without a desktop or a lobby (the snapshot tool, the view tests). The
+  // client itself fixes the line it was started with, as its own copy, before it blanks
+  // the secrets in its argument strings.
   void setScreenSize(ScreenSize size) { forcedScreen_ = size; }
   void setCommandLine(const Text& line) { forcedCommandLine_ = line; }
 

@@ -39,6 +39,9 @@ TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
   const QString verification = QStringLiteral("e2e-Verify-0123");
   auto lobbyEnvironment = environment_;
   lobbyEnvironment.insert(QStringLiteral("QUORRAL_VERIFY"), verification);
+  // Carried on the line even with no proxy to use it.
+  const QString proxyPassword = QStringLiteral("e2e-ProxyPw-4567");
+  lobbyEnvironment.insert(QStringLiteral("QUORRAL_PROXY_PASSWORD"), proxyPassword);
   startLobby({QStringLiteral("--autostart"), QStringLiteral("--log"), log, QStringLiteral("--port"),
               port, QStringLiteral("--user"), QStringLiteral("alice"), QStringLiteral("--client"),
               QStringLiteral(QUORRAL_CLIENT_PATH)},
@@ -58,6 +61,22 @@ TEST_F(Desktop, LobbyStartsTheClientWhichLogsInToTheServer) {
   // Else the end of the test could not end the client by its pid.
   EXPECT_EQ(adoptedChildren().size(), 1u) << "the client is not a child of this test";
   EXPECT_EQ(messages.mid(0, 2), (QStringList{QStringLiteral("22"), QStringLiteral("771")}));
+
+  // Once connected, the secrets are gone from what every local user can read of the
+  // client's command line; the other fields and the line's shape stay.
+  const std::vector<pid_t> clients = adoptedChildren();
+  ASSERT_EQ(clients.size(), 1u);
+  QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(clients.front()));
+  ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+  const QByteArray shown = cmdline.readAll();
+  EXPECT_FALSE(shown.contains(verification.toUtf8())) << "the verification string is listed";
+  EXPECT_FALSE(shown.contains(proxyPassword.toUtf8())) << "the proxy password is listed";
+  EXPECT_TRUE(shown.contains(
+      ("alice$" + QString(verification.size(), u'x') + "$127.0.0.1$" + port + "$Quorral 1号房$0$")
+          .toUtf8()))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains(("$" + QString(proxyPassword.size(), u'x') + "$0$$$").toUtf8()))
+      << shown.toStdString();
 
   // The server saw the exact login: zeros but the type, the name, the verification
   // string's length, and nothing after it. The string itself is never printed.

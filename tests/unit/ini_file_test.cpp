@@ -4,7 +4,9 @@
 #include "media/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -177,6 +179,62 @@ TEST_F(IniFileTest, AFailedWriteIsReportedAndLeavesTheFileAsItWas) {
 
   classIniFile noPath;
   EXPECT_FALSE(noPath.WriteIniKey(u"a", u"x", u"1"));
+}
+
+// Another local user may plant a link or a file beside the record under the name a
+// writer would pick for its new copy; the write neither follows nor moves it, and the
+// record still lands in the file itself.
+TEST_F(IniFileTest, AWriteLeavesWhatIsPlantedBesideTheFileAlone) {
+  const std::filesystem::path file = ini.INIFileName;
+  const std::filesystem::path victim = folder / "victim.txt";
+  std::ofstream(victim) << "not the record";
+  std::filesystem::create_symlink(victim, file.string() + ".new");
+  std::ofstream(file.string() + ".tmp") << "a planted file";
+  WriteRaw("[a]\r\nx=1\r\n");
+
+  ASSERT_TRUE(ini.WriteIniKey(u"a", u"y", u"2"));
+  EXPECT_EQ(ReadRaw(), "[a]\r\nx=1\r\ny=2\r\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  std::ifstream victimIn(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victimIn), {}), "not the record");
+  EXPECT_TRUE(std::filesystem::is_symlink(file.string() + ".new"));
+  EXPECT_EQ(std::filesystem::read_symlink(file.string() + ".new"), victim);
+  std::ifstream plantedIn(file.string() + ".tmp");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(plantedIn), {}), "a planted file");
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::others_all,
+            std::filesystem::perms::none)
+      << "the record is the user's own";
+
+  // A planted regular file of the same name is neither truncated nor moved over it.
+  std::filesystem::remove(file.string() + ".new");
+  std::ofstream(file.string() + ".new") << "another planted file";
+  ASSERT_TRUE(ini.WriteIniKey(u"a", u"z", u"3"));
+  EXPECT_EQ(ini.GetIniKey(u"a", u"z"), u"3");
+  std::ifstream newIn(file.string() + ".new");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(newIn), {}), "another planted file");
+}
+
+// A write that runs out of room half way (the file-size limit stands in for a full disk,
+// and holds for root too) keeps the old file and leaves no stray copy beside it.
+TEST_F(IniFileTest, AWriteCutShortKeepsTheOldFileWhole) {
+  const std::string old = "[a]\r\nx=1\r\n";
+  WriteRaw(old);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = ini.WriteIniKey(u"a", u"long", std::u16string(200, u'v'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadRaw(), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"test.ini"});
 }
 
 TEST_F(IniFileTest, NamesAndValuesThatCannotStandOnOneLineAreRefused) {
