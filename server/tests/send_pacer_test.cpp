@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quorral::server::session {
 namespace {
 
@@ -53,6 +55,109 @@ TEST(SendPacer, LongEventsAreCutAtAHundredPackets)
     EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 100, 30}));
     EXPECT_EQ(sent, all) << "in order";
     EXPECT_EQ(now, (102 + 102) * SendPacer::kTickMs);
+}
+
+using Kind = PlayerNews::Kind;
+
+// A packet numbered n that tells `kind` of `account`.
+QueuedPacket news(int n, Kind kind = Kind::None, std::string account = {})
+{
+    return {numbered(1, n)[0], {kind, std::move(account)}};
+}
+
+std::vector<wire::Packet> drain(SendPacer& pacer)
+{
+    std::vector<wire::Packet> sent;
+    for (std::int64_t now = 0; !pacer.idle(); now = pacer.nextReleaseMs()) {
+        const std::vector<wire::Packet> burst = pacer.release(now);
+        sent.insert(sent.end(), burst.begin(), burst.end());
+    }
+    return sent;
+}
+
+std::vector<wire::Packet> packets(std::initializer_list<int> numbers)
+{
+    std::vector<wire::Packet> out;
+    for (const int n : numbers)
+        out.push_back(numbered(1, n)[0]);
+    return out;
+}
+
+// Each case queues its events (one vector each) behind a burst already out,
+// so that nothing but the first event goes at once; the last event is a's
+// departure (numbered 9).
+TEST(SendPacer, APlayersArrivalAndDepartureStillQueuedCancelOut)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<QueuedPacket>> events;
+        std::vector<wire::Packet> sent;
+    };
+    const Case cases[] = {
+        {"arrival, ready, lines: all about a go, the others' news stays",
+         {{news(1, Kind::Arrival, "a")},
+          {news(2, Kind::Ready, "a")},
+          {news(3, Kind::Said, "b"), news(4, Kind::Said, "a")},
+          {news(5, Kind::Arrival, "b")},
+          {news(9, Kind::Departure, "a")}},
+         packets({0, 3, 5})},
+        {"arrival and departure in one event",
+         {{news(1, Kind::Said, "b"), news(2, Kind::Arrival, "a"), news(9, Kind::Departure, "a")}},
+         packets({0, 1})},
+        {"a hand's packet after the arrival keeps both",
+         {{news(1, Kind::Arrival, "a")}, {news(2)}, {news(9, Kind::Departure, "a")}},
+         packets({0, 1, 2, 9})},
+        {"another player's arrival is not a's",
+         {{news(1, Kind::Arrival, "b")}, {news(9, Kind::Departure, "a")}},
+         packets({0, 1, 9})},
+        {"a line of a's before its arrival stays",
+         {{news(1, Kind::Said, "a")}, {news(2, Kind::Arrival, "a")},
+          {news(9, Kind::Departure, "a")}},
+         packets({0, 1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendPacer pacer;
+        pacer.queue(numbered(1, 0));
+        ASSERT_EQ(pacer.release(0).size(), 1u);
+        std::uint64_t queued = 1;
+        for (const std::vector<QueuedPacket>& event : c.events) {
+            queued += event.size();
+            pacer.queue(event);
+        }
+        EXPECT_EQ(pacer.waiting(), c.sent.size() - 1);
+        std::vector<wire::Packet> sent = packets({0});
+        const std::vector<wire::Packet> rest = drain(pacer);
+        sent.insert(sent.end(), rest.begin(), rest.end());
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(pacer.queuedCount(), queued);
+        EXPECT_EQ(pacer.releasedCount(), queued) << "dropped packets count as gone";
+    }
+}
+
+TEST(SendPacer, ADepartureAfterTheArrivalWentOutIsSent)
+{
+    SendPacer pacer;
+    pacer.queue({news(1, Kind::Arrival, "a")});
+    EXPECT_EQ(pacer.release(0), packets({1}));
+    pacer.queue({news(9, Kind::Departure, "a")});
+    EXPECT_EQ(drain(pacer), packets({9}));
+}
+
+// A peer logging in and out as fast as it can, its arrival and departure
+// each an event of their own: the seated person's queue stays at the
+// departure of the arrival that went out, whatever the count.
+TEST(SendPacer, ChurnKeepsTheQueueShort)
+{
+    SendPacer pacer;
+    std::size_t most = 0;
+    for (int cycle = 0; cycle < 100'000; ++cycle) {
+        pacer.queue({news(1, Kind::Arrival, "churn")});
+        pacer.queue({news(2, Kind::Departure, "churn")});
+        pacer.release(cycle);
+        most = std::max(most, pacer.waiting());
+    }
+    EXPECT_LE(most, 2u);
 }
 
 } // namespace
