@@ -43,7 +43,11 @@ PacedServer::PacedServer(const std::vector<std::string>& options)
 PacedServer::~PacedServer() = default;
 
 std::uint32_t PacedServer::open() {
-  return impl_->host.open("127.0.0.1:50000");
+  return open("127.0.0.1:50000");
+}
+
+std::uint32_t PacedServer::open(const std::string& peer) {
+  return impl_->host.open(peer);
 }
 
 ServerOutput PacedServer::receive(std::uint32_t connection, std::span<const std::uint8_t> bytes) {

@@ -27,6 +27,8 @@ class PacedServer {
   ~PacedServer();
 
   std::uint32_t open();
+  // A connection from the given peer ("address:port"); open() is from 127.0.0.1.
+  std::uint32_t open(const std::string& peer);
   ServerOutput receive(std::uint32_t connection, std::span<const std::uint8_t> bytes);
   ServerOutput advance(std::int64_t nowMs);
   void close(std::uint32_t connection);
