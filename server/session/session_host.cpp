@@ -1172,8 +1172,8 @@ void SessionHost::finishCatchUp(ConnectionId id, Connection& connection)
     tellSeatChanges(id, connection, true);
     const std::size_t count = gathered_[id].size();
     // No clock runs out on the person before the client can have shown
-    // all this: one packet a pump tick, and the pauses of what it shows.
-    match_.holdClock(now_ + static_cast<std::int64_t>(count + 2) * SendPacer::kTickMs
+    // all this: the pacing of its packets, and the pauses of what it shows.
+    match_.holdClock(now_ + SendPacer::quietMs(count)
                      + state.pausesMs);
     trace("caught up conn=" + std::to_string(id) + " seat=" + seatText(seat) + " phase="
           + phaseName(match_.hand()->phase()) + " packets=" + std::to_string(count)

@@ -54,7 +54,41 @@ TEST(SendPacer, LongEventsAreCutAtAHundredPackets)
     }
     EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 100, 30}));
     EXPECT_EQ(sent, all) << "in order";
-    EXPECT_EQ(now, (102 + 102) * SendPacer::kTickMs);
+    // A hundred packets ahead of the stream's pace need more allowance than
+    // there is: long events go at two ticks a packet.
+    EXPECT_EQ(now, (202 + 202) * SendPacer::kTickMs);
+}
+
+// A table event's bursts go at the client's own pace (n + 2 ticks) out of an
+// allowance; a stream that uses it up is held to two ticks a packet, half of
+// what a client takes at best, and quiet time refills the allowance.
+TEST(SendPacer, AStreamIsHeldToHalfTheClientsPaceOnceItsAllowanceIsSpent)
+{
+    SendPacer pacer;
+    const auto gaps = [&](int events, std::int64_t from) -> std::vector<std::int64_t> {
+        for (int i = 0; i < events; ++i)
+            pacer.queue(numbered(1, i));
+        std::vector<std::int64_t> between;
+        std::int64_t last = from;
+        for (std::int64_t now = from; !pacer.idle(); now = pacer.nextReleaseMs()) {
+            if (pacer.release(now).size() != 1u)
+                return {};
+            if (now != from)
+                between.push_back(now - last);
+            last = now;
+        }
+        return between;
+    };
+    // Each quick burst of one spends a tick of the allowance.
+    constexpr int kQuick = SendPacer::kAheadAllowanceMs / SendPacer::kTickMs;
+    std::vector<std::int64_t> expected(kQuick, 3 * SendPacer::kTickMs);
+    expected.resize(199, 4 * SendPacer::kTickMs);
+    EXPECT_EQ(gaps(200, 0), expected);
+    // Ten packets a second at most, once the stream is under way.
+    EXPECT_EQ(expected.back(), 1000 / 5);
+
+    const std::int64_t later = pacer.nextReleaseMs() + 60'000;
+    EXPECT_EQ(gaps(3, later), (std::vector<std::int64_t>{150, 150})) << "refilled while quiet";
 }
 
 using Kind = PlayerNews::Kind;

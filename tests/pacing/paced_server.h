@@ -44,4 +44,25 @@ class PacedServer {
   std::unique_ptr<Impl> impl_;
 };
 
+// The server's pacing rule on its own (one connection's send queue), for a test that feeds
+// it packets faster than any table would.
+class PaceRule {
+ public:
+  PaceRule();
+  ~PaceRule();
+  // One event's packets, as the server queues them.
+  void queue(const std::vector<std::vector<std::uint8_t>>& packets);
+  // The next burst when its time has come, else nothing.
+  std::vector<std::vector<std::uint8_t>> release(std::int64_t nowMs);
+  bool idle() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A chat line as the server sends it; seat mask 0 is a line of the server's own.
+std::vector<std::uint8_t> ChatLineBytes(std::uint8_t seatMask, const std::string& gbkText,
+                                        std::uint16_t sessionTag);
+
 }  // namespace quorral::pacing

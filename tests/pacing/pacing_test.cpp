@@ -249,6 +249,56 @@ TEST_F(ClientAgainstPacedServer, ABusyChatIsTakenInFull) {
             << " waiting in its ring\n";
 }
 
+// On a loaded machine, where the client's pump ticks at 52 ms (about 19.2 packets a second
+// at best, a little below the 19.5 measured on a busy machine), the server's pacing rule
+// lets out 10,000 chat lines, given one at a time or a hundred at a time whenever it has
+// sent the last: the client takes every one and its ring never fills.
+class TenThousandLines : public ClientAgainstPacedServer,
+                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(TenThousandLines, AtTheRulesOwnRateOnALoadedMachine) {
+  platform.timerLatenessMs = 2;
+  Start({"--computer-chat", "off"});
+  std::optional<std::uint16_t> tag;
+  watch_ = [&](const pacing::ServerOutput& output) {
+    for (const auto& send : output.sends)
+      if (connection_ && send.connection == *connection_ && send.bytes[3] == 18)
+        tag = static_cast<std::uint16_t>(send.bytes[260] | send.bytes[261] << 8);
+  };
+  RunUntil([&] { return handled_[20] >= 4; }, 10'000);
+  ASSERT_TRUE(tag.has_value()) << "the client logged in";
+  RunUntil([] { return false; }, 1'000);
+
+  constexpr int kLines = 10'000;
+  pacing::PaceRule rule;
+  int queued = 0;
+  while (!core.ended() && (queued < kLines || !rule.idle())) {
+    if (rule.idle() && queued < kLines) {
+      std::vector<std::vector<std::uint8_t>> event;
+      for (int i = 0; i < GetParam(); ++i, ++queued)
+        event.push_back(pacing::ChatLineBytes(0, "line " + std::to_string(queued), *tag));
+      rule.queue(event);
+    }
+    for (const std::vector<std::uint8_t>& bytes : rule.release(platform.now())) {
+      platform.serverSends(platform.now(), bytes);
+      ++sent_[19];
+    }
+    Step();
+  }
+  // The last burst takes the client up to a hundred ticks.
+  RunUntil([&] { return handled_[19] == kLines; }, 30'000);
+  ExpectEverythingHandled();
+  EXPECT_EQ(handled_[19], kLines);
+  std::cout << "ten thousand lines, " << GetParam() << " at a time: taken in "
+            << platform.now() / 1000 << " s, at most " << mostWaiting_ << " waiting in the ring\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, TenThousandLines, ::testing::Values(1, 100),
+                         [](const auto& param) {
+                           return param.param == 1 ? std::string("OneAtATime")
+                                                   : std::string("AHundredAtATime");
+                         });
+
 struct Churn {
   const char* name;
   // From ever new addresses, so that the server's login limit per address does not help.
