@@ -153,6 +153,7 @@ ConnectionId SessionHost::open(std::string_view peer)
     const ConnectionId id = nextId_++;
     Connection& connection = connections_[id];
     connection.tag = tags_.next();
+    connection.address = std::string(peer.substr(0, peer.rfind(':')));
     trace("open conn=" + std::to_string(id) + " peer=" + std::string(peer) + " tag="
           + wire::hexTag(connection.tag));
     return id;
@@ -338,6 +339,13 @@ void SessionHost::handleLogin(ConnectionId id, Connection& connection, const wir
     case RefuseMode::None:
         break;
     }
+    if (!logins_.take(connection.address, now_)) {
+        traceInput(id, connection,
+                   "refused conn=" + std::to_string(id) + " login: too many logins from "
+                       + connection.address + ", too fast");
+        refuse(id, connection, wire::LoginResult::GameNotStarted);
+        return;
+    }
 
     // There is no account store to check the verification string against:
     // a login gets any free seat. Only a seat someone left and may take back
@@ -404,7 +412,8 @@ void SessionHost::handleReadyLeave(ConnectionId id, Connection& connection,
         return refuseAction(id, what, "a hand is being played");
     table_.setReady(seat, true);
     const std::string account = profiles_[static_cast<std::size_t>(seat)].account;
-    sendToSeated([&](const Connection& each) { return wire::encodePlayerReady(account, each.tag); });
+    sendToSeated([&](const Connection& each) { return wire::encodePlayerReady(account, each.tag); },
+                 {PlayerNews::Kind::Ready, account});
     startHandIfReady();
 }
 
@@ -520,7 +529,8 @@ void SessionHost::handleChat(ConnectionId id, Connection& connection, const wire
         if (!other.seat || other.closing)
             continue;
         if (!addressee || each == id || *other.seat == *addressee)
-            send(each, wire::encodeChatLine(line, other.tag));
+            send(each, wire::encodeChatLine(line, other.tag),
+                 {PlayerNews::Kind::Said, profiles_[static_cast<std::size_t>(seat)].account});
     }
     if (line.quickPhrase && options_.computerChat)
         computerChat_.heardPhrase(seat, addressee, computerSeats(), now_);
@@ -540,7 +550,9 @@ void SessionHost::sendComputerLines()
         line.phraseNumber = said.phrase->number;
         line.text = chat::spokenBy(profiles_[static_cast<std::size_t>(said.seat)].displayName,
                                    *said.phrase);
-        sendToSeated([&](const Connection& each) { return wire::encodeChatLine(line, each.tag); });
+        sendToSeated([&](const Connection& each) { return wire::encodeChatLine(line, each.tag); },
+                     {PlayerNews::Kind::Said,
+                      profiles_[static_cast<std::size_t>(said.seat)].account});
     }
 }
 
@@ -572,22 +584,22 @@ void SessionHost::refuse(ConnectionId id, Connection& connection, wire::LoginRes
 
 void SessionHost::reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply)
 {
-    gathered_[id].push_back(wire::encodeLoginReply(reply, connection.tag));
+    gathered_[id].push_back({wire::encodeLoginReply(reply, connection.tag), {}});
     trace("sent conn=" + std::to_string(id) + ' ' + wire::describe(reply, connection.tag));
 }
 
-void SessionHost::send(ConnectionId id, wire::Packet packet)
+void SessionHost::send(ConnectionId id, wire::Packet packet, PlayerNews news)
 {
     trace("sent conn=" + std::to_string(id) + ' ' + wire::describeSent(packet));
-    gathered_[id].push_back(std::move(packet));
+    gathered_[id].push_back({std::move(packet), std::move(news)});
 }
 
 void SessionHost::sendToSeated(const std::function<wire::Packet(const Connection&)>& build,
-                               std::optional<ConnectionId> except)
+                               const PlayerNews& news)
 {
     for (const auto& [id, connection] : connections_)
-        if (connection.seat && !connection.closing && id != except)
-            send(id, build(connection));
+        if (connection.seat && !connection.closing)
+            send(id, build(connection), news);
 }
 
 void SessionHost::sendPlayerInfos(ConnectionId newcomer)
@@ -601,9 +613,11 @@ void SessionHost::describeTableTo(ConnectionId id)
     const Connection& connection = connections_.at(id);
     const int ownSeat = *connection.seat;
     const auto describe = [&](int seat) {
-        send(id, wire::encodePlayerInfo({seat, table_.isReady(seat),
-                                         &profiles_[static_cast<std::size_t>(seat)]},
-                                        ownSeat, connection.tag));
+        send(id,
+             wire::encodePlayerInfo({seat, table_.isReady(seat),
+                                     &profiles_[static_cast<std::size_t>(seat)]},
+                                    ownSeat, connection.tag),
+             {PlayerNews::Kind::Arrival, profiles_[static_cast<std::size_t>(seat)].account});
         noteShown(ownSeat, seat, profiles_[static_cast<std::size_t>(seat)].account);
     };
     // The newcomer hears of itself first, then of everyone seated.
@@ -625,8 +639,10 @@ void SessionHost::announceSeat(int seat, ConnectionId except)
             persons_[static_cast<std::size_t>(*connection.seat)];
         if (receiver && receiver->shown[static_cast<std::size_t>(seat)] == profile.account)
             continue;
-        send(id, wire::encodePlayerInfo({seat, table_.isReady(seat), &profile}, *connection.seat,
-                                        connection.tag));
+        send(id,
+             wire::encodePlayerInfo({seat, table_.isReady(seat), &profile}, *connection.seat,
+                                    connection.tag),
+             {PlayerNews::Kind::Arrival, profile.account});
         noteShown(*connection.seat, seat, profile.account);
     }
 }
@@ -680,10 +696,26 @@ void SessionHost::reportComputerRefusals()
 void SessionHost::post()
 {
     reportComputerRefusals();
-    for (auto& [id, packets] : gathered_)
-        if (const auto found = connections_.find(id); found != connections_.end())
+    // Ending a connection tells the others, which gathers more to post.
+    while (!gathered_.empty()) {
+        std::vector<ConnectionId> over;
+        for (auto& [id, packets] : gathered_) {
+            const auto found = connections_.find(id);
+            if (found == connections_.end() || found->second.abort)
+                continue;
             found->second.pacer.queue(std::move(packets));
-    gathered_.clear();
+            if (found->second.pacer.waiting() > kMaxWaitingPackets)
+                over.push_back(id);
+        }
+        gathered_.clear();
+        for (const ConnectionId id : over) {
+            Connection& connection = connections_.at(id);
+            trace("send queue conn=" + std::to_string(id) + ": over "
+                  + std::to_string(kMaxWaitingPackets)
+                  + " packets waiting; the client cannot keep up and the connection is dropped");
+            loseLink(id, connection, "dropped");
+        }
+    }
 }
 
 void SessionHost::trace(const std::string& line) const
@@ -726,7 +758,8 @@ void SessionHost::leaveSeat(int seat, const std::string& why)
     for (const auto& [id, connection] : connections_) {
         if (!connection.seat || connection.closing)
             continue;
-        send(id, wire::encodePlayerLeft(account, connection.tag));
+        send(id, wire::encodePlayerLeft(account, connection.tag),
+             {PlayerNews::Kind::Departure, account});
         noteShown(*connection.seat, seat, {});
     }
 }
@@ -1139,8 +1172,8 @@ void SessionHost::finishCatchUp(ConnectionId id, Connection& connection)
     tellSeatChanges(id, connection, true);
     const std::size_t count = gathered_[id].size();
     // No clock runs out on the person before the client can have shown
-    // all this: one packet a pump tick, and the pauses of what it shows.
-    match_.holdClock(now_ + static_cast<std::int64_t>(count + 2) * SendPacer::kTickMs
+    // all this: the pacing of its packets, and the pauses of what it shows.
+    match_.holdClock(now_ + SendPacer::quietMs(count)
                      + state.pausesMs);
     trace("caught up conn=" + std::to_string(id) + " seat=" + seatText(seat) + " phase="
           + phaseName(match_.hand()->phase()) + " packets=" + std::to_string(count)
@@ -1158,8 +1191,10 @@ void SessionHost::catchUpBetweenHands(ConnectionId id, Connection& connection)
     for (int other = 0; other < table::kSeatCount; ++other)
         if (other != seat && table_.occupant(other) == table::Occupant::Person
             && table_.isReady(other))
-            send(id, wire::encodePlayerReady(profiles_[static_cast<std::size_t>(other)].account,
-                                             connection.tag));
+            send(id,
+                 wire::encodePlayerReady(profiles_[static_cast<std::size_t>(other)].account,
+                                         connection.tag),
+                 {PlayerNews::Kind::Ready, profiles_[static_cast<std::size_t>(other)].account});
 }
 
 void SessionHost::tellSeatChanges(ConnectionId id, Connection& connection, bool duringHand)
@@ -1179,13 +1214,16 @@ void SessionHost::tellSeatChanges(ConnectionId id, Connection& connection, bool 
         if (!shown.empty()) {
             send(id, duringHand ? wire::encodePlayerQuit(wire::player_quit::kQuit,
                                                          game::onlySeat(seat), connection.tag)
-                                : wire::encodePlayerLeft(shown, connection.tag));
+                                : wire::encodePlayerLeft(shown, connection.tag),
+                 duringHand ? PlayerNews{} : PlayerNews{PlayerNews::Kind::Departure, shown});
             shown.clear();
         }
         // A player who sat down during a hand would reset the client's table.
         if (!current.empty() && !duringHand) {
-            send(id, wire::encodePlayerInfo({seat, table_.isReady(seat), &profiles_[index]}, own,
-                                            connection.tag));
+            send(id,
+                 wire::encodePlayerInfo({seat, table_.isReady(seat), &profiles_[index]}, own,
+                                        connection.tag),
+                 {PlayerNews::Kind::Arrival, current});
             shown = current;
         }
     }

@@ -6,6 +6,7 @@
 #include "session/chat_allowance.h"
 #include "session/fault_plan.h"
 #include "session/log_budget.h"
+#include "session/login_allowance.h"
 #include "session/outcome.h"
 #include "session/send_pacer.h"
 #include "table/coin_record.h"
@@ -74,6 +75,13 @@ public:
 private:
     static constexpr int kInputLinesPerSecond = 50;
     static constexpr std::size_t kMaxHeldBytes = 1 << 20;
+    // Packets one connection may have waiting. A whole hand's catch-up is
+    // about 150 packets and the busiest table adds a few a second, while the
+    // client takes at most one a tick: 600 are 30 s (bursts of 100) to 90 s
+    // (single packets) of backlog, by when the client has fallen behind for
+    // good. A seated client never gets near it from others' logins and
+    // leaves, which the pacer drops as void.
+    static constexpr std::size_t kMaxWaitingPackets = 600;
 
     // A seat a person holds, across the connections it comes in on.
     struct Person {
@@ -96,6 +104,8 @@ private:
 
     struct Connection {
         std::uint16_t tag = 0;
+        // The peer's address without its port: logins are allowed per address.
+        std::string address;
         wire::PacketAssembler assembler;
         std::optional<int> seat;
         bool loggedIn = false;
@@ -193,9 +203,11 @@ private:
     // Packets are gathered per connection while one input is handled and
     // then queued as one burst each (post), so an event's packets travel
     // together.
-    void send(ConnectionId id, wire::Packet packet);
+    // news says what the packet tells of a player, so that the pacer can
+    // drop it once a newer packet makes it void.
+    void send(ConnectionId id, wire::Packet packet, PlayerNews news = {});
     void sendToSeated(const std::function<wire::Packet(const Connection&)>& build,
-                      std::optional<ConnectionId> except = std::nullopt);
+                      const PlayerNews& news = {});
     void sendPlayerInfos(ConnectionId newcomer);
     // Every seated player, the connection's own first, to a client that
     // shows nobody yet.
@@ -219,11 +231,12 @@ private:
     table::SessionTagSource tags_;
     game::Match match_;
     computer::ComputerChat computerChat_;
-    std::map<ConnectionId, std::vector<wire::Packet>> gathered_;
+    std::map<ConnectionId, std::vector<QueuedPacket>> gathered_;
     std::map<ConnectionId, Connection> connections_;
     std::array<std::optional<Person>, table::kSeatCount> persons_{};
     // What people who left had, for when they sit down again.
     table::CoinRecord leftCoins_;
+    LoginAllowance logins_;
     // Every event of the hand under way (or the last one), for catch-ups.
     std::vector<game::Outgoing> handLog_;
     struct ArmedFault {

@@ -1,5 +1,6 @@
 #include "session/session_host.h"
 
+#include "wire/layout.h"
 #include "wire/messages.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,113 @@ TEST_F(SessionHostTest, TagsFollowTheSeed)
     table::SessionTagSource expected(99);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(server.tagOf(server.open("peer")), expected.next());
+}
+
+// One address may log in a burst of times, then a few a second; others are
+// not held back by it.
+TEST_F(SessionHostTest, LoginsArePacedPerAddress)
+{
+    SessionHost& server = host();
+    const auto loginAndLeave = [&](const std::string& peer) {
+        const ConnectionId id = server.open(peer);
+        const std::vector<Packet> answer = login(id).packetsTo(id);
+        const bool seated = server.seatOf(id).has_value();
+        server.close(id);
+        EXPECT_FALSE(answer.empty());
+        return seated;
+    };
+    for (int i = 0; i < LoginAllowance::kBurst; ++i)
+        EXPECT_TRUE(loginAndLeave("10.0.0.1:" + std::to_string(40000 + i))) << i;
+    EXPECT_FALSE(loginAndLeave("10.0.0.1:41000")) << "the burst is used up";
+    EXPECT_TRUE(logHas("login: too many logins from 10.0.0.1, too fast"));
+    EXPECT_TRUE(loginAndLeave("10.0.0.2:41000")) << "another address";
+
+    server.advance(LoginAllowance::kRefillMs - 1);
+    EXPECT_FALSE(loginAndLeave("10.0.0.1:41001"));
+    server.advance(LoginAllowance::kRefillMs);
+    EXPECT_TRUE(loginAndLeave("10.0.0.1:41002"));
+    EXPECT_FALSE(loginAndLeave("10.0.0.1:41003"));
+}
+
+// Beside a seated person, a peer logs in and leaves again and again, from
+// ever new addresses so that no login limit helps: the person is told of
+// next to none of it, and its queue is empty within a second of the churn's
+// end.
+TEST_F(SessionHostTest, LoginChurnLeavesASeatedPersonsQueueShort)
+{
+    ServerOptions options;
+    options.people = 2;
+    options.quiet = true;
+    SessionHost& server = host(options);
+    const ConnectionId seated = server.open("127.0.0.1:50000");
+    login(seated, "sam");
+    std::int64_t now = 1'000;
+    server.advance(now);
+
+    std::size_t toSeated = 0;
+    const auto count = [&](const Outcome& outcome) { toSeated += outcome.packetsTo(seated).size(); };
+    for (int cycle = 0; cycle < 20'000; ++cycle) {
+        const ConnectionId churn =
+            server.open("10." + std::to_string(cycle / 250) + '.' + std::to_string(cycle % 250)
+                        + ".1:50000");
+        count(login(churn, "churn"));
+        const std::optional<int> seat = server.seatOf(churn);
+        ASSERT_TRUE(seat.has_value()) << cycle;
+        std::vector<std::uint8_t> leave = packetBytes(wire::type::kReadyLeave,
+                                                      static_cast<std::uint8_t>(1 << *seat));
+        count(server.receive(churn, leave));
+        server.close(churn);
+        now += 1;
+        count(server.advance(now));
+    }
+    EXPECT_LT(toSeated, 20'000u / 10) << "most arrivals and departures cancelled out";
+
+    const std::int64_t churnEnded = now;
+    std::int64_t lastSend = now;
+    for (; now < churnEnded + 60'000; now += 10) {
+        const Outcome outcome = server.advance(now);
+        if (!outcome.packetsTo(seated).empty())
+            lastSend = now;
+    }
+    EXPECT_LT(lastSend - churnEnded, 1'000) << "the backlog was gone within a second";
+    EXPECT_EQ(server.seatOf(seated), 0) << "the seated person keeps the seat";
+}
+
+// A client that takes less than it is sent (here: three people address it
+// a line a second, while each burst needs quiet time it does not get) is
+// dropped once its queue is over the cap; those who keep up stay.
+TEST_F(SessionHostTest, AConnectionWhoseQueueOutgrowsTheCapIsDropped)
+{
+    ServerOptions options;
+    options.people = 4;
+    SessionHost& server = host(options);
+    std::vector<ConnectionId> ids;
+    for (int i = 0; i < 4; ++i) {
+        ids.push_back(server.open("10.0.0." + std::to_string(i + 1) + ":5000"));
+        login(ids.back(), "p" + std::to_string(i));
+    }
+    const ConnectionId slow = ids[0];
+    bool dropped = false;
+    int round = 0;
+    for (std::int64_t now = 1'000; round < 1'000 && !dropped; ++round, now += 1'000) {
+        dropped = server.advance(now).hangsUp(slow);
+        for (int i = 1; i < 4 && !dropped; ++i) {
+            std::vector<std::uint8_t> line = packetBytes(wire::type::kChatLine,
+                                                         static_cast<std::uint8_t>(1 << i));
+            line[11] = 1; // to seat 0 only
+            line[16] = 'h';
+            line[17] = 'i';
+            dropped = server.receive(ids[static_cast<std::size_t>(i)], line).hangsUp(slow);
+        }
+    }
+    EXPECT_TRUE(dropped);
+    // Two packets more waiting each round: the cap is reached after about
+    // 300 rounds, not before.
+    EXPECT_GT(round, 250);
+    EXPECT_TRUE(logHas("send queue conn=1: over 600 packets waiting"));
+    EXPECT_EQ(server.seatOf(slow), std::nullopt);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(server.seatOf(ids[static_cast<std::size_t>(i)]), i) << "kept up";
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "server_options.h"
+#include "session/send_pacer.h"
 #include "session/session_host.h"
+#include "wire/chat_messages.h"
 
 namespace quorral::pacing {
 
@@ -43,7 +45,11 @@ PacedServer::PacedServer(const std::vector<std::string>& options)
 PacedServer::~PacedServer() = default;
 
 std::uint32_t PacedServer::open() {
-  return impl_->host.open("127.0.0.1:50000");
+  return open("127.0.0.1:50000");
+}
+
+std::uint32_t PacedServer::open(const std::string& peer) {
+  return impl_->host.open(peer);
 }
 
 ServerOutput PacedServer::receive(std::uint32_t connection, std::span<const std::uint8_t> bytes) {
@@ -75,6 +81,41 @@ int PacedServer::gamesWon() const {
 
 const std::vector<std::string>& PacedServer::log() const {
   return impl_->log;
+}
+
+struct PaceRule::Impl {
+  server::session::SendPacer pacer;
+};
+
+PaceRule::PaceRule() : impl_(std::make_unique<Impl>()) {}
+PaceRule::~PaceRule() = default;
+
+void PaceRule::queue(const std::vector<std::vector<std::uint8_t>>& packets) {
+  std::vector<server::wire::Packet> event(packets.size());
+  for (std::size_t i = 0; i < packets.size(); ++i)
+    for (std::size_t at = 0; at < packets[i].size() && at < server::wire::kPacketSize; ++at)
+      event[i].setU8(at, packets[i][at]);
+  impl_->pacer.queue(std::move(event));
+}
+
+std::vector<std::vector<std::uint8_t>> PaceRule::release(std::int64_t nowMs) {
+  std::vector<std::vector<std::uint8_t>> burst;
+  for (const server::wire::Packet& packet : impl_->pacer.release(nowMs))
+    burst.emplace_back(packet.bytes().begin(), packet.bytes().end());
+  return burst;
+}
+
+bool PaceRule::idle() const {
+  return impl_->pacer.idle();
+}
+
+std::vector<std::uint8_t> ChatLineBytes(std::uint8_t seatMask, const std::string& gbkText,
+                                        std::uint16_t sessionTag) {
+  server::wire::ChatLine line;
+  line.seatMask = seatMask;
+  line.text = gbkText;
+  const server::wire::Packet packet = server::wire::encodeChatLine(line, sessionTag);
+  return {packet.bytes().begin(), packet.bytes().end()};
 }
 
 }  // namespace quorral::pacing

@@ -27,6 +27,8 @@ class PacedServer {
   ~PacedServer();
 
   std::uint32_t open();
+  // A connection from the given peer ("address:port"); open() is from 127.0.0.1.
+  std::uint32_t open(const std::string& peer);
   ServerOutput receive(std::uint32_t connection, std::span<const std::uint8_t> bytes);
   ServerOutput advance(std::int64_t nowMs);
   void close(std::uint32_t connection);
@@ -41,5 +43,26 @@ class PacedServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The server's pacing rule on its own (one connection's send queue), for a test that feeds
+// it packets faster than any table would.
+class PaceRule {
+ public:
+  PaceRule();
+  ~PaceRule();
+  // One event's packets, as the server queues them.
+  void queue(const std::vector<std::vector<std::uint8_t>>& packets);
+  // The next burst when its time has come, else nothing.
+  std::vector<std::vector<std::uint8_t>> release(std::int64_t nowMs);
+  bool idle() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A chat line as the server sends it; seat mask 0 is a line of the server's own.
+std::vector<std::uint8_t> ChatLineBytes(std::uint8_t seatMask, const std::string& gbkText,
+                                        std::uint16_t sessionTag);
 
 }  // namespace quorral::pacing

@@ -72,6 +72,7 @@ class ClientAgainstPacedServer : public ClientTest {
       if (!connection_ || hungUp != *connection_) continue;
       platform.serverCloses(platform.now());
     }
+    if (watch_) watch_(output);
   }
 
   void RunUntil(const std::function<bool()>& done, std::int64_t limitMs) {
@@ -116,6 +117,8 @@ class ClientAgainstPacedServer : public ClientTest {
   std::map<int, int> sent_;     // by type, to the client's connection
   std::map<int, int> handled_;  // by type, by the client's handlers
   int mostWaiting_ = 0;         // whole packets in the receive ring
+  // Sees everything the server sends, after the client got its part.
+  std::function<void(const pacing::ServerOutput&)> watch_;
 };
 
 TEST_F(ClientAgainstPacedServer, AWholeGameOnAutoPlay) {
@@ -275,6 +278,189 @@ TEST_F(ClientAgainstPacedServer, ABusyChatIsTakenInFull) {
   std::cout << "a busy chat: " << sent_[19] << " lines to the client, at most " << mostWaiting_
             << " waiting in its ring\n";
 }
+
+// On a loaded machine, where the client's pump ticks at 52 ms (about 19.2 packets a second
+// at best, a little below the 19.5 measured on a busy machine), the server's pacing rule
+// lets out 10,000 chat lines, given one at a time or a hundred at a time whenever it has
+// sent the last: the client takes every one and its ring never fills.
+class TenThousandLines : public ClientAgainstPacedServer,
+                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(TenThousandLines, AtTheRulesOwnRateOnALoadedMachine) {
+  platform.timerLatenessMs = 2;
+  Start({"--computer-chat", "off"});
+  std::optional<std::uint16_t> tag;
+  watch_ = [&](const pacing::ServerOutput& output) {
+    for (const auto& send : output.sends)
+      if (connection_ && send.connection == *connection_ && send.bytes[3] == 18)
+        tag = static_cast<std::uint16_t>(send.bytes[260] | send.bytes[261] << 8);
+  };
+  RunUntil([&] { return handled_[20] >= 4; }, 10'000);
+  ASSERT_TRUE(tag.has_value()) << "the client logged in";
+  RunUntil([] { return false; }, 1'000);
+
+  constexpr int kLines = 10'000;
+  pacing::PaceRule rule;
+  int queued = 0;
+  while (!core.ended() && (queued < kLines || !rule.idle())) {
+    if (rule.idle() && queued < kLines) {
+      std::vector<std::vector<std::uint8_t>> event;
+      for (int i = 0; i < GetParam(); ++i, ++queued)
+        event.push_back(pacing::ChatLineBytes(0, "line " + std::to_string(queued), *tag));
+      rule.queue(event);
+    }
+    for (const std::vector<std::uint8_t>& bytes : rule.release(platform.now())) {
+      platform.serverSends(platform.now(), bytes);
+      ++sent_[19];
+    }
+    Step();
+  }
+  // The last burst takes the client up to a hundred ticks.
+  RunUntil([&] { return handled_[19] == kLines; }, 30'000);
+  ExpectEverythingHandled();
+  EXPECT_EQ(handled_[19], kLines);
+  std::cout << "ten thousand lines, " << GetParam() << " at a time: taken in "
+            << platform.now() / 1000 << " s, at most " << mostWaiting_ << " waiting in the ring\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, TenThousandLines, ::testing::Values(1, 100),
+                         [](const auto& param) {
+                           return param.param == 1 ? std::string("OneAtATime")
+                                                   : std::string("AHundredAtATime");
+                         });
+
+struct Churn {
+  const char* name;
+  // From ever new addresses, so that the server's login limit per address does not help.
+  bool newAddresses;
+};
+
+class LoginChurn : public ClientAgainstPacedServer, public ::testing::WithParamInterface<Churn> {
+ protected:
+  // A raw connection that logs in as `name`; its seat mask, 0 if refused.
+  std::uint8_t LogIn(std::uint32_t connection, const std::string& name) {
+    std::vector<std::uint8_t> login(kPacketSize, 0);
+    login[3] = 18;
+    std::copy(name.begin(), name.end(), login.begin() + 16);
+    login[32] = 'x';  // a verification string
+    const pacing::ServerOutput output = server_->receive(connection, login);
+    Apply(output);
+    for (const auto& send : output.sends)
+      if (send.connection == connection && send.bytes[3] == 18 && send.bytes[15] == 1)
+        return send.bytes[6];
+    return 0;
+  }
+
+  void ReadyOrLeave(std::uint32_t connection, std::uint8_t seatMask, bool ready) {
+    std::vector<std::uint8_t> packet(kPacketSize, 0);
+    packet[3] = 16;
+    packet[6] = seatMask;
+    packet[15] = ready ? 1 : 0;
+    Apply(server_->receive(connection, packet));
+  }
+
+  // Another person sits down at the free seat and says ready, the client having said so
+  // already: how long until the client has taken the deal. The person then reports each
+  // deal shown (the server's clocks play for it) and leaves once the hand is settled.
+  std::int64_t TimeToDeal(const std::string& peer) {
+    const int dealsBefore = handled_[1];
+    const int settledBefore = server_->handsSettled();
+    const std::uint32_t bob = server_->open(peer);
+    const std::uint8_t mask = LogIn(bob, "bob");
+    EXPECT_NE(mask, 0) << "bob is seated";
+    bool dealt = false;
+    watch_ = [&, bob](const pacing::ServerOutput& output) {
+      for (const auto& send : output.sends)
+        dealt = dealt || (send.connection == bob && send.bytes[3] == 1);
+    };
+    RunUntil([] { return false; }, 500);
+    const std::int64_t ready = platform.now();
+    ReadyOrLeave(bob, mask, true);
+    RunUntil([&] { return handled_[1] > dealsBefore; }, 120'000);
+    EXPECT_GT(handled_[1], dealsBefore) << "the client was dealt";
+    const std::int64_t took = platform.now() - ready;
+    RunUntil([&] { return dealt; }, 10'000);
+    std::vector<std::uint8_t> shown(kPacketSize, 0);
+    shown[3] = 2;
+    shown[6] = mask;
+    shown[8] = 3;
+    Apply(server_->receive(bob, shown));
+    RunUntil([&] { return server_->handsSettled() > settledBefore; }, 3'600'000);
+    EXPECT_GT(server_->handsSettled(), settledBefore) << "the hand was played out";
+    watch_ = nullptr;
+    RunUntil([] { return false; }, 3'000);
+    ReadyOrLeave(bob, mask, false);
+    server_->close(bob);
+    return took;
+  }
+};
+
+// Beside a seated client, a peer connects, logs in, leaves and hangs up twenty times every
+// 10 ms for 30 s. The client's next deal comes within a second of the time it takes with
+// no churn, and the client takes every packet it was sent.
+TEST_P(LoginChurn, LeavesTheSeatedClientsPaceAlone) {
+  Start({"--people", "2", "--auto-threshold", "1", "--quiet"});
+  RunUntil([&] { return handled_[18] == 1; }, 5'000);
+  ASSERT_EQ(handled_[18], 1) << "the client logged in";
+  RunUntil([] { return false; }, 1'000);
+  PressStartButton(ctx);
+  RunUntil([] { return false; }, 1'000);
+  const std::int64_t normal = TimeToDeal("10.0.0.2:40000");
+  ASSERT_EQ(server_->handsSettled(), 1);
+  PressStartButton(ctx);
+  RunUntil([] { return false; }, 1'000);
+
+  const int sentBefore = [&] {
+    int n = 0;
+    for (const auto& [type, count] : sent_) n += count;
+    return n;
+  }();
+  int cycles = 0;
+  int seated = 0;
+  const std::int64_t begin = platform.now();
+  while (platform.now() < begin + 30'000 && !core.ended()) {
+    for (int i = 0; i < 20; ++i, ++cycles) {
+      const std::uint32_t churn =
+          GetParam().newAddresses
+              ? server_->open("10." + std::to_string(1 + cycles / 65536) + '.' +
+                              std::to_string(cycles / 256 % 256) + '.' +
+                              std::to_string(cycles % 256) + ":50001")
+              : server_->open();
+      if (const std::uint8_t mask = LogIn(churn, "churn")) {
+        ++seated;
+        ReadyOrLeave(churn, mask, false);
+      }
+      server_->close(churn);
+    }
+    Step();
+  }
+  const int sentDuringChurn = [&] {
+    int n = 0;
+    for (const auto& [type, count] : sent_) n += count;
+    return n;
+  }() - sentBefore;
+  ASSERT_FALSE(core.ended()) << core.endReason();
+  RunUntil([] { return false; }, 1'000);
+
+  const std::int64_t afterChurn = TimeToDeal("10.0.0.2:40001");
+  EXPECT_LE(afterChurn, normal + 1'000) << "the deal after the churn, against " << normal
+                                        << " ms without it";
+  EXPECT_GT(seated, GetParam().newAddresses ? 50'000 : 50) << "the churn took the free seat";
+  EXPECT_LT(sentDuringChurn, 2 * 30 * 7) << "at most what the pacing lets out, and in practice few";
+  EXPECT_EQ(connectionsOpened_, 1);
+  ExpectEverythingHandled();
+  std::cout << "a login churn (" << GetParam().name << "): " << cycles << " cycles, " << seated
+            << " seated, " << sentDuringChurn << " packets to the client meanwhile; its deal "
+            << afterChurn << " ms after the last ready, " << normal << " ms without churn\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, LoginChurn,
+                         ::testing::Values(Churn{"one address", false},
+                                           Churn{"new addresses", true}),
+                         [](const auto& param) {
+                           return std::string(param.param.newAddresses ? "NewAddresses"
+                                                                       : "OneAddress");
+                         });
 
 }  // namespace
 }  // namespace quorral::testing

@@ -130,7 +130,7 @@ void FakePlatform::scheduleTimer(TimerId id, std::int64_t due) {
   schedule(due, [this, id, generation, due] {
     TimerSlot& slot = timers_[id];
     if (!slot.enabled || slot.generation != generation) return;
-    scheduleTimer(id, due + slot.interval);
+    scheduleTimer(id, due + slot.interval + timerLatenessMs);
     ++timerFires[id];
     if (core_ != nullptr) core_->onTimer(id);
   });
@@ -141,7 +141,7 @@ void FakePlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
   slot.enabled = enabled;
   slot.interval = intervalMs;
   ++slot.generation;
-  if (enabled && intervalMs > 0) scheduleTimer(id, now_ + intervalMs);
+  if (enabled && intervalMs > 0) scheduleTimer(id, now_ + intervalMs + timerLatenessMs);
 }
 
 bool FakePlatform::timerEnabled(TimerId id) const {

@@ -36,6 +36,9 @@ class FakePlatform : public Platform {
   enum class ServerMode { Accepts, Refuses, NeverAnswers };
   ServerMode serverMode = ServerMode::Accepts;
   int connectDelayMs = 30;
+  // A loaded machine: each firing of a repeating timer comes this much later than its
+  // interval after the last, so the 50 ms pump ticks at 51 ms with 1.
+  int timerLatenessMs = 0;
   TimeOfDay clockTime{9, 5, 7};  // what timeOfDay answers
   // The program holds every catalogued picture but these.
   std::set<int> missingPictures;
