@@ -245,17 +245,32 @@ Text CleanValue(std::string_view value) {
 
 }  // namespace
 
-Text classIniFile::GetIniKey(const Text& section, const Text& key) const {
-  const FileLines file = ReadLines(INIFileName);
-  if (file.status != FileLines::Status::Read) return {};
-  const std::vector<SectionSpan> spans = FindSections(file.lines, NameKey(section));
-  if (spans.empty()) return {};
-  const std::string name = NameKey(key);
-  for (std::size_t i = spans.front().header + 1; i < spans.front().end; ++i) {
-    const ParsedLine parsed = Parse(file.lines[i]);
-    if (parsed.kind == LineKind::Key && parsed.name == name) return CleanValue(parsed.value);
+IniFileSnapshot::IniFileSnapshot(const std::string& path) {
+  const FileLines file = ReadLines(path);
+  if (file.status != FileLines::Status::Read) return;
+  // Keys before the first section, and in a later section of a name already seen, are
+  // never read.
+  std::map<std::string, std::string>* keys = nullptr;
+  for (const std::string& line : file.lines) {
+    const ParsedLine parsed = Parse(line);
+    if (parsed.kind == LineKind::Section) {
+      const auto [at, added] = sections_.try_emplace(parsed.name);
+      keys = added ? &at->second : nullptr;
+    } else if (parsed.kind == LineKind::Key && keys != nullptr) {
+      keys->try_emplace(parsed.name, parsed.value);
+    }
   }
-  return {};
+}
+
+Text IniFileSnapshot::GetIniKey(const Text& section, const Text& key) const {
+  const auto keys = sections_.find(NameKey(section));
+  if (keys == sections_.end()) return {};
+  const auto value = keys->second.find(NameKey(key));
+  return value == keys->second.end() ? Text() : CleanValue(value->second);
+}
+
+Text classIniFile::GetIniKey(const Text& section, const Text& key) const {
+  return IniFileSnapshot(INIFileName).GetIniKey(section, key);
 }
 
 bool classIniFile::WriteIniKey(const Text& section, const Text& key, const Text& value) {

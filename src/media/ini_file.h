@@ -14,6 +14,7 @@
 // byte cut off at the end of a line, reads as U+FFFD. Lines the client does not
 // understand (a section header without its ']', text before the first section, a line
 // without '=') are kept as they are by every write.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,20 @@ class classIniFile {
   bool DelIniKey(const Text& section, const Text& key);
   // Removes every section of that name with all its keys. True when it is gone.
   bool DelIniSec(const Text& section);
+};
+
+// The file as it stood when read, for reading many keys at once (the quick-phrase lists of
+// a long phrase file): it is read and indexed once, and each key then answers as
+// classIniFile::GetIniKey would have answered it then.
+class IniFileSnapshot {
+ public:
+  explicit IniFileSnapshot(const std::string& path);
+  Text GetIniKey(const Text& section, const Text& key) const;
+
+ private:
+  // By folded section name, the keys of the first section of that name (first of each
+  // name), with their trimmed values as the file holds them.
+  std::map<std::string, std::map<std::string, std::string>> sections_;
 };
 
 }  // namespace quorral

@@ -40,7 +40,7 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-std::vector<Text> ReadList(const classIniFile& file, const Text& section) {
+std::vector<Text> ReadList(const IniFileSnapshot& file, const Text& section) {
   std::vector<Text> entries;
   const int count = EntryCount(file.GetIniKey(section, u"num"));
   for (int k = 1; k <= count; ++k)
@@ -62,9 +62,10 @@ std::string PhraseFilePath(MediaContext& ctx) {
 
 QuickPhraseLists ReadQuickPhrases(MediaContext& ctx) {
   QuickPhraseLists lists;
-  classIniFile file;
-  file.INIFileName = PhraseFilePath(ctx);
-  if (file.INIFileName.empty()) return lists;
+  const std::string path = PhraseFilePath(ctx);
+  if (path.empty()) return lists;
+  // Read and indexed once: a long phrase file is not read again for every entry.
+  const IniFileSnapshot file(path);
   lists.List1 = ReadList(file, u"chat");
   lists.List2 = ReadList(file, u"chat1");
   return lists;

@@ -69,5 +69,28 @@ TEST_F(QuickPhrasesTest, TheCountIsTheNumberTheTextBeginsWithRoundedHalfToEven) 
       << "a number without its key is an empty entry";
 }
 
+// The largest lists the window takes, 1,000 entries of 1,000 characters each, come whole
+// and in order from one reading of the file; a later section of the same name and keys
+// before any section are not read, as for a single key.
+TEST_F(QuickPhrasesTest, TheLongestListsReadWholeAndInOrder) {
+  std::string bytes = "0=before any section\r\n";
+  for (const char* section : {"chat", "chat1", "chat"}) {
+    bytes += "[" + std::string(section) + "]\r\nnum=" + std::to_string(kMaxQuickPhrases) + "\r\n";
+    for (int k = 1; k <= kMaxQuickPhrases; ++k)
+      bytes += std::to_string(k) + "=" + section +
+               std::string(997, static_cast<char>('a' + k % 26)) + "\r\n";
+  }
+  bytes += "[chat]\r\n1=a later chat section\r\n";
+  WritePhraseFile(platform.programFolder(), bytes);
+  const QuickPhraseLists lists = ReadQuickPhrases(ctx);
+  ASSERT_EQ(lists.List1.size(), static_cast<std::size_t>(kMaxQuickPhrases));
+  ASSERT_EQ(lists.List2.size(), static_cast<std::size_t>(kMaxQuickPhrases));
+  for (int k = 1; k <= kMaxQuickPhrases; ++k) {
+    const std::string tail(997, static_cast<char>('a' + k % 26));
+    ASSERT_EQ(toUtf8(lists.List1[static_cast<std::size_t>(k - 1)]), "chat" + tail) << k;
+    ASSERT_EQ(toUtf8(lists.List2[static_cast<std::size_t>(k - 1)]), "chat1" + tail) << k;
+  }
+}
+
 }  // namespace
 }  // namespace quorral::testing
