@@ -10,6 +10,10 @@ times how long the seated person waits for its deal. It prints the server's peak
 resident memory (VmHWM) before and after, and the seated person's backlog.
 
   scripts/login-churn.py BUILD_DIR [SECONDS] [MAX_CYCLES] [one|spread]
+
+It fails (exit 1) when the seated person is not dealt within 60 s of the last ready, or
+when the churn took the server's peak resident memory past QUORRAL_CHURN_MAX_KB (64 MB
+unless set; the server holds about 12 MB whatever the churn).
 """
 import os
 import socket
@@ -159,6 +163,10 @@ def main():
             print(f"seated person: no deal within 60 s of the last ready (backlog {backlog:.1f} s)")
             return 1
         print(f"seated person: deal {1000 * (sam.deal_at - readied):.0f} ms after the last ready")
+        limit = int(os.environ.get("QUORRAL_CHURN_MAX_KB", 64 * 1024))
+        if after["VmHWM"] > limit:
+            print(f"server memory past its bound: VmHWM {after['VmHWM']}kB > {limit}kB")
+            return 1
         return 0
     finally:
         server.kill()

@@ -14,6 +14,7 @@ packages=(
   libsdl2-mixer-dev pulseaudio pulseaudio-utils
   dante-server microsocks
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()
