@@ -5,6 +5,7 @@
 #include "link/lobby.h"
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
+#include "media/pop_up_windows.h"
 #include "rules/call_offers.h"
 #include "rules/card.h"
 #include "session/calling.h"
@@ -243,6 +244,9 @@ void OnDeal(SessionContext& ctx, const wire::Deal& deal) {
   if (deal.cardCount == kFullDeal) {
     ResetTable(ctx);
     ++h.g_iHandCounter;
+    // The last hand's board would cover the deal, the call buttons and the kitty; 积分
+    // brings it back.
+    HideScoreBoard(ctx);
   }
   LoadPicture(ctx, form.AnNiu[2], ctx.media.pictures.buttons[kContinuePicture]);
   ctx.table.g_bReadyHover = false;

@@ -79,6 +79,16 @@ TEST_F(DealTest, FirstHandShowsLevelTwoAndNoDealer) {
   EXPECT_EQ(ctx.MainForm.lab_JiShu.text, u"2");
 }
 
+// The last hand's score board stays up through the ready step, and the next deal puts it
+// away: it would cover the dealt cards, the call buttons and the kitty.
+TEST_F(DealTest, TheNextDealPutsTheLastHandsScoreBoardAway) {
+  ctx.hand.g_iHandCounter = 1;
+  ctx.Score.visible = true;
+  Receive(DealPacket({PlainHand()}));
+  ASSERT_FALSE(core.ended()) << core.endReason();
+  EXPECT_FALSE(ctx.Score.visible);
+}
+
 TEST_F(DealTest, ReDealOfFewerCardsNeitherResetsNorCounts) {
   ctx.hand.g_iHandCounter = 3;
   ctx.MainForm.Speak[0].visible = true;  // a table reset would hide it
