@@ -165,6 +165,9 @@ void BuildSeatControls(TableContext& ctx) {
     t.g_bButtonPressed[static_cast<std::size_t>(i)] = false;
     t.g_bButtonHover[static_cast<std::size_t>(i)] = false;
     Place(ctx, button, 0, 0, i == 0 ? 50 : 60, 30);
+    // The send button's picture is taller than the others': on the reduced table it is
+    // drawn at the scaled size, or it runs past the table's bottom edge.
+    if (i == 0) button.stretch = Reduced(ctx);
     LoadPicture(ctx, button, buttons[static_cast<std::size_t>(AnNiuEntry(i))]);
   }
   LoadPicture(ctx, form.ImageGaiPai, 500);
@@ -247,6 +250,7 @@ void BuildPlayControls(TableContext& ctx) {
                     Y(ctx, 24));
   if (Reduced(ctx)) {
     form.Number.fontSize = 12;
+    form.Number.height = 20;  // a line of the 12-point digits
     form.Time_Img.left = X(ctx, 920);
     form.Number.left = form.Time_Img.left + X(ctx, 48) + 2;
   }
@@ -265,8 +269,8 @@ void BuildPlayControls(TableContext& ctx) {
                            form.Operation[1].top);
   for (int i = 2; i <= 4; ++i) {
     ui::Element& button = form.Operation[i];
-    button.moveTo(X(ctx, 930), form.imgLocation.top - Y(ctx, 35) -
-                                   (i - 2) * 1.1 * button.height * ctx.table.g_fScaleY);
+    // One button's height and a tenth apart; the height is already scaled.
+    button.moveTo(X(ctx, 930), form.imgLocation.top - Y(ctx, 35) - (i - 2) * 1.1 * button.height);
   }
 
   for (int j = 0; j <= 32; ++j) {
@@ -294,7 +298,8 @@ void BuildPlayControls(TableContext& ctx) {
 
   double lineHeight = 13, lineTop = 696;
   if (Reduced(ctx)) {
-    lineHeight = (Y(ctx, 20) + 4) / 2;
+    // Two lines of the 8-point text between the bar's top and the chat line.
+    lineHeight = 12;
     lineTop = Y(ctx, 696) - 2;
   }
   form.Sysmsg[0].place(X(ctx, 312), lineTop, X(ctx, 281), lineHeight);

@@ -35,7 +35,8 @@ void PlaceClock(TableContext& ctx, ClockPhase phase, int position) {
       top = 550;
       break;
     case ClockPhase::Kitty: {
-      const double lefts[] = {850 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
+      // At the user, left of the column of table buttons.
+      const double lefts[] = {845 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
       const double tops[] = {550, 200, 90, 200};
       left = lefts[p];
       top = tops[p];

@@ -174,10 +174,8 @@ void ResetTable(TableContext& ctx) {
   score.foreColor = {250, 232, 160};  // reads on the felt
   form.bringToFront(score);
   score.fontSize = reduced ? 12 : 15.75;
-  score.height = reduced ? 20 : 24;
+  score.height = reduced ? 20 : 26;  // a line of the label's font
   score.width = 120 * sx;
-  score.left = reduced ? form.imgJishu.left : form.imgJishu.left + 8 * sx;
-  score.top = form.imgJishu.top - 1.1 * score.height * sy;
 
   // 15.
   ResetHandStateSecond(ctx);
@@ -197,7 +195,8 @@ void ResetTable(TableContext& ctx) {
   }
 
   // 17. The trump indicator and rank label on the trump panel.
-  const double down = (reduced ? 75 : 60) * sy, step = (reduced ? 15 : 10) * sx;
+  // The card sits in the panel's well, which the reduced panel scales with everything else.
+  const double down = 60 * sy, step = (reduced ? 15 : 10) * sx;
   form.imgXianShiDiPai[0].moveTo(form.imgBaopai.left + 15 * sx, form.imgBaopai.top + down);
   form.imgXianShiDiPai[1].moveTo(form.imgXianShiDiPai[0].left + step, form.imgXianShiDiPai[0].top);
   form.lab_JiShu.moveTo(form.imgBaopai.left + 15 * sx, form.imgBaopai.top + down);
@@ -216,6 +215,10 @@ void ResetTable(TableContext& ctx) {
   if (form.imgJishu.pictureId == 0) LoadPicture(ctx, form.imgJishu, design::kScorePicture);
   form.imgJishu.moveTo(form.Tou[0].left - 10 * sx, form.Tou[0].top - 1.2 * form.imgJishu.height);
   form.imgJishu.visible = true;
+  // The score label above the score picture where the picture now stands (on the reduced
+  // table the picture moves up, and a label placed before would hang off the bottom).
+  score.left = form.imgJishu.left + 8 * sx;  // off the table's edge in both layouts
+  score.top = form.imgJishu.top - 1.1 * score.height;  // the height is in pixels already
 
   // 19, 20.
   for (ui::Element* fan : form.shanImage) {
