@@ -103,8 +103,8 @@ inline constexpr std::array kPictureRanges = {
     PictureRange{design::kLeaveOK, design::kLeaveCancel, 70, 30, "leave notice buttons"},
     PictureRange{design::kChatBubble, design::kChatBubble + 3, 180, 90, "chat bubbles"},
     PictureRange{design::kSettingLabel, design::kSettingLabel + 3, 90, 24, "setting labels"},
-    PictureRange{design::kTurnRing, design::kTurnRing, 97, 102, "turn ring, user's portrait"},
-    PictureRange{design::kTurnRingSmall, design::kTurnRingSmall, 82, 74,
+    PictureRange{design::kTurnRing, design::kTurnRing, 101, 106, "turn ring, user's portrait"},
+    PictureRange{design::kTurnRingSmall, design::kTurnRingSmall, 86, 78,
                  "turn ring, other portraits"},
 };
 

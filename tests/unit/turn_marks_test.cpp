@@ -159,7 +159,7 @@ TEST(TurnRing, StandsRoundEachPortraitAtBothScales) {
   for (const ScreenSize screen : {ScreenSize{1280, 1024}, ScreenSize{800, 600}}) {
     LaunchedClient launched(screen);
     Context& ctx = launched.core.context();
-    const double margin = 6 * ctx.table.g_fScaleX;
+    const double margin = 8 * ctx.table.g_fScaleX;
     const MainFormModel& form = ctx.MainForm;
     for (int p = 0; p < 4; ++p) {
       SCOPED_TRACE(std::to_string(screen.width) + " position " + std::to_string(p));

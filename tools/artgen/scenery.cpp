@@ -222,10 +222,11 @@ QImage dealer(int width, int height) {
 }
 
 // The ring round the portrait of the player whose turn it is: a bright band as wide as the
-// margin the core leaves round the portrait, outlined dark on both sides so that it stands
-// out on the bars and on the cloth alike; the portrait shows through the middle.
+// margin the core leaves round the portrait, outlined dark on both sides and lit along its
+// outer edge, so that it stands out from the gold rims of the wells on the bars; the
+// portrait shows through the middle.
 QImage turnRing(int width, int height) {
-  constexpr double kBand = 6;
+  constexpr double kBand = 8;
   QImage image = canvas(width, height);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -242,6 +243,9 @@ QImage turnRing(int width, int height) {
   p.setPen(QPen(QColor(60, 30, 0), 1.0));
   p.setBrush(glow);
   p.drawPath(ring);
+  p.setPen(QPen(QColor(255, 255, 230), 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(outer.adjusted(2, 2, -2, -2), 7.5, 7.5);
   p.end();
   return image;
 }
