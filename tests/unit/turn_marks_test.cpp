@@ -140,17 +140,38 @@ TEST_F(TurnMarkTest, TheRingFollowsEveryTurnOfAHandAndTheResetTakesItAway) {
   EXPECT_EQ(MarkedSeats(), kNobody);
 }
 
-TEST_F(TurnMarkTest, TheUsersBurialEndsTheUsersKittyTurn) {
-  DealAndShow({PlainHand(), 7, kTop});
+// A clock that runs out answers for the user (a pass, a burial, a play): the user's turn
+// is over, and the ring goes until the server names the next one.
+TEST_F(TurnMarkTest, AClockRunningOutEndsTheUsersTurn) {
   const std::vector<CardValue> kitty = {MakeCard(1, 14, 30), MakeCard(8, 2, 31),
                                         MakeCard(0, 16, 53), MakeCard(2, 7, 32),
                                         MakeCard(4, 9, 33),  MakeCard(2, 13, 34)};
-  Receive(KittyPacket(kUser, kitty));
-  EXPECT_EQ(MarkedSeats(), Seat(0));
-  // Nothing buried in time: the kitty clock buries for the user.
-  platform.runFor(16000);
-  ASSERT_FALSE(ctx.hand.g_bBuryMode);
-  EXPECT_EQ(MarkedSeats(), kNobody);
+  std::vector<CardValue> withSeven = PlainHand();
+  withSeven[0] = MakeCard(4, 7, 40);
+  const struct {
+    const char* name;
+    std::vector<CardValue> hand;
+    std::vector<Packet> turn;
+    int seconds;
+  } cases[] = {
+      {"the call clock passes",
+       withSeven,
+       {TrumpCallPacket({.subKind = 3, .player = kUser, .dealer = kUser})},
+       10},
+      {"the kitty clock buries", PlainHand(), {KittyPacket(kUser, kitty)}, 15},
+      {"the play clock plays", PlainHand(), {OpeningTurn(kUser)}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.hand.g_iHandCounter = 1;  // a later hand: the calling round asks the dealer
+    DealAndShow({c.hand, 7, kUser});
+    for (const Packet& packet : c.turn) Receive(packet);
+    ASSERT_FALSE(core.ended()) << core.endReason();
+    EXPECT_EQ(MarkedSeats(), Seat(0));
+    platform.runFor(c.seconds * 1000 + 1000);
+    ASSERT_FALSE(core.ended()) << core.endReason();
+    EXPECT_EQ(MarkedSeats(), kNobody);
+  }
 }
 
 // The ring stands the same margin round each portrait, at full scale and reduced; the ready
