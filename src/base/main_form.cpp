@@ -59,7 +59,9 @@ MainFormModel::MainFormModel()
       imgDinglan(add("imgDinglan", 0, ElementKind::Picture)),
       Sysmsg(addFamily("Sysmsg", 2, ElementKind::ListBox)),
       Chat(add("Chat", 0, ElementKind::TextBox)),
-      Lbchat(add("Lbchat", 0, ElementKind::Label)) {
+      Lbchat(add("Lbchat", 0, ElementKind::Label)),
+      TurnMark(add("TurnMark", 0, ElementKind::Picture)),
+      TrickWinner(add("TrickWinner", 0, ElementKind::Label)) {
   caption = u"Quorral";
   width = 1024;
   height = 768;
@@ -141,6 +143,14 @@ MainFormModel::MainFormModel()
   }
   for (ui::Element* label : {&Location, &Nid[0], &Cash[0], &Level[0], &Number})
     label->foreColor = {250, 240, 210};
+  // The marks only show; a click goes through them to what lies below.
+  for (ui::Element* mark : {&TurnMark, &TrickWinner}) {
+    mark->visible = false;
+    mark->enabled = false;
+  }
+  TurnMark.stretch = true;
+  TrickWinner.transparentBack = false;
+  TrickWinner.backColor = {255, 196, 36};
 }
 
 ui::Family& MainFormModel::cardImagesAt(int position) {

@@ -79,6 +79,11 @@ class MainFormModel : public ui::WindowModel {
   ui::Family Sysmsg;
   ui::Element& Chat;
   ui::Element& Lbchat;
+
+  // Who is to act, and who took the trick: a ring round the portrait of the player the
+  // turn belongs to, and a gold ground behind the winning cards of a finished trick.
+  ui::Element& TurnMark;
+  ui::Element& TrickWinner;
 };
 
 }  // namespace quorral

@@ -10,6 +10,7 @@
 #include "rules/seat_position.h"
 #include "session/session_context.h"
 #include "table/markers.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -89,6 +90,7 @@ void SendCallPass(SessionContext& ctx) {
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})
     element->visible = false;
+  ClearTurnMark(ctx);
   HideWaitNotice(ctx);
 
   const auto caller = static_cast<std::uint8_t>(h.g_iCallerSeat);
@@ -150,6 +152,7 @@ void OnCallButtonClick(SessionContext& ctx, int button) {
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})
     element->visible = false;
+  ClearTurnMark(ctx);
   // The user has answered: the notice asking to wait for a call goes, as after a pass
   // (otherwise it stays over the table while the user buries the kitty).
   HideWaitNotice(ctx);

@@ -6,6 +6,7 @@
 #include "session/handlers.h"
 #include "session/session_context.h"
 #include "table/hand_result_board.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -16,6 +17,7 @@ void OnHandResult(SessionContext& ctx, const wire::HandResult& message) {
   MainFormModel& form = ctx.MainForm;
   form.Time_Img.visible = false;
   form.Number.visible = false;
+  ClearTurnMark(ctx);
   ctx.session.g_bPlayClock = false;
   for (ui::Element* speech : form.Speak) speech->visible = false;
   // The winners' red of the last hand does not carry over to this one.

@@ -299,7 +299,7 @@ void CloseSettlement(TableContext& ctx) {
   s.g_iCountdown = static_cast<std::int16_t>(s.g_bAutoPlay || s.g_bHidden ? 1 : kReadySeconds);
   s.g_bReadyClock = true;
   s.g_iReadyTicks = 0;
-  PlaceClock(ctx, ClockPhase::Play, 0);
+  PlaceClock(ctx, ClockPhase::Ready, 0);
   ui::Element& number = ctx.MainForm.Number;
   number.text = Decimal(int{s.g_iCountdown});
   number.foreColor = s.g_iCountdown < kWarningSeconds ? kRed : kGreen;

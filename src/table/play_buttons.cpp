@@ -7,6 +7,7 @@
 #include "table/hand_selection.h"
 #include "table/play_action.h"
 #include "table/table_context.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -94,6 +95,8 @@ void ShowLastTrick(TableContext& ctx) {
       }
     });
   }
+  // Who took it: the gold ground goes behind the winner's cards of that trick.
+  MarkTrickWinner(ctx, r.g_iPrevTrickSlots, r.g_iPrevTrickWinner);
   ctx.timers[TimerId::Timerformer].setEnabled(true);
 }
 
@@ -108,6 +111,8 @@ void EndLastTrickView(TableContext& ctx) {
       ctx.MainForm.bringToFront(card);
     });
   }
+  // The current trick's winner, when it is complete, is marked again.
+  MarkTrickWinner(ctx, r.g_iLastTrickSlots, r.g_iTrickWinner);
   ctx.hand.g_bLastTrickAllowed = true;
 }
 

@@ -5,6 +5,7 @@
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
 #include "table/table_context.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -69,6 +70,7 @@ void ResetHandStateSecond(TableContext& ctx) {
   for (TrickSlots* list : {&r.g_iTrickSlots, &r.g_iLastTrickSlots, &r.g_iPrevTrickSlots,
                            &r.g_iOlderTrickSlots, &r.g_iPlayedRank, &r.g_iPlayedSuit})
     *list = TrickSlots{};
+  r.g_iTrickWinner = r.g_iPrevTrickWinner = kNoTrickWinner;
   r.g_iOppPlayBase.fill(0);
   r.g_iPlayedSlots.fill(0);
   r.g_iPlayedCount = 0;
@@ -157,6 +159,8 @@ void ResetTable(TableContext& ctx) {
        {&form.Time_Img, &form.Number, &form.imgBaopai, &form.ImageGuo, &form.TxtJiaoPai,
         &form.ImageGaiPai, &form.ImageZhuangJia, &form.imgBaopaiKuang})
     element->visible = false;
+  ClearTurnMark(ctx);
+  ClearTrickWinnerMark(ctx);
 
   // 13.
   if (reduced) {

@@ -2,7 +2,7 @@
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
-//                          [--failed-throw] [--bubbles] [--chat]
+//                          [--failed-throw] [--bubbles] [--chat] [--turn-marks]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). With --exit-dialog the user has just pressed the exit button:
@@ -21,6 +21,10 @@
 // With --chat a few chat lines reach the table through the client's own chat handler:
 // chat-WxH.png shows the chat history over the table, quick-phrases-WxH.png the
 // quick-phrase window in its place.
+// With --turn-marks: turn-mark-WxH.png shows the trick before its last play with the ring
+// round the portrait of the right player, who is to play; trick-winner-WxH.png the trick
+// complete, the gold ground behind the left player's ace that took it and the ring at the
+// left player, who leads next.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -41,6 +45,7 @@
 #include "media/window_conventions.h"
 #include "qtplatform/window_view.h"
 #include "sample_table.h"
+#include "turn_marks.h"
 
 namespace {
 
@@ -57,7 +62,7 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
-               "[--result-windows] [--failed-throw] [--bubbles] [--chat]\n");
+               "[--result-windows] [--failed-throw] [--bubbles] [--chat] [--turn-marks]\n");
   return 2;
 }
 
@@ -262,6 +267,19 @@ std::vector<std::pair<QString, QImage>> withChat(quorral::SampleTable& table) {
   return pictures;
 }
 
+// The trick with the right player to play, then complete with its winner marked.
+std::vector<std::pair<QString, QImage>> withTurnMarks(quorral::SampleTable& table) {
+  std::vector<std::pair<QString, QImage>> pictures;
+  quorral::ShowSampleTrickWinner(table);
+  QImage winner = table.table().grab().toImage();
+  // The turn picture is taken from a table dealt again, without the last two plays.
+  table.deal();
+  quorral::ShowSampleTurn(table);
+  pictures.emplace_back(QStringLiteral("turn-mark"), table.table().grab().toImage());
+  pictures.emplace_back(QStringLiteral("trick-winner"), std::move(winner));
+  return pictures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +290,7 @@ int main(int argc, char** argv) {
   bool failedThrow = false;
   bool bubbles = false;
   bool chat = false;
+  bool turnMarks = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -290,6 +309,8 @@ int main(int argc, char** argv) {
       bubbles = true;
     } else if (arg == "--chat") {
       chat = true;
+    } else if (arg == "--turn-marks") {
+      turnMarks = true;
     } else {
       return usage();
     }
@@ -312,6 +333,8 @@ int main(int argc, char** argv) {
         pictures = withFailedThrow(table);
       else if (chat)
         pictures = withChat(table);
+      else if (turnMarks)
+        pictures = withTurnMarks(table);
       else if (resultWindows)
         pictures = withResultWindows(table);
       else if (bubbles)

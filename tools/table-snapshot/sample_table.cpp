@@ -59,6 +59,11 @@ void ShowPlayedCard(Context& ctx, int position, int slot, CardValue card) {
   picture.moveTo(PlayedLeft(ctx, player.PlayX, 1, 0), player.PlayY);
   picture.visible = true;
   form.bringToFront(picture);
+  // Recorded as the play procedures record a play: the card of the current trick.
+  for (TrickSlots* list : {&ctx.rules.g_iTrickSlots, &ctx.rules.g_iLastTrickSlots}) {
+    (*list)[0][static_cast<std::size_t>(position)] = static_cast<std::int16_t>(slot);
+    (*list)[kTrickListRows - 1][static_cast<std::size_t>(position)] = 1;
+  }
 }
 
 }  // namespace
