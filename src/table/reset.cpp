@@ -217,7 +217,9 @@ void ResetTable(TableContext& ctx) {
 
   // 18. The score picture above the user's avatar.
   if (form.imgJishu.pictureId == 0) LoadPicture(ctx, form.imgJishu, design::kScorePicture);
-  form.imgJishu.moveTo(form.Tou[0].left - 10 * sx, form.Tou[0].top - 1.2 * form.imgJishu.height);
+  // Above the turn ring round the portrait, which would otherwise cover its lower edge.
+  form.imgJishu.moveTo(form.Tou[0].left - 10 * sx,
+                       form.Tou[0].top - 1.2 * form.imgJishu.height - kRingMargin * sy);
   form.imgJishu.visible = true;
   // The score label above the score picture where the picture now stands (on the reduced
   // table the picture moves up, and a label placed before would hang off the bottom).

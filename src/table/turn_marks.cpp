@@ -15,7 +15,6 @@ namespace {
 
 // Base pixels between a portrait and the outside of its ring; the ring pictures are drawn
 // this much larger than the portraits on every side.
-constexpr double kRingMargin = 8;
 // Base pixels of gold that show round the winning cards.
 constexpr double kWinnerMargin = 6;
 

@@ -6,6 +6,9 @@
 namespace quorral {
 struct TableContext;
 
+// How far the turn ring reaches out of the portrait it surrounds, in full-table pixels.
+inline constexpr double kRingMargin = 8;
+
 // The player at screen position p is to act: the ring goes round that portrait, off any
 // other. Run by every placement of the turn clock.
 void MarkTurn(TableContext& ctx, int position);

@@ -51,7 +51,7 @@ const std::set<std::string> kReadOrPressed = {
     "imgword1", "imgword2",  "AnNiu",         "Operation", "imgJiaoZhu", "ImageGuo",
     "ImageGaiPai", "imgKanDiPai", "imgXianShiDiPai", "imgDeFen", "imgJishu", "lab_JiShu",
     "labScore", "imgBaopai", "ImageZhuangJia", "Time_Img", "Number",    "Sysmsg",
-    "Chat",     "Lbchat"};
+    "Chat",     "Lbchat",    "TurnMark",      "TrickWinner"};
 
 // Families whose members overlap each other by design: a fan of point cards.
 const std::set<std::string> kFannedFamilies = {"imgDeFen"};
@@ -66,8 +66,8 @@ const std::vector<Nest> kNests = {
 };
 
 // Pairs laid over each other by design: the trump card covers the rank shown in the
-// panel's well before trump is known.
-const std::vector<Nest> kLayered = {{"imgXianShiDiPai", "lab_JiShu"}};
+// panel's well before trump is known; the turn ring surrounds a portrait.
+const std::vector<Nest> kLayered = {{"imgXianShiDiPai", "lab_JiShu"}, {"Tou", "TurnMark"}};
 // The room strip stays readable over the end of a long hand, by design.
 const std::set<std::string> kOverTheHand = {"imgLocation", "Location", "imgword1", "imgword2"};
 
