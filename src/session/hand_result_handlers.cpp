@@ -6,6 +6,7 @@
 #include "session/handlers.h"
 #include "session/session_context.h"
 #include "table/hand_result_board.h"
+#include "table/status_panel.h"
 
 namespace quorral {
 
@@ -30,6 +31,7 @@ void OnHandResult(SessionContext& ctx, const wire::HandResult& message) {
   form.labScore.text = u"总分：" + total;
   form.labScore.visible = true;
   ctx.frmMingXi.lbMingXi[2].text = total;
+  ShowTableStatus(ctx);
 }
 
 }  // namespace quorral
