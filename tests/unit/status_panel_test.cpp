@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/context.h"
 #include "hand_fixture.h"
 #include "rules/card.h"
 #include "rules_fixture.h"
+#include "table/markers.h"
 #include "table/rank_text.h"
 #include "table/reset.h"
 
@@ -113,7 +116,8 @@ TEST_F(StatusPanelTest, ADealShowsBothLevelsAndTheDealersTeam) {
   for (const DealCase& c : cases) {
     SCOPED_TRACE(int{c.dealer});
     Deal({PlainHand(), 7, c.dealer, c.ownLevel, c.otherLevel});
-    EXPECT_EQ(Lines(), (std::array<Text, 4>{c.levels, c.dealerTeam, u"主牌：未定", u"闲家得分：0"}));
+    EXPECT_EQ(Lines(),
+              (std::array<Text, 4>{c.levels, c.dealerTeam, u"主牌：未定", u"闲家得分：0"}));
     ExpectShown(true);
   }
 }
@@ -185,6 +189,58 @@ TEST_F(StatusPanelTest, PointsFollowTheTricksAndTheSettlementUntilTheReset) {
   EXPECT_EQ(Lines(), (std::array<Text, 4>{u"我方 7级 · 对方 8级", u"庄家：对方", u"主牌：未定",
                                           u"闲家得分：0"}));
   ExpectShown(true);
+}
+
+// The panel's place: no seat control, button or list of the table, and none of the markers
+// a hand moves from player to player (clock, dealer marker, called card, speech) at any of
+// their places, covers it, at full scale and reduced; its lines stand inside it.
+TEST(StatusPanelPlace, ClearOfEverythingElseOnTheTableAtBothScales) {
+  for (const ScreenSize screen : {ScreenSize{1280, 1024}, ScreenSize{800, 600}}) {
+    SCOPED_TRACE(screen.width);
+    LaunchedClient launched(screen);
+    TableContext& ctx = launched.ctx;
+    MainFormModel& form = ctx.MainForm;
+    const ui::Element& panel = form.labStatusBack;
+    for (const ui::Element* line : form.labStatus) {
+      EXPECT_GE(line->left, panel.left);
+      EXPECT_GE(line->top, panel.top);
+      EXPECT_LE(line->left + line->width, panel.left + panel.width);
+      EXPECT_LE(line->top + line->height, panel.top + panel.height);
+    }
+    // Cards are laid out by the hand (rows and play anchors well below the panel) and the
+    // kitty display in the middle each time it is shown; the pictures held for the
+    // background and the frame are not on the table.
+    const std::set<std::string> elsewhere = {
+        "labStatusBack", "labStatus", "cardImage0", "cardImage1", "cardImage2", "cardImage3",
+        "imgDiPai",      "Pic1",      "Pic2",       "pic3",       "pic4",       "Skin"};
+    const auto expectClear = [&](const std::string& when) {
+      for (const ui::Element& e : form.elements()) {
+        if (e.onWindow || elsewhere.count(e.family) != 0) continue;
+        const bool apart = e.left + e.width <= panel.left || panel.left + panel.width <= e.left ||
+                           e.top + e.height <= panel.top || panel.top + panel.height <= e.top;
+        EXPECT_TRUE(apart) << e.family << "(" << e.index << ") at (" << e.left << ", " << e.top
+                           << ") " << e.width << " x " << e.height << " " << when;
+      }
+    };
+    expectClear("after the start");
+    for (int p = 0; p < 4; ++p) {
+      const std::string at = " for position " + std::to_string(p);
+      for (const ClockPhase phase : {ClockPhase::Calling, ClockPhase::Kitty, ClockPhase::Play}) {
+        PlaceClock(ctx, phase, p);
+        expectClear("clock phase " + std::to_string(static_cast<int>(phase)) + at);
+      }
+      for (const bool firstKitty : {false, true}) {
+        PlaceDealerMarker(ctx, p, firstKitty);
+        expectClear("dealer marker" + at);
+      }
+      PlaceCalledCard(ctx, p, /*pair=*/true);
+      expectClear("called cards" + at);
+      if (p > 0) {
+        PlaceSpeech(ctx, p);
+        expectClear("speech" + at);
+      }
+    }
+  }
 }
 
 }  // namespace
