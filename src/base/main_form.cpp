@@ -51,6 +51,8 @@ MainFormModel::MainFormModel()
       imgBaopaiKuang(add("imgBaopaiKuang", 0, ElementKind::Picture)),
       ImageZhuangJia(add("ImageZhuangJia", 0, ElementKind::Picture)),
       TxtJiaoPai(add("TxtJiaoPai", 0, ElementKind::TextBox)),
+      labStatusBack(add("labStatusBack", 0, ElementKind::Label)),
+      labStatus(addFamily("labStatus", 4, ElementKind::Label)),
       Time_Img(add("Time_Img", 0, ElementKind::Picture)),
       Number(add("Number", 0, ElementKind::Label)),
       Bird(add("Bird", 0, ElementKind::Picture)),
@@ -102,6 +104,9 @@ MainFormModel::MainFormModel()
        {&ImageGuo, &ImageGaiPai, &imgKanDiPai, &imgJishu, &lab_JiShu, &imgBaopai, &imgBaopaiKuang,
         &ImageZhuangJia, &TxtJiaoPai, &Time_Img, &Number, &WebBrowser1})
     element->visible = false;
+  // The status panel shows a hand: nothing of it before the first deal.
+  labStatusBack.visible = false;
+  hideAllBut(labStatus, 0);
 
   // Design sizes of the families whose first element the layout measures others by.
   for (ui::Element* button : imgJiaoZhu) button->place(0, 0, 54, 72);

@@ -47,20 +47,6 @@ Text PlayerNameOfSeat(const SessionContext& ctx, int seatMask) {
   return PlayerNameAt(ctx, ScreenPositionOfSeat(ctx.rules, seatMask));
 }
 
-Text RankText(int rank) {
-  switch (rank) {
-    case 11: return u"J";
-    case 12: return u"Q";
-    case 13: return u"K";
-    case 14: return u"A";
-    default: return fromUtf8(std::to_string(rank));
-  }
-}
-
-Text LevelText(int level) {
-  return level == 0 ? Text(u"2") : RankText(level);
-}
-
 void StartCallClock(SessionContext& ctx) {
   SessionState& s = ctx.session;
   MainFormModel& form = ctx.MainForm;

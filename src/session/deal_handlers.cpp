@@ -13,6 +13,7 @@
 #include "session/session_context.h"
 #include "table/markers.h"
 #include "table/reset.h"
+#include "table/status_panel.h"
 
 namespace quorral {
 
@@ -178,6 +179,7 @@ void OnCallOrCounter(SessionContext& ctx, const wire::TrumpCall& call) {
   details[4].text = dealerName;
   details[5].text = shownByName;
   if (!byUser && h.g_bRoundOver) HideWaitNotice(ctx);
+  ShowTableStatus(ctx);  // the call names the dealer (in the first hand, the caller)
 }
 
 // Sub-kind 3: every player has finished dealing; who may still call or counter answers.
@@ -229,6 +231,7 @@ void OnKittyTrumpMode(SessionContext& ctx, const wire::TrumpCall& call) {
   details[3].text = fromUtf8(std::to_string(call.counters));
   details[4].text = dealerName;
   details[5].text = shownByName;
+  ShowTableStatus(ctx);
 }
 
 }  // namespace
@@ -292,6 +295,8 @@ void OnDeal(SessionContext& ctx, const wire::Deal& deal) {
   form.imgBaopai.visible = true;
   form.lab_JiShu.text = RankText(deal.rankPlayed);
   form.lab_JiShu.visible = true;
+  SetTeamLevels(ctx, deal.ownLevel, deal.otherLevel);
+  ShowTableStatus(ctx);
 }
 
 void OnTrumpCall(SessionContext& ctx, const wire::TrumpCall& call) {

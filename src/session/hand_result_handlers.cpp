@@ -7,6 +7,7 @@
 #include "session/session_context.h"
 #include "table/hand_result_board.h"
 #include "table/turn_marks.h"
+#include "table/status_panel.h"
 
 namespace quorral {
 
@@ -32,6 +33,7 @@ void OnHandResult(SessionContext& ctx, const wire::HandResult& message) {
   form.labScore.text = u"总分：" + total;
   form.labScore.visible = true;
   ctx.frmMingXi.lbMingXi[2].text = total;
+  ShowTableStatus(ctx);
 }
 
 }  // namespace quorral

@@ -24,6 +24,7 @@
 #include "table/markers.h"
 #include "table/play_action.h"
 #include "table/show_play.h"
+#include "table/status_panel.h"
 #include "table/trick_lists.h"
 #include "table/turn_marks.h"
 
@@ -98,6 +99,7 @@ void ShowFinalTrump(SessionContext& ctx, const wire::PlayTurn& turn) {
   }
   for (ui::Element* speech : form.Speak) speech->visible = false;
   form.lab_JiShu.text = RankText(r.g_iTrumpRank);
+  ShowTableStatus(ctx);
 }
 
 void StartPlayClock(SessionContext& ctx) {

@@ -338,6 +338,25 @@ void BuildPlayControls(TableContext& ctx) {
     trump->visible = false;
     trump->stretch = true;
   }
+
+  // The status panel: two rows of two in the felt's top-left corner, below the top bar,
+  // left of the called card of the player across (280) and above the left player's clock
+  // (200 at full scale, 150 reduced). The lines let clicks through to the table.
+  Place(ctx, form.labStatusBack, 6, 100, 264, 44);
+  const double statusPlaces[4][3] = {
+      {10, 102, 150}, {164, 102, 104}, {10, 122, 150}, {164, 122, 104}};  // left, top, width
+  for (int i = 0; i < 4; ++i)
+    Place(ctx, form.labStatus[i], statusPlaces[i][0], statusPlaces[i][1], statusPlaces[i][2], 20);
+  const double statusFont = Reduced(ctx) ? 8 : 10;
+  form.labStatusBack.transparentBack = false;
+  form.labStatusBack.backColor = {16, 48, 32};
+  for (ui::Element* status : {&form.labStatusBack, &form.labStatus[0], &form.labStatus[1],
+                              &form.labStatus[2], &form.labStatus[3]}) {
+    status->fontSize = statusFont;
+    status->foreColor = {250, 240, 210};
+    status->enabled = false;
+    status->visible = false;
+  }
 }
 
 void MinimizeLobby(TableContext& ctx) {

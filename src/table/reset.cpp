@@ -4,6 +4,7 @@
 
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
+#include "table/status_panel.h"
 #include "table/table_context.h"
 #include "table/turn_marks.h"
 
@@ -240,6 +241,9 @@ void ResetTable(TableContext& ctx) {
     form.ImageZhuangJia.stretch = true;
   }
   // 21. The hand-details panel's values 2..5 are emptied here once it exists.
+
+  // The status panel belongs to the hand: the next deal brings it back with its levels.
+  ClearTableStatus(ctx);
 }
 
 }  // namespace quorral
