@@ -292,20 +292,20 @@ TEST_F(TableOn, OnlyWebAddressesAreOpened) {
   EXPECT_TRUE(ctx.table.g_bPageError);
 }
 
-TEST_F(TableOn, CaptionButtonsKeepTheirHoverUntilTheBackground) {
+TEST_F(TableOn, CaptionButtonsHoverOneAtATimeUntilTheBackground) {
   LaunchOn(1280, 1024);
   auto move = [&](const char* family) {
     core.onMouse({MouseEvent::Kind::Move, "MainForm", family, 0, 0, 0, 0});
   };
   const int closeNormal = form.ImgClose[1].pictureId, closeHover = form.ImgClose[2].pictureId;
-  const int minNormal = form.ImgMin[1].pictureId;
+  const int minNormal = form.ImgMin[1].pictureId, minHover = form.ImgMin[2].pictureId;
   move("ImgClose");
   EXPECT_EQ(form.ImgClose[0].pictureId, closeHover);
-  move("ImgMin");  // straight over: the close button keeps its hover look
-  EXPECT_EQ(form.ImgClose[0].pictureId, closeHover);
-  EXPECT_EQ(form.ImgMin[0].pictureId, minNormal);
-  move("window");
+  move("ImgMin");  // straight over: the look goes with the mouse
   EXPECT_EQ(form.ImgClose[0].pictureId, closeNormal);
+  EXPECT_EQ(form.ImgMin[0].pictureId, minHover);
+  move("window");
+  EXPECT_EQ(form.ImgMin[0].pictureId, minNormal);
   EXPECT_TRUE(ctx.table.ChromeIdle);
   core.onMouse({MouseEvent::Kind::Down, "MainForm", "ImgMin", 0, 1, 0, 0});
   EXPECT_EQ(form.ImgMin[0].pictureId, form.ImgMin[3].pictureId);
