@@ -64,7 +64,7 @@ PlayFault JudgePlay(const RulesState& r, std::span<const CardValue> cards) {
                  ? PlayFault::None
                  : PlayFault::KittyTrumpCardInThrow;
     return n == 2 && IsJoker(cards[0]) && IsJoker(cards[1]) ? PlayFault::None
-                                                             : PlayFault::TrumpLead;
+                                                            : PlayFault::TrumpLead;
   }
 
   if (n != r.g_iLeadCount) return PlayFault::WrongCount;

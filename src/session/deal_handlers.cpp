@@ -140,7 +140,8 @@ void OnCallOrCounter(SessionContext& ctx, const wire::TrumpCall& call) {
   if (!byUser && LaterHand(h) && h.g_bRoundOver) {
     StartCallClock(ctx);
     const bool mayCounter = h.g_iKittyCount > 0 || UserIsDealer(ctx);
-    if (!(mayCounter && OfferUsersCalls(ctx, OfferCalls(ctx, UserCardCount(ctx))))) SendCallPass(ctx);
+    if (!(mayCounter && OfferUsersCalls(ctx, OfferCalls(ctx, UserCardCount(ctx)))))
+      SendCallPass(ctx);
   }
 
   ctx.session.g_bReadyClock = false;

@@ -73,7 +73,8 @@ Face tableButton(int role) {
 // How a sound option stands, drawn as a switch rather than as a button with an action on
 // it: a flat track, the knob at the side the option stands on, the state's word on the
 // other side. The table colour's two states are its two cloths' colours.
-QImage stateSwitch(int width, int height, const QString& word, const QColor& track, bool knobRight) {
+QImage stateSwitch(int width, int height, const QString& word, const QColor& track,
+                   bool knobRight) {
   QImage image = canvas(width, height);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -83,14 +84,16 @@ QImage stateSwitch(int width, int height, const QString& word, const QColor& tra
   p.setBrush(track);
   p.drawRoundedRect(body, r, r);
   const double knob = body.height() - 4;
-  const QRectF knobBox(knobRight ? body.right() - 2 - knob : body.left() + 2, body.top() + 2,
-                       knob, knob);
+  const QRectF knobBox(knobRight ? body.right() - 2 - knob : body.left() + 2, body.top() + 2, knob,
+                       knob);
   p.setPen(QPen(QColor(120, 110, 96), 1.0));
   p.setBrush(QColor(252, 250, 244));
   p.drawEllipse(knobBox);
-  const QRectF words = knobRight ? QRectF(body.left() + 4, 0, knobBox.left() - body.left() - 6, height)
-                                 : QRectF(knobBox.right() + 2, 0, body.right() - knobBox.right() - 6, height);
-  drawText(p, words, word, TextStyle{cjkFont(14, true), QColor(255, 252, 240), darker(track, 0.6), 1.0});
+  const QRectF words =
+      knobRight ? QRectF(body.left() + 4, 0, knobBox.left() - body.left() - 6, height)
+                : QRectF(knobBox.right() + 2, 0, body.right() - knobBox.right() - 6, height);
+  drawText(p, words, word,
+           TextStyle{cjkFont(14, true), QColor(255, 252, 240), darker(track, 0.6), 1.0});
   p.end();
   return image;
 }
