@@ -293,7 +293,7 @@ void CloseSettlement(TableContext& ctx) {
   ctx.table.g_bButtonPressed[kStartButton] = false;
   s.g_bHandActive = false;
   s.g_bTableCleared = false;
-  ShowSystemLine(ctx, u"游戏将在15秒内开始");
+  ShowSystemLine(ctx, kNextHandSoonLine);
   if (s.g_bSpectator) return;
 
   s.g_iCountdown = static_cast<std::int16_t>(s.g_bAutoPlay || s.g_bHidden ? 1 : kReadySeconds);
@@ -347,6 +347,11 @@ void ShowHandResult(TableContext& ctx, const wire::HandResult& result) {
   PlayWave(ctx, HandEndSound(userResult), kHandEndVolume);
   // A board that cannot be written only cannot be shown again later; the hand goes on.
   SaveHandRecord(ctx, handNo, ctx.Score.State);
+}
+
+void ClearNextHandSoonLine(TableContext& ctx) {
+  for (ui::Element* line : ctx.MainForm.Sysmsg)
+    if (line->rows.size() == 1 && line->rows.front() == kNextHandSoonLine) line->clearRows();
 }
 
 }  // namespace quorral

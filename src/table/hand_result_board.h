@@ -31,4 +31,9 @@ void CheckHandResult(const TableContext& ctx, const wire::HandResult& result);
 // CheckHandResult does.
 void ShowHandResult(TableContext& ctx, const wire::HandResult& result);
 
+// The system line that announces the next hand, between hands only.
+inline constexpr char16_t kNextHandSoonLine[] = u"游戏将在15秒内开始";
+// The next hand is dealt: its announcement leaves the system lines, the chat stays.
+void ClearNextHandSoonLine(TableContext& ctx);
+
 }  // namespace quorral

@@ -6,6 +6,7 @@
 #include "media/picture_loader.h"
 #include "table/hand_selection.h"
 #include "table/play_action.h"
+#include "table/table_buttons.h"
 #include "table/table_context.h"
 #include "table/turn_marks.h"
 
@@ -46,6 +47,7 @@ void OnPlayButtonMouse(TableContext& ctx, const MouseEvent& event) {
     case MouseEvent::Kind::Move: {
       bool& hover = At(ctx.table.g_bOperationHover, i, "the play buttons");
       if (hover) return;
+      ShowOtherButtonsIdle(ctx, ctx.MainForm.Operation[i]);
       LoadPicture(ctx, ctx.MainForm.Operation[i], HoverPicture(ctx, i));
       hover = true;
       return;
@@ -116,10 +118,10 @@ void EndLastTrickView(TableContext& ctx) {
   ctx.hand.g_bLastTrickAllowed = true;
 }
 
-void ShowPlayButtonsIdle(TableContext& ctx) {
+void ShowPlayButtonsIdle(TableContext& ctx, const ui::Element* keep) {
   for (int i = 0; i < ctx.MainForm.Operation.size(); ++i) {
     bool& hover = ctx.table.g_bOperationHover[static_cast<std::size_t>(i)];
-    if (!hover) continue;
+    if (!hover || &ctx.MainForm.Operation[i] == keep) continue;
     LoadPicture(ctx, ctx.MainForm.Operation[i], NormalPicture(ctx, i));
     hover = false;
   }

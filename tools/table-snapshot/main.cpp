@@ -2,7 +2,8 @@
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
-//                          [--failed-throw] [--bubbles] [--chat] [--turn-marks]
+//                          [--failed-throw] [--illegal-play] [--bubbles] [--chat]
+//                          [--turn-marks]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). With --exit-dialog the user has just pressed the exit button:
@@ -15,7 +16,9 @@
 // With --failed-throw the user leads a throw of three spades that the server refuses:
 // failed-throw-WxH.png shows the three cards on the table under the client's notice,
 // failed-throw-corrected-WxH.png the four left alone there and the ace and king back in
-// the hand; the hand is dealt and played by the client's own handlers. With --bubbles each
+// the hand; the hand is dealt and played by the client's own handlers. With --illegal-play
+// the user leads the ace of spades with the nine of clubs in that hand: illegal-play-WxH.png
+// shows the client's refusal, naming the rule, over the table. With --bubbles each
 // player has just said a quick phrase: bubbles-WxH.png shows the four speech bubbles over
 // the table at the peak of their fade, each cut to its shape.
 // With --chat a few chat lines reach the table through the client's own chat handler:
@@ -62,7 +65,8 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
-               "[--result-windows] [--failed-throw] [--bubbles] [--chat] [--turn-marks]\n");
+               "[--result-windows] [--failed-throw] [--illegal-play] [--bubbles] [--chat] "
+               "[--turn-marks]\n");
   return 2;
 }
 
@@ -288,6 +292,7 @@ int main(int argc, char** argv) {
   bool exitDialog = false;
   bool resultWindows = false;
   bool failedThrow = false;
+  bool illegalPlay = false;
   bool bubbles = false;
   bool chat = false;
   bool turnMarks = false;
@@ -305,6 +310,8 @@ int main(int argc, char** argv) {
       resultWindows = true;
     } else if (arg == "--failed-throw") {
       failedThrow = true;
+    } else if (arg == "--illegal-play") {
+      illegalPlay = true;
     } else if (arg == "--bubbles") {
       bubbles = true;
     } else if (arg == "--chat") {
@@ -327,22 +334,28 @@ int main(int argc, char** argv) {
     for (const quorral::ScreenSize& screen : screens) {
       quorral::SampleTable table(screen);
       std::vector<std::pair<QString, QImage>> pictures;
-      // The failed throw deals its own hand through the client's handlers.
-      if (!failedThrow) table.deal();
-      if (failedThrow)
+      // The failed throw and the illegal play deal their own hand through the client's
+      // handlers.
+      if (!failedThrow && !illegalPlay) table.deal();
+      if (failedThrow) {
         pictures = withFailedThrow(table);
-      else if (chat)
+      } else if (illegalPlay) {
+        quorral::LeadSampleIllegalPlay(table);
+        pictures.emplace_back(QStringLiteral("illegal-play"),
+                              withWindow(table, table.windows().illegalPlayNotice()));
+      } else if (chat) {
         pictures = withChat(table);
-      else if (turnMarks)
+      } else if (turnMarks) {
         pictures = withTurnMarks(table);
-      else if (resultWindows)
+      } else if (resultWindows) {
         pictures = withResultWindows(table);
-      else if (bubbles)
+      } else if (bubbles) {
         pictures.emplace_back(QStringLiteral("bubbles"), withBubbles(table));
-      else if (exitDialog)
+      } else if (exitDialog) {
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
-      else
+      } else {
         pictures.emplace_back(QStringLiteral("table"), table.table().grab().toImage());
+      }
       for (const auto& [name, picture] : pictures) {
         const QString path = QDir(out).filePath(
             QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width).arg(screen.height));
