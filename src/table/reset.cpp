@@ -193,7 +193,8 @@ void ResetTable(TableContext& ctx) {
     point.height = 60 * sy;
     point.stretch = true;
     if (k == 0 || k == 6 || k == 12) {
-      point.moveTo(5 * sx, (k == 0 ? 520 : k == 6 ? 540 : 560) * sx);
+      // The third row ends above the "总分" label, on both tables.
+      point.moveTo(5 * sx, (k == 0 ? 490 : k == 6 ? 510 : 530) * sx);
     } else {
       point.moveTo(form.imgDeFen[k - 1].left + 15 * sx, form.imgDeFen[k - 1].top);
     }

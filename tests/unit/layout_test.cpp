@@ -110,7 +110,7 @@ TEST_F(TableOn, ResetPlacesTheHandRowButtonsAndPointRows) {
   }
   EXPECT_DOUBLE_EQ(form.ImageGuo.left, 639.5);
   EXPECT_EQ(form.ImageGuo.top, 475);
-  const double rowTops[] = {520, 540, 560};
+  const double rowTops[] = {490, 510, 530};  // the third ends above the score label
   for (int row = 0; row < 3; ++row) {
     const ui::Element& first = form.imgDeFen[row * 6];
     EXPECT_EQ(first.left, 5);
@@ -125,9 +125,9 @@ TEST_F(TableOn, ResetPlacesTheHandRowButtonsAndPointRows) {
 TEST_F(TableOn, ReducedResetAnchorsAreWholePixels) {
   LaunchOn(800, 600);
   ResetTable(ctx);
-  EXPECT_EQ(form.imgDeFen[0].top, 406.25);
-  EXPECT_EQ(form.imgDeFen[6].top, 421.875);
-  EXPECT_EQ(form.imgDeFen[12].top, 437.5);
+  EXPECT_EQ(form.imgDeFen[0].top, 382.8125);
+  EXPECT_EQ(form.imgDeFen[6].top, 398.4375);
+  EXPECT_EQ(form.imgDeFen[12].top, 414.0625);
   const std::pair<int, int> anchors[] = {{391, 324}, {195, 242}, {391, 148}, {605, 242}};
   for (int p = 0; p < 4; ++p) {
     EXPECT_EQ(ctx.rules.g_Players[static_cast<std::size_t>(p)].PlayX, anchors[p].first) << p;

@@ -199,6 +199,11 @@ TEST_P(TableFit, EveryPhaseOfAHandFitsTheScreen) {
   Receive(TurnPacket({.player = kTop, .next = kRight, .cards = Cards({"10C"}), .suit = 2}));
   Receive(TurnPacket({.player = kRight, .next = kUser, .cards = Cards({"QC"}), .suit = 2}));
   ExpectFits("the user's turn in a trick with points");
+
+  // Late in a hand the attackers have won three rows of point cards; the rows stand where
+  // the reset put them, and each trick with points shows the next ones.
+  for (int k = 0; k < 18; ++k) ctx.MainForm.imgDeFen[k].visible = true;
+  ExpectFits("three rows of point cards won");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableFit,
