@@ -21,40 +21,73 @@ namespace {
 QString pathOf(int id) {
   return QStringLiteral(":/pictures/%1").arg(id);
 }
+QString sharpPathOf(int id) {
+  return QStringLiteral(":/pictures/%1@2x").arg(id);
+}
 
-const QSet<int>& compiledIds() {
-  static const QSet<int> ids = [] {
+constexpr double kSharpRatio = 2.0;
+
+// The ids compiled in, and those with a sharp form beside them ("<id>@2x").
+struct CompiledIds {
+  QSet<int> plain;
+  QSet<int> sharp;
+};
+
+const CompiledIds& compiled() {
+  static const CompiledIds ids = [] {
     InitPictureResources();
-    QSet<int> out;
+    CompiledIds out;
     for (const QString& name : QDir(QStringLiteral(":/pictures")).entryList(QDir::Files)) {
       bool ok = false;
-      const int id = name.toInt(&ok);
-      if (ok) out.insert(id);
+      if (name.endsWith(QStringLiteral("@2x"))) {
+        const int id = name.chopped(3).toInt(&ok);
+        if (ok) out.sharp.insert(id);
+      } else {
+        const int id = name.toInt(&ok);
+        if (ok) out.plain.insert(id);
+      }
     }
     return out;
   }();
   return ids;
 }
 
-// The GIF as compiled in; the resource data lies in the program's memory and is read
+const QSet<int>& compiledIds() {
+  return compiled().plain;
+}
+
+// A resource as compiled in; the resource data lies in the program's memory and is read
 // where it is.
-QByteArray gifBytes(int id) {
-  const QResource resource(pathOf(id));
+QByteArray resourceBytes(const QString& path) {
+  const QResource resource(path);
   if (resource.compressionAlgorithm() != QResource::NoCompression)
     return resource.uncompressedData();
   return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
                                  static_cast<qsizetype>(resource.size()));
 }
 
+QByteArray gifBytes(int id) {
+  return resourceBytes(pathOf(id));
+}
+
 // The picture as it is painted: premultiplied ARGB when it has transparent pixels, else
-// RGB32. Null when the bytes are not a GIF. Safe on any thread.
-QImage decodeGif(QByteArray bytes) {
+// RGB32. Null when the bytes are not of the format. Safe on any thread.
+QImage decode(QByteArray bytes, const char* format) {
   QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "gif");
+  QImageReader reader(&buffer, format);
   const QImage decoded = reader.read();
   if (decoded.isNull()) return decoded;
   return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                            : QImage::Format_RGB32);
+}
+QImage decodeGif(QByteArray bytes) {
+  return decode(std::move(bytes), "gif");
+}
+// The sharp form, marked as holding two screen pixels per pixel of the picture's size.
+QImage decodeSharp(QByteArray bytes) {
+  QImage decoded = decode(std::move(bytes), "png");
+  decoded.setDevicePixelRatio(kSharpRatio);
+  return decoded;
 }
 
 // A GIF's size from its header (the logical screen, bytes 6 to 9), without decoding it.
@@ -62,6 +95,17 @@ qint64 gifPixels(const QByteArray& bytes) {
   if (bytes.size() < 10 || !bytes.startsWith("GIF")) return 0;
   const auto byte = [&bytes](int at) { return static_cast<qint64>(static_cast<uchar>(bytes[at])); };
   return (byte(6) | byte(7) << 8) * (byte(8) | byte(9) << 8);
+}
+
+// A PNG's size from its header chunk (big-endian width and height at bytes 16 to 23).
+qint64 pngPixels(const QByteArray& bytes) {
+  if (bytes.size() < 24 || !bytes.startsWith("\x89PNG")) return 0;
+  const auto word = [&bytes](int at) {
+    qint64 value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<uchar>(bytes[at + i]);
+    return value;
+  };
+  return word(16) * word(20);
 }
 
 // Below this many pixels a picture decodes in well under a millisecond.
@@ -114,7 +158,41 @@ QImage PictureStore::image(int id) {
   return decoded;
 }
 
-void PictureStore::decodeAhead(int id) {
+QImage PictureStore::image(int id, double deviceScale) {
+  if (deviceScale > 1.0 && compiled().sharp.contains(id)) {
+    const QImage sharp = sharpImage(id);
+    if (!sharp.isNull()) return sharp;
+  }
+  return image(id);
+}
+
+QImage PictureStore::sharpImage(int id) {
+  const auto found = sharpDecoded_.constFind(id);
+  if (found != sharpDecoded_.constEnd()) return *found;
+  QImage decoded;
+  if (auto ahead = sharpDecoding_.find(id); ahead != sharpDecoding_.end()) {
+    decoded = ahead->second.get();
+    sharpDecoding_.erase(ahead);
+  } else {
+    decoded = decodeSharp(resourceBytes(sharpPathOf(id)));
+  }
+  // A sharp form that does not decode is a defect of the build like a missing picture;
+  // the plain one still serves, so it is kept out of the way as null.
+  if (decoded.isNull()) missing(id);
+  sharpDecoded_.insert(id, decoded);
+  return decoded;
+}
+
+void PictureStore::decodeAhead(int id, double deviceScale) {
+  if (deviceScale > 1.0 && compiled().sharp.contains(id)) {
+    if (sharpDecoded_.contains(id) || sharpDecoding_.count(id) != 0) return;
+    QByteArray bytes = resourceBytes(sharpPathOf(id));
+    if (pngPixels(bytes) < kDecodeAheadPixels) return;
+    sharpDecoding_.emplace(id, std::async(std::launch::async, [bytes = std::move(bytes)] {
+                             return decodeSharp(bytes);
+                           }));
+    return;
+  }
   if (decoded_.contains(id) || decoding_.count(id) != 0 || !compiledIds().contains(id)) return;
   QByteArray bytes = gifBytes(id);
   if (gifPixels(bytes) < kDecodeAheadPixels) return;
@@ -124,6 +202,7 @@ void PictureStore::decodeAhead(int id) {
 
 void PictureStore::finishDecoding() {
   for (auto& [id, decoding] : decoding_) decoding.wait();
+  for (auto& [id, decoding] : sharpDecoding_) decoding.wait();
 }
 
 PictureStore& SharedPictures() {

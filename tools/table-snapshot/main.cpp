@@ -1,11 +1,14 @@
 // quorral-table-snapshot: pictures of the table in the middle of a hand, as the client
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
-//   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
-//                          [--failed-throw] [--bubbles] [--chat]
+//   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
+//                          [--result-windows] [--failed-throw] [--bubbles] [--chat]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
-// into the current folder). With --exit-dialog the user has just pressed the exit button:
+// into the current folder). The table is drawn as the client shows it there, at the display
+// scale it chooses for that screen (a 1920x1080 screen shows it larger). With --dpr N the
+// screen has N device pixels per pixel (as QT_SCALE_FACTOR=N gives it), and the pictures,
+// named ...-WxH-dprN.png, hold every device pixel. With --exit-dialog the user has just pressed the exit button:
 // the pictures, exit-dialog-WxH.png, show the exit confirmation over the table as the
 // desktop composes it, at its own place and opacity. Draws on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise, so the pictures are the same on every machine with the same
@@ -56,8 +59,8 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
-               "[--result-windows] [--failed-throw] [--bubbles] [--chat]\n");
+               "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
+               "[--exit-dialog] [--result-windows] [--failed-throw] [--bubbles] [--chat]\n");
   return 2;
 }
 
@@ -280,6 +283,12 @@ int main(int argc, char** argv) {
       quorral::ScreenSize screen;
       if (!parseScreen(argv[++i], screen)) return usage();
       screens.push_back(screen);
+    } else if (arg == "--dpr" && i + 1 < argc) {
+      const QByteArray ratio(argv[++i]);
+      bool ok = false;
+      if (ratio.toDouble(&ok) <= 0 || !ok) return usage();
+      // Read by Qt when the application starts, below.
+      qputenv("QT_SCALE_FACTOR", ratio);
     } else if (arg == "--exit-dialog") {
       exitDialog = true;
     } else if (arg == "--result-windows") {
@@ -321,8 +330,13 @@ int main(int argc, char** argv) {
       else
         pictures.emplace_back(QStringLiteral("table"), table.table().grab().toImage());
       for (const auto& [name, picture] : pictures) {
-        const QString path = QDir(out).filePath(
-            QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width).arg(screen.height));
+        const double ratio = picture.devicePixelRatio();
+        const QString dpr = ratio == 1.0 ? QString() : QStringLiteral("-dpr%1").arg(ratio);
+        const QString path = QDir(out).filePath(QStringLiteral("%1-%2x%3%4.png")
+                                                    .arg(name)
+                                                    .arg(screen.width)
+                                                    .arg(screen.height)
+                                                    .arg(dpr));
         if (!picture.save(path)) {
           std::fprintf(stderr, "quorral-table-snapshot: cannot write %s\n", qPrintable(path));
           return 1;
