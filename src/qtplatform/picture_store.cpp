@@ -21,39 +21,26 @@ namespace {
 QString pathOf(int id) {
   return QStringLiteral(":/pictures/%1").arg(id);
 }
+// The sharp forms lie in a folder of their own, never listed: listing a resource folder
+// reads every file's header, which would bring all of them into memory at start.
 QString sharpPathOf(int id) {
-  return QStringLiteral(":/pictures/%1@2x").arg(id);
+  return QStringLiteral(":/pictures@2x/%1").arg(id);
 }
 
 constexpr double kSharpRatio = 2.0;
 
-// The ids compiled in, and those with a sharp form beside them ("<id>@2x").
-struct CompiledIds {
-  QSet<int> plain;
-  QSet<int> sharp;
-};
-
-const CompiledIds& compiled() {
-  static const CompiledIds ids = [] {
+const QSet<int>& compiledIds() {
+  static const QSet<int> ids = [] {
     InitPictureResources();
-    CompiledIds out;
+    QSet<int> out;
     for (const QString& name : QDir(QStringLiteral(":/pictures")).entryList(QDir::Files)) {
       bool ok = false;
-      if (name.endsWith(QStringLiteral("@2x"))) {
-        const int id = name.chopped(3).toInt(&ok);
-        if (ok) out.sharp.insert(id);
-      } else {
-        const int id = name.toInt(&ok);
-        if (ok) out.plain.insert(id);
-      }
+      const int id = name.toInt(&ok);
+      if (ok) out.insert(id);
     }
     return out;
   }();
   return ids;
-}
-
-const QSet<int>& compiledIds() {
-  return compiled().plain;
 }
 
 // A resource as compiled in; the resource data lies in the program's memory and is read
@@ -158,8 +145,16 @@ QImage PictureStore::image(int id) {
   return decoded;
 }
 
+bool PictureStore::hasSharp(int id) {
+  if (!compiledIds().contains(id)) return false;
+  auto found = hasSharp_.constFind(id);
+  if (found == hasSharp_.constEnd())
+    found = hasSharp_.insert(id, QResource(sharpPathOf(id)).isValid());
+  return *found;
+}
+
 QImage PictureStore::image(int id, double deviceScale) {
-  if (deviceScale > 1.0 && compiled().sharp.contains(id)) {
+  if (deviceScale > 1.0 && hasSharp(id)) {
     const QImage sharp = sharpImage(id);
     if (!sharp.isNull()) return sharp;
   }
@@ -184,7 +179,7 @@ QImage PictureStore::sharpImage(int id) {
 }
 
 void PictureStore::decodeAhead(int id, double deviceScale) {
-  if (deviceScale > 1.0 && compiled().sharp.contains(id)) {
+  if (deviceScale > 1.0 && hasSharp(id)) {
     if (sharpDecoded_.contains(id) || sharpDecoding_.count(id) != 0) return;
     QByteArray bytes = resourceBytes(sharpPathOf(id));
     if (pngPixels(bytes) < kDecodeAheadPixels) return;

@@ -2,7 +2,7 @@
 // The pictures compiled into the client (resources /pictures/<id>, made at build time by
 // quorral-artgen), decoded in memory on first use and kept. A picture the program does
 // not hold is reported once per id and drawn as nothing; nothing crashes. Beside each
-// picture lies its sharp form, drawn at twice the size (/pictures/<id>@2x): it is decoded
+// picture lies its sharp form, drawn at twice the size (/pictures@2x/<id>): it is decoded
 // only when something is drawn at more than one screen pixel per pixel of the picture.
 #include <QHash>
 #include <QImage>
@@ -45,11 +45,14 @@ class PictureStore {
   void missing(int id);
   // The sharp form, decoded on first use; null when the program lacks it.
   QImage sharpImage(int id);
+  // Whether the program holds a sharp form of a picture it holds, looked up once per id.
+  bool hasSharp(int id);
 
   Report report_;
   QSet<int> reported_;
   QHash<int, QImage> decoded_;
   std::unordered_map<int, std::future<QImage>> decoding_;
+  QHash<int, bool> hasSharp_;
   QHash<int, QImage> sharpDecoded_;
   std::unordered_map<int, std::future<QImage>> sharpDecoding_;
 };

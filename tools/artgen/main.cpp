@@ -4,7 +4,7 @@
 // PNG: the sharp form a table shown larger, or on a dense screen, is drawn from.
 //
 //   quorral-artgen --out DIR          DIR/gif/<id>.gif, DIR/png/<id>@2x.png and
-//                                     DIR/pictures.qrc (aliases <id> and <id>@2x)
+//                                     DIR/pictures.qrc (/pictures/<id>, /pictures@2x/<id>)
 //   quorral-artgen --sheet FILE.png   a contact sheet: every picture as its GIF will
 //                                     look, on a grid with its id
 //   --ids 3-63,301-354                only these ids (either mode)
@@ -91,6 +91,10 @@ int writeAll(const std::vector<Job>& jobs, const QString& dir) {
   QString list;
   QTextStream qrc(&list);
   qrc << "<RCC>\n  <qresource prefix=\"/pictures\">\n";
+  // The sharp forms have a folder of their own: listing the pictures reads each one's
+  // header, and theirs are only for a table shown larger.
+  QString sharpList;
+  QTextStream sharpQrc(&sharpList);
   for (const Job& job : jobs) {
     const artgen::Picture picture = artgen::drawPicture(job.id, job.width, job.height);
     if (picture.image.isNull())
@@ -110,8 +114,10 @@ int writeAll(const std::vector<Job>& jobs, const QString& dir) {
     const QString sharpName = QStringLiteral("png/%1@2x.png").arg(job.id);
     if (!sharp.image.save(dir + "/" + sharpName, "PNG"))
       return fail("cannot write " + dir + "/" + sharpName);
-    qrc << "    <file alias=\"" << job.id << "@2x\">" << sharpName << "</file>\n";
+    sharpQrc << "    <file alias=\"" << job.id << "\">" << sharpName << "</file>\n";
   }
+  qrc << "  </qresource>\n  <qresource prefix=\"/pictures@2x\">\n";
+  qrc << sharpList;
   qrc << "  </qresource>\n</RCC>\n";
   // Written last and whole: the build takes its presence as "all pictures are there".
   QSaveFile file(dir + "/pictures.qrc");
