@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QResource>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 // The pictures live in a static library: referencing its initialiser keeps the linker
@@ -82,17 +83,6 @@ qint64 gifPixels(const QByteArray& bytes) {
   if (bytes.size() < 10 || !bytes.startsWith("GIF")) return 0;
   const auto byte = [&bytes](int at) { return static_cast<qint64>(static_cast<uchar>(bytes[at])); };
   return (byte(6) | byte(7) << 8) * (byte(8) | byte(9) << 8);
-}
-
-// A PNG's size from its header chunk (big-endian width and height at bytes 16 to 23).
-qint64 pngPixels(const QByteArray& bytes) {
-  if (bytes.size() < 24 || !bytes.startsWith("\x89PNG")) return 0;
-  const auto word = [&bytes](int at) {
-    qint64 value = 0;
-    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<uchar>(bytes[at + i]);
-    return value;
-  };
-  return word(16) * word(20);
 }
 
 // Below this many pixels a picture decodes in well under a millisecond.
@@ -178,15 +168,21 @@ QImage PictureStore::sharpImage(int id) {
   return decoded;
 }
 
+bool PictureStore::sharpPending(int id) const {
+  const auto ahead = sharpDecoding_.find(id);
+  return ahead != sharpDecoding_.end() &&
+         ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 void PictureStore::decodeAhead(int id, double deviceScale) {
-  if (deviceScale > 1.0 && hasSharp(id)) {
-    if (sharpDecoded_.contains(id) || sharpDecoding_.count(id) != 0) return;
-    QByteArray bytes = resourceBytes(sharpPathOf(id));
-    if (pngPixels(bytes) < kDecodeAheadPixels) return;
-    sharpDecoding_.emplace(id, std::async(std::launch::async, [bytes = std::move(bytes)] {
-                             return decodeSharp(bytes);
-                           }));
-    return;
+  if (deviceScale > 1.0 && hasSharp(id) && !sharpDecoded_.contains(id) &&
+      sharpDecoding_.count(id) == 0) {
+    // Every sharp form goes to a thread, small ones too: the window's first paint does not
+    // wait for any of them (sharpPending), so none of them delays it.
+    sharpDecoding_.emplace(id, std::async(std::launch::async,
+                                          [bytes = resourceBytes(sharpPathOf(id))] {
+                                            return decodeSharp(bytes);
+                                          }));
   }
   if (decoded_.contains(id) || decoding_.count(id) != 0 || !compiledIds().contains(id)) return;
   QByteArray bytes = gifBytes(id);

@@ -34,7 +34,12 @@ class PictureStore {
   // For a window about to be shown: a large picture (the table's cloth, a board) starts
   // decoding on a worker thread now, and image() takes it from there, waiting for it if
   // need be. Small pictures decode faster than a thread starts: they are left to image().
+  // Drawn larger than 1:1, the sharp form decodes ahead whatever its size, and the picture
+  // itself as above: the window's first frame waits for no sharp form (see sharpPending).
   void decodeAhead(int id, double deviceScale = 1.0);
+  // True while the sharp form of a picture is still decoding ahead: a paint can take the
+  // picture itself for now and come back for the sharp form.
+  bool sharpPending(int id) const;
   // Waits for every decode started ahead; their pictures stay for image().
   void finishDecoding();
 

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextOption>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -216,6 +217,9 @@ ListLayout listLayout(const ui::Element& e, const QRect& r, const QFontMetrics& 
   return layout;
 }
 
+// How soon a window painted while sharp forms were still decoding looks again.
+constexpr int kSharpPollMs = 15;
+
 // A notch of the wheel scrolls a list by this many rows.
 constexpr int kWheelRows = 3;
 constexpr int kWheelNotch = 120;  // eighths of a degree
@@ -311,7 +315,15 @@ double WindowView::deviceScale() const {
 }
 
 QImage WindowView::picture(int id) const {
-  return SharedPictures().image(id, deviceScale());
+  PictureStore& pictures = SharedPictures();
+  const double device = deviceScale();
+  // The first frame of a large window does not wait for the sharp forms: the picture
+  // itself stands in until its form is decoded, and the window is painted again then.
+  if (device > 1.0 && pictures.sharpPending(id)) {
+    sharpPending_ = true;
+    return pictures.image(id);
+  }
+  return pictures.image(id, device);
 }
 
 void WindowView::syncState() {
@@ -667,6 +679,10 @@ void WindowView::paintEvent(QPaintEvent* event) {
         painter.restore();
       }
     }
+  }
+  if (sharpPending_) {
+    sharpPending_ = false;
+    QTimer::singleShot(kSharpPollMs, this, [this] { update(); });
   }
   // Reported once the frame has gone to the display, which happens right after this.
   if (!firstFrameDrawn_) {

@@ -184,6 +184,8 @@ class WindowView : public QWidget {
   bool childrenAdded_ = false;     // a child was created since the last layoutChildren()
   std::vector<QWidget*> stacked_;  // the children in the order last stacked, lowest first
   bool firstFrameDrawn_ = false;
+  // A paint took a picture in place of its sharp form, still decoding: paint again soon.
+  mutable bool sharpPending_ = false;
 };
 
 }  // namespace quorral

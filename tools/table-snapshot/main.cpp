@@ -42,6 +42,7 @@
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
 #include "media/window_conventions.h"
+#include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
 #include "sample_table.h"
 
@@ -64,14 +65,21 @@ int usage() {
   return 2;
 }
 
+// A window as it shows once its pictures are decoded: a larger table's first paints may
+// stand in the plain pictures for sharp ones still decoding.
+QImage grabbed(quorral::WindowView& window) {
+  quorral::SharedPictures().finishDecoding();
+  return window.grab().toImage();
+}
+
 // The table window with an auxiliary window laid over it where the desktop puts it.
 QImage withWindow(quorral::SampleTable& table, quorral::WindowView& window) {
   table.windows().sync();
-  QImage picture = table.table().grab().toImage();
+  QImage picture = grabbed(table.table());
   QPainter painter(&picture);
   painter.setOpacity(window.windowOpacity());
   painter.drawImage(window.geometry().topLeft() - table.table().geometry().topLeft(),
-                    window.grab().toImage());
+                    grabbed(window));
   painter.end();
   return picture;
 }
@@ -96,7 +104,7 @@ QImage withBubbles(quorral::SampleTable& table) {
     }
   });
   table.windows().sync();
-  QImage picture = table.table().grab().toImage();
+  QImage picture = grabbed(table.table());
   QPainter painter(&picture);
   for (int position = 0; position < 4; ++position) {
     quorral::WindowView& bubble = table.windows().speakBox(position);
@@ -104,7 +112,7 @@ QImage withBubbles(quorral::SampleTable& table) {
     painter.save();
     painter.setClipRegion(bubble.mask().translated(at));
     painter.setOpacity(bubble.windowOpacity());
-    painter.drawImage(at, bubble.grab().toImage());
+    painter.drawImage(at, grabbed(bubble));
     painter.restore();
   }
   painter.end();
@@ -205,7 +213,7 @@ std::vector<std::pair<QString, QImage>> withFailedThrow(quorral::SampleTable& ta
                           withWindow(table, table.windows().waitNotice()));
   });
   table.windows().sync();
-  pictures.emplace_back(QStringLiteral("failed-throw-corrected"), table.table().grab().toImage());
+  pictures.emplace_back(QStringLiteral("failed-throw-corrected"), grabbed(table.table()));
   return pictures;
 }
 
@@ -328,7 +336,7 @@ int main(int argc, char** argv) {
       else if (exitDialog)
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
       else
-        pictures.emplace_back(QStringLiteral("table"), table.table().grab().toImage());
+        pictures.emplace_back(QStringLiteral("table"), grabbed(table.table()));
       for (const auto& [name, picture] : pictures) {
         const double ratio = picture.devicePixelRatio();
         const QString dpr = ratio == 1.0 ? QString() : QStringLiteral("-dpr%1").arg(ratio);
