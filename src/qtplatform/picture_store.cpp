@@ -179,10 +179,9 @@ void PictureStore::decodeAhead(int id, double deviceScale) {
       sharpDecoding_.count(id) == 0) {
     // Every sharp form goes to a thread, small ones too: the window's first paint does not
     // wait for any of them (sharpPending), so none of them delays it.
-    sharpDecoding_.emplace(id, std::async(std::launch::async,
-                                          [bytes = resourceBytes(sharpPathOf(id))] {
-                                            return decodeSharp(bytes);
-                                          }));
+    sharpDecoding_.emplace(
+        id, std::async(std::launch::async,
+                       [bytes = resourceBytes(sharpPathOf(id))] { return decodeSharp(bytes); }));
   }
   if (decoded_.contains(id) || decoding_.count(id) != 0 || !compiledIds().contains(id)) return;
   QByteArray bytes = gifBytes(id);

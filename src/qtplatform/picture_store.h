@@ -9,8 +9,8 @@
 #include <QSet>
 #include <functional>
 #include <future>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quorral {

@@ -19,8 +19,9 @@ QString cssColour(const ui::Rgb& rgb) {
 // background left out when the element is transparent.
 QString styleOf(const ui::Element& e, double scale) {
   const int border = std::max(1, static_cast<int>(std::lround(scale)));
-  return QStringLiteral("QLineEdit { border: %3px solid rgb(90,100,94); padding: 0px; "
-                        "color: %1; background: %2; }")
+  return QStringLiteral(
+             "QLineEdit { border: %3px solid rgb(90,100,94); padding: 0px; "
+             "color: %1; background: %2; }")
       .arg(cssColour(e.foreColor),
            e.transparentBack ? QStringLiteral("transparent") : cssColour(e.backColor),
            QString::number(border));
@@ -48,8 +49,9 @@ void TextBoxEdit::apply(double scale) {
   if (isEnabled() != element_.enabled) setEnabled(element_.enabled);
   // A disabled box lets the mouse through to what lies below, as the hit test does.
   setAttribute(Qt::WA_TransparentForMouseEvents, !element_.enabled);
-  const Looks looks{element_.fontSize, element_.bold, element_.foreColor, element_.backColor,
-                    element_.transparentBack, scale};
+  Looks looks{element_.fontSize, element_.bold, element_.foreColor, element_.backColor,
+              element_.transparentBack};
+  looks.scale = scale;
   if (looks_ != looks) {
     looks_ = looks;
     setFont(cjkFont(element_.fontSize, element_.bold, scale));

@@ -231,8 +231,7 @@ QFont cjkFont(double pointSize, bool bold, double scale) {
   font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                     QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(
-      std::max(1, static_cast<int>(std::lround(pixelsOfPoints(pointSize) * scale))));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsOfPoints(pointSize) * scale))));
   font.setBold(bold);
   return font;
 }
@@ -716,8 +715,7 @@ void WindowView::drawTableArea(QPainter& painter, const ui::Element& table) {
   painter.fillRect(area, QColor(22, 78, 44));
   painter.save();
   painter.setClipRect(area);
-  if (table.pictureId != 0)
-    drawPicture(painter, area, picture(table.pictureId), table.stretch);
+  if (table.pictureId != 0) drawPicture(painter, area, picture(table.pictureId), table.stretch);
   painter.restore();
 }
 

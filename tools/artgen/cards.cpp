@@ -441,9 +441,9 @@ Picture drawEdgeOnHand(int side, int variant, int width, int height) {
     p.translate(0, radius + backSize.height() / 2.0 - 4);
     p.rotate(angle);
     p.translate(0, -radius);
-    p.drawImage(QRectF(-backSize.width() / 2.0, -backSize.height(), backSize.width(),
-                       backSize.height()),
-                back);
+    p.drawImage(
+        QRectF(-backSize.width() / 2.0, -backSize.height(), backSize.width(), backSize.height()),
+        back);
     p.restore();
   }
   p.end();

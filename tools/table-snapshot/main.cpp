@@ -8,11 +8,12 @@
 // into the current folder). The table is drawn as the client shows it there, at the display
 // scale it chooses for that screen (a 1920x1080 screen shows it larger). With --dpr N the
 // screen has N device pixels per pixel (as QT_SCALE_FACTOR=N gives it), and the pictures,
-// named ...-WxH-dprN.png, hold every device pixel. With --exit-dialog the user has just pressed the exit button:
-// the pictures, exit-dialog-WxH.png, show the exit confirmation over the table as the
-// desktop composes it, at its own place and opacity. Draws on Qt's offscreen platform unless
-// QT_QPA_PLATFORM says otherwise, so the pictures are the same on every machine with the same
-// fonts. With --result-windows it writes score-board-WxH.png, tally-WxH.png and
+// named ...-WxH-dprN.png, hold every device pixel.
+// With --exit-dialog the user has just pressed the exit button: the pictures,
+// exit-dialog-WxH.png, show the exit confirmation over the table as the desktop composes it,
+// at its own place and opacity. Draws on Qt's offscreen platform unless QT_QPA_PLATFORM
+// says otherwise, so the pictures are the same on every machine with the same fonts.
+// With --result-windows it writes score-board-WxH.png, tally-WxH.png and
 // information-WxH.png instead: a few settled hands in the score board, the running tally
 // and the player information of the partner, each over the table where the desktop puts it.
 // With --failed-throw the user leads a throw of three spades that the server refuses:
