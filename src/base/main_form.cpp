@@ -51,6 +51,8 @@ MainFormModel::MainFormModel()
       imgBaopaiKuang(add("imgBaopaiKuang", 0, ElementKind::Picture)),
       ImageZhuangJia(add("ImageZhuangJia", 0, ElementKind::Picture)),
       TxtJiaoPai(add("TxtJiaoPai", 0, ElementKind::TextBox)),
+      labStatusBack(add("labStatusBack", 0, ElementKind::Label)),
+      labStatus(addFamily("labStatus", 4, ElementKind::Label)),
       Time_Img(add("Time_Img", 0, ElementKind::Picture)),
       Number(add("Number", 0, ElementKind::Label)),
       Bird(add("Bird", 0, ElementKind::Picture)),
@@ -59,7 +61,9 @@ MainFormModel::MainFormModel()
       imgDinglan(add("imgDinglan", 0, ElementKind::Picture)),
       Sysmsg(addFamily("Sysmsg", 2, ElementKind::ListBox)),
       Chat(add("Chat", 0, ElementKind::TextBox)),
-      Lbchat(add("Lbchat", 0, ElementKind::Label)) {
+      Lbchat(add("Lbchat", 0, ElementKind::Label)),
+      TurnMark(add("TurnMark", 0, ElementKind::Picture)),
+      TrickWinner(add("TrickWinner", 0, ElementKind::Label)) {
   caption = u"Quorral";
   width = 1024;
   height = 768;
@@ -100,6 +104,9 @@ MainFormModel::MainFormModel()
        {&ImageGuo, &ImageGaiPai, &imgKanDiPai, &imgJishu, &lab_JiShu, &imgBaopai, &imgBaopaiKuang,
         &ImageZhuangJia, &TxtJiaoPai, &Time_Img, &Number, &WebBrowser1})
     element->visible = false;
+  // The status panel shows a hand: nothing of it before the first deal.
+  labStatusBack.visible = false;
+  hideAllBut(labStatus, 0);
 
   // Design sizes of the families whose first element the layout measures others by.
   for (ui::Element* button : imgJiaoZhu) button->place(0, 0, 54, 72);
@@ -141,6 +148,14 @@ MainFormModel::MainFormModel()
   }
   for (ui::Element* label : {&Location, &Nid[0], &Cash[0], &Level[0], &Number})
     label->foreColor = {250, 240, 210};
+  // The marks only show; a click goes through them to what lies below.
+  for (ui::Element* mark : {&TurnMark, &TrickWinner}) {
+    mark->visible = false;
+    mark->enabled = false;
+  }
+  TurnMark.stretch = true;
+  TrickWinner.transparentBack = false;
+  TrickWinner.backColor = {255, 196, 36};
 }
 
 ui::Family& MainFormModel::cardImagesAt(int position) {

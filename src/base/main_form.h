@@ -67,6 +67,11 @@ class MainFormModel : public ui::WindowModel {
   ui::Element& ImageZhuangJia;
   ui::Element& TxtJiaoPai;
 
+  // The hand's status, in view all through a hand: a plain panel behind four lines (the
+  // two team levels, the dealer's team, the trump, the attackers' points).
+  ui::Element& labStatusBack;
+  ui::Family labStatus;
+
   // Clock, decorations, advertisement pane.
   ui::Element& Time_Img;
   ui::Element& Number;
@@ -79,6 +84,11 @@ class MainFormModel : public ui::WindowModel {
   ui::Family Sysmsg;
   ui::Element& Chat;
   ui::Element& Lbchat;
+
+  // Who is to act, and who took the trick: a ring round the portrait of the player the
+  // turn belongs to, and a gold ground behind the winning cards of a finished trick.
+  ui::Element& TurnMark;
+  ui::Element& TrickWinner;
 };
 
 }  // namespace quorral

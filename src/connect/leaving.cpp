@@ -11,6 +11,7 @@
 #include "media/pop_up_windows.h"
 #include "media/speak_box_windows.h"
 #include "table/seats.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -63,6 +64,7 @@ void ConnectAgain(ConnectContext& ctx) {
   ShowStartButton(ctx);
   form.Time_Img.visible = false;
   form.Number.visible = false;
+  ClearTurnMark(ctx);
 }
 
 }  // namespace

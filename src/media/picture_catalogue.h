@@ -49,6 +49,8 @@ inline constexpr int kLeaveOK = 1037;       // frmOtherExit imgOK
 inline constexpr int kLeaveCancel = 1038;   // frmOtherExit imgCancel
 inline constexpr int kChatBubble = 1040;    // imgSpeakBox 0..3: tail down-left, left, up, right
 inline constexpr int kSettingLabel = 1044;  // VosSet Image1 0..3, the option labels
+inline constexpr int kTurnRing = 1050;      // TurnMark round the user's portrait (85 x 90)
+inline constexpr int kTurnRingSmall = 1051;  // TurnMark round another portrait (70 x 62)
 }  // namespace design
 
 // Ranges of one size each. The catalogue's unused ranges (130..149, 212..238, 360..362)
@@ -101,6 +103,9 @@ inline constexpr std::array kPictureRanges = {
     PictureRange{design::kLeaveOK, design::kLeaveCancel, 70, 30, "leave notice buttons"},
     PictureRange{design::kChatBubble, design::kChatBubble + 3, 180, 90, "chat bubbles"},
     PictureRange{design::kSettingLabel, design::kSettingLabel + 3, 90, 24, "setting labels"},
+    PictureRange{design::kTurnRing, design::kTurnRing, 101, 106, "turn ring, user's portrait"},
+    PictureRange{design::kTurnRingSmall, design::kTurnRingSmall, 86, 78,
+                 "turn ring, other portraits"},
 };
 
 // The range holding an id, or null for an id the client has no picture of.

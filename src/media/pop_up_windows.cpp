@@ -38,14 +38,17 @@ constexpr double kInformationTopOthers = 0.11;
 constexpr double kInformationTopUser = 0.42;
 constexpr double kInformationTopUserReduced = 0.3;
 
-// Where the chat windows stand: fractions of the table area from its top-left corner.
+// Where the chat windows stand: fractions of the table area from its top-left corner. Both
+// open in the upper right of the table, below the players' strip and left of the trump
+// display: the hand, the play, call and pass buttons and the bury button all stand in the
+// lower part, from the call row down, and the user acts on them while chatting.
 struct ChatWindowPlace {
   double left, top;
 };
-constexpr ChatWindowPlace kChatPlace{0.30, 0.66};
-constexpr ChatWindowPlace kChatPlaceReduced{0.22, 0.60};
-constexpr ChatWindowPlace kPhrasesPlace{0.30, 0.66};
-constexpr ChatWindowPlace kPhrasesPlaceReduced{0.27, 0.60};
+constexpr ChatWindowPlace kChatPlace{0.57, 0.13};
+constexpr ChatWindowPlace kChatPlaceReduced{0.47, 0.13};
+constexpr ChatWindowPlace kPhrasesPlace = kChatPlace;
+constexpr ChatWindowPlace kPhrasesPlaceReduced = kChatPlaceReduced;
 
 // The layout's rule: a table area smaller than 1024 x 768 is the reduced table.
 bool ReducedTable(const MediaContext& ctx) {

@@ -16,10 +16,12 @@ namespace {
 // Entries of the dialog buttons' picture table.
 constexpr int kOkPicture = 0;
 constexpr int kCancelPicture = 2;
-constexpr int kSwitchOffPicture = 4;  // 关闭: shown while the option is on
-constexpr int kSwitchOnPicture = 5;   // 开启: shown while it is off
-constexpr int kBluePicture = 6;       // 蓝底: shown while the green table is
-constexpr int kGreenPicture = 7;      // 绿底: shown while the blue table is
+// An option button reads what stands, not what a click would do: a player reads a button
+// that says 关闭 beside 背景音乐 as "the music is off". A click still switches it.
+constexpr int kOffPicture = 4;    // 关: the option is off
+constexpr int kOnPicture = 5;     // 开: the option is on
+constexpr int kBluePicture = 6;   // 蓝底: the blue table is shown
+constexpr int kGreenPicture = 7;  // 绿底: the green table is shown
 
 constexpr double kButtonWidth = 65;
 constexpr double kButtonHeight = 30;
@@ -36,9 +38,9 @@ int ButtonPicture(const MediaContext& ctx, int option) {
     case kMusicOption: on = s.g_bMusicOn; break;
     case kSystemSoundOption: on = s.g_bSystemSoundOn; break;
     case kFunctionSoundOption: on = s.g_bFunctionSoundOn; break;
-    default: return s.g_bBlueTable ? kGreenPicture : kBluePicture;
+    default: return s.g_bBlueTable ? kBluePicture : kGreenPicture;
   }
-  return on ? kSwitchOffPicture : kSwitchOnPicture;
+  return on ? kOnPicture : kOffPicture;
 }
 
 void ShowButtonPicture(MediaContext& ctx, int option) {

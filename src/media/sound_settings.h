@@ -17,7 +17,7 @@ class VosSetModel : public ui::WindowModel {
  public:
   VosSetModel();
   ui::Family Image1;    // 0..3: the options' names, pictures reading 背景音乐 .. 牌桌颜色
-  ui::Family Command2;  // 0..3: beside each name, the action its click performs
+  ui::Family Command2;  // 0..3: beside each name, how the option stands; a click switches it
   ui::Family Command1;  // 0: OK, 1: Cancel
   // The change marks: an option clicked an odd number of times since OK or Cancel.
   std::array<bool, kSoundOptions> changed{};

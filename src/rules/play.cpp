@@ -1,6 +1,7 @@
 #include "rules/play.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "rules/hand_order.h"
@@ -49,30 +50,33 @@ int GetFollowSuit(const RulesState& r, std::span<const CardValue> cards) {
   return static_cast<std::size_t>(m) == cards.size() ? c : b;
 }
 
-bool IsLegalPlay(const RulesState& r, std::span<const CardValue> cards) {
+PlayFault JudgePlay(const RulesState& r, std::span<const CardValue> cards) {
   const int n = static_cast<int>(cards.size());
-  if (n == 0) return false;
+  if (n == 0) return PlayFault::NothingChosen;
   const CardValue kc = r.g_lKittyTrumpCard;
 
   if (r.g_bLeadTurn) {
-    if (n == 1) return true;
+    if (n == 1) return PlayFault::None;
     const int s = GetLeadSuit(r, cards);
-    if (s == kMixedSuit) return false;
+    if (s == kMixedSuit) return PlayFault::MixedLead;
     if (s != r.g_iTrumpSuit)  // a throw in a plain suit; the kitty-trump card may not join it
-      return std::find(cards.begin(), cards.end(), kc) == cards.end();
-    return n == 2 && IsJoker(cards[0]) && IsJoker(cards[1]);
+      return std::find(cards.begin(), cards.end(), kc) == cards.end()
+                 ? PlayFault::None
+                 : PlayFault::KittyTrumpCardInThrow;
+    return n == 2 && IsJoker(cards[0]) && IsJoker(cards[1]) ? PlayFault::None
+                                                            : PlayFault::TrumpLead;
   }
 
-  if (n != r.g_iLeadCount) return false;
+  if (n != r.g_iLeadCount) return PlayFault::WrongCount;
   const auto hand = HeldCards(r.g_Players[0]);
 
   if (r.g_bLeadIsTrump) {
     const auto a = std::count_if(cards.begin(), cards.end(),
                                  [&](CardValue card) { return CountsAsTrump(r, card); });
-    if (a >= n) return true;
+    if (a >= n) return PlayFault::None;
     const auto held = std::count_if(hand.begin(), hand.end(),
                                     [&](const HandEntry& e) { return CountsAsTrump(r, e.Value); });
-    return held <= a;
+    return held <= a ? PlayFault::None : PlayFault::MustFollowTrumps;
   }
 
   // A plain lead: the trump-rank card of the suit the user called last counts as that
@@ -82,11 +86,30 @@ bool IsLegalPlay(const RulesState& r, std::span<const CardValue> cards) {
   const auto a = std::count_if(cards.begin(), cards.end(), [&](CardValue card) {
     return CardSuit(card) == L && card != kc && (ownCallSuit || CardRank(card) != r.g_iTrumpRank);
   });
-  if (a >= n) return true;
+  if (a >= n) return PlayFault::None;
   const auto held = std::count_if(hand.begin(), hand.end(), [&](const HandEntry& e) {
     return CardSuit(e.Value) == L && CardRank(e.Value) != r.g_iTrumpRank && e.Value != kc;
   });
-  return held <= a;
+  return held <= a ? PlayFault::None : PlayFault::MustFollowSuit;
+}
+
+bool IsLegalPlay(const RulesState& r, std::span<const CardValue> cards) {
+  return JudgePlay(r, cards) == PlayFault::None;
+}
+
+Text PlayFaultText(const RulesState& r, PlayFault fault) {
+  switch (fault) {
+    case PlayFault::None: return {};
+    case PlayFault::NothingChosen: return u"请先选出要出的牌";
+    case PlayFault::MixedLead: return u"一次出多张须是同一花色";
+    case PlayFault::TrumpLead: return u"主牌只能单张出或出对王";
+    case PlayFault::KittyTrumpCardInThrow: return u"翻出的底牌只能单张出";
+    case PlayFault::WrongCount:
+      return u"须出" + fromUtf8(std::to_string(r.g_iLeadCount)) + u"张牌，与首家相同";
+    case PlayFault::MustFollowTrumps: return u"须跟主牌";
+    case PlayFault::MustFollowSuit: return u"须跟出首家的花色";
+  }
+  return {};
 }
 
 std::vector<std::uint8_t> PlayBody(const RulesState& r, std::span<const CardValue> cards) {

@@ -13,6 +13,7 @@ inline constexpr int kTrickListRows = 28;  // rows 0..26 hold slots, row 27 the 
 
 // Per screen position p, element (k, p) is the card picture of the k-th card.
 using TrickSlots = std::array<std::array<std::int16_t, 4>, kTrickListRows>;
+inline constexpr std::int16_t kNoTrickWinner = -1;
 
 struct RulesState {
   // By screen position: 0 the user, 1 left, 2 across, 3 right.
@@ -40,6 +41,10 @@ struct RulesState {
   TrickSlots g_iLastTrickSlots{};
   TrickSlots g_iPrevTrickSlots{};   // the trick before, for the last-trick view
   TrickSlots g_iOlderTrickSlots{};  // the trick before that
+  // Screen position that took the trick of g_iLastTrickSlots (once its fourth play came) and
+  // the one of g_iPrevTrickSlots; the server names the winner as the next to lead.
+  std::int16_t g_iTrickWinner = kNoTrickWinner;
+  std::int16_t g_iPrevTrickWinner = kNoTrickWinner;
   TrickSlots g_iPlayedRank{};       // every card played this hand, by position
   TrickSlots g_iPlayedSuit{};
   std::array<std::int16_t, 3> g_iOppPlayBase{};  // positions 1..3: entries used for plays

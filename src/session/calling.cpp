@@ -10,6 +10,7 @@
 #include "rules/seat_position.h"
 #include "session/session_context.h"
 #include "table/markers.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -46,20 +47,6 @@ Text PlayerNameOfSeat(const SessionContext& ctx, int seatMask) {
   return PlayerNameAt(ctx, ScreenPositionOfSeat(ctx.rules, seatMask));
 }
 
-Text RankText(int rank) {
-  switch (rank) {
-    case 11: return u"J";
-    case 12: return u"Q";
-    case 13: return u"K";
-    case 14: return u"A";
-    default: return fromUtf8(std::to_string(rank));
-  }
-}
-
-Text LevelText(int level) {
-  return level == 0 ? Text(u"2") : RankText(level);
-}
-
 void StartCallClock(SessionContext& ctx) {
   SessionState& s = ctx.session;
   MainFormModel& form = ctx.MainForm;
@@ -89,6 +76,7 @@ void SendCallPass(SessionContext& ctx) {
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})
     element->visible = false;
+  ClearTurnMark(ctx);
   HideWaitNotice(ctx);
 
   const auto caller = static_cast<std::uint8_t>(h.g_iCallerSeat);
@@ -150,6 +138,7 @@ void OnCallButtonClick(SessionContext& ctx, int button) {
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})
     element->visible = false;
+  ClearTurnMark(ctx);
   // The user has answered: the notice asking to wait for a call goes, as after a pass
   // (otherwise it stays over the table while the user buries the kitty).
   HideWaitNotice(ctx);

@@ -3,6 +3,7 @@
 // notice, the pass, the call buttons, and the texts and names the calling messages show.
 #include "base/text.h"
 #include "rules/seat_position.h"
+#include "table/rank_text.h"
 
 namespace quorral {
 struct SessionContext;
@@ -11,11 +12,6 @@ struct SessionContext;
 Text PlayerNameAt(const SessionContext& ctx, int position);
 // The name of the player at a seat mask, or "-" for 0 (nobody named).
 Text PlayerNameOfSeat(const SessionContext& ctx, int seatMask);
-
-// A team's level as the hand-details panel shows it: J, Q, K, A, the number; 0 is "2".
-Text LevelText(int level);
-// The rank played: J, Q, K, A for 11 to 14, else the number.
-Text RankText(int rank);
 
 // Ten seconds (one while the table is hidden) on the call clock at the calling place,
 // the pass button, and the wait notice for the call or counter.

@@ -9,6 +9,7 @@
 #include "session/transport.h"
 #include "table/actions.h"
 #include "table/play_action.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -34,6 +35,7 @@ bool CountDownOneSecond(SessionContext& ctx) {
 void HideClock(SessionContext& ctx) {
   ctx.MainForm.Time_Img.visible = false;
   ctx.MainForm.Number.visible = false;
+  ClearTurnMark(ctx);
 }
 
 void CallClockExpired(SessionContext& ctx) {

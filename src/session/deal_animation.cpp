@@ -14,6 +14,7 @@
 #include "rules/hand_order.h"
 #include "session/session_context.h"
 #include "table/hand_display.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -103,6 +104,7 @@ void SendDealDone(SessionContext& ctx) {
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})
     element->visible = false;
+  ClearTurnMark(ctx);
   HideWaitNotice(ctx);
 
   wire::TrumpCallOut done;

@@ -11,8 +11,10 @@
 #include "session/calling.h"
 #include "session/handlers.h"
 #include "session/session_context.h"
+#include "table/hand_result_board.h"
 #include "table/markers.h"
 #include "table/reset.h"
+#include "table/status_panel.h"
 
 namespace quorral {
 
@@ -32,6 +34,13 @@ bool UserIsDealer(const SessionContext& ctx) {
 
 int UserCardCount(const SessionContext& ctx) {
   return ctx.rules.g_Players[0].CardCount;
+}
+
+// The wait notices ask the user to wait for the others. When calls are offered, the user
+// is the one to answer: the notice the call clock put up goes.
+bool OfferUsersCalls(SessionContext& ctx, bool offered) {
+  if (offered) HideWaitNotice(ctx);
+  return offered;
 }
 
 void HideCallDisplay(SessionContext& ctx) {
@@ -132,7 +141,8 @@ void OnCallOrCounter(SessionContext& ctx, const wire::TrumpCall& call) {
   if (!byUser && LaterHand(h) && h.g_bRoundOver) {
     StartCallClock(ctx);
     const bool mayCounter = h.g_iKittyCount > 0 || UserIsDealer(ctx);
-    if (!(mayCounter && OfferCalls(ctx, UserCardCount(ctx)))) SendCallPass(ctx);
+    if (!(mayCounter && OfferUsersCalls(ctx, OfferCalls(ctx, UserCardCount(ctx)))))
+      SendCallPass(ctx);
   }
 
   ctx.session.g_bReadyClock = false;
@@ -178,6 +188,7 @@ void OnCallOrCounter(SessionContext& ctx, const wire::TrumpCall& call) {
   details[4].text = dealerName;
   details[5].text = shownByName;
   if (!byUser && h.g_bRoundOver) HideWaitNotice(ctx);
+  ShowTableStatus(ctx);  // the call names the dealer (in the first hand, the caller)
 }
 
 // Sub-kind 3: every player has finished dealing; who may still call or counter answers.
@@ -187,13 +198,14 @@ void OnCallingRoundOver(SessionContext& ctx) {
   h.g_bRoundOver = true;
   if (!r.g_bCallMade) {
     StartCallClock(ctx);
-    if (!OfferCalls(ctx, UserCardCount(ctx))) SendCallPass(ctx);
+    if (!OfferUsersCalls(ctx, OfferCalls(ctx, UserCardCount(ctx)))) SendCallPass(ctx);
   } else if (!LaterHand(h)) {
     // No countering in the first hand: everybody but the caller passes at once.
     if (r.g_iCallerPos != 0) SendCallPass(ctx);
   } else {
     StartCallClock(ctx);
-    if (!(UserIsDealer(ctx) && OfferCalls(ctx, UserCardCount(ctx)))) SendCallPass(ctx);
+    if (!(UserIsDealer(ctx) && OfferUsersCalls(ctx, OfferCalls(ctx, UserCardCount(ctx)))))
+      SendCallPass(ctx);
   }
 }
 
@@ -229,6 +241,7 @@ void OnKittyTrumpMode(SessionContext& ctx, const wire::TrumpCall& call) {
   details[3].text = fromUtf8(std::to_string(call.counters));
   details[4].text = dealerName;
   details[5].text = shownByName;
+  ShowTableStatus(ctx);
 }
 
 }  // namespace
@@ -247,6 +260,7 @@ void OnDeal(SessionContext& ctx, const wire::Deal& deal) {
     // The last hand's board would cover the deal, the call buttons and the kitty; 积分
     // brings it back.
     HideScoreBoard(ctx);
+    ClearNextHandSoonLine(ctx);
   }
   LoadPicture(ctx, form.AnNiu[2], ctx.media.pictures.buttons[kContinuePicture]);
   ctx.table.g_bReadyHover = false;
@@ -292,6 +306,8 @@ void OnDeal(SessionContext& ctx, const wire::Deal& deal) {
   form.imgBaopai.visible = true;
   form.lab_JiShu.text = RankText(deal.rankPlayed);
   form.lab_JiShu.visible = true;
+  SetTeamLevels(ctx, deal.ownLevel, deal.otherLevel);
+  ShowTableStatus(ctx);
 }
 
 void OnTrumpCall(SessionContext& ctx, const wire::TrumpCall& call) {
@@ -337,7 +353,7 @@ void OnCounterTurn(SessionContext& ctx, const wire::CounterTurn& turn) {
     h.g_bPairNeeded = true;
     form.ImageGuo.visible = true;
     form.ImageGuo.enabled = true;
-    if (!OfferCallsForCard(ctx, me.CardCount, 0)) SendCallPass(ctx);
+    if (!OfferUsersCalls(ctx, OfferCallsForCard(ctx, me.CardCount, 0))) SendCallPass(ctx);
   } else {
     SendCallPass(ctx);
   }

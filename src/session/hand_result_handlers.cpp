@@ -6,6 +6,8 @@
 #include "session/handlers.h"
 #include "session/session_context.h"
 #include "table/hand_result_board.h"
+#include "table/turn_marks.h"
+#include "table/status_panel.h"
 
 namespace quorral {
 
@@ -16,6 +18,7 @@ void OnHandResult(SessionContext& ctx, const wire::HandResult& message) {
   MainFormModel& form = ctx.MainForm;
   form.Time_Img.visible = false;
   form.Number.visible = false;
+  ClearTurnMark(ctx);
   ctx.session.g_bPlayClock = false;
   for (ui::Element* speech : form.Speak) speech->visible = false;
   // The winners' red of the last hand does not carry over to this one.
@@ -30,6 +33,7 @@ void OnHandResult(SessionContext& ctx, const wire::HandResult& message) {
   form.labScore.text = u"总分：" + total;
   form.labScore.visible = true;
   ctx.frmMingXi.lbMingXi[2].text = total;
+  ShowTableStatus(ctx);
 }
 
 }  // namespace quorral

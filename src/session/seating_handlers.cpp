@@ -12,6 +12,7 @@
 #include "session/session_context.h"
 #include "session/session_reset.h"
 #include "session/voices.h"
+#include "table/hand_result_board.h"
 #include "table/layout.h"
 #include "table/markers.h"
 #include "table/reset.h"
@@ -188,7 +189,7 @@ void OnPlayerInfo(SessionContext& ctx, const wire::PlayerInfo& message) {
 
   if (s.g_iSeatedCount == 4 && !s.g_bTableCleared) {
     ClearTableForHand(ctx);
-    ShowSystemLine(ctx, 0, u"游戏将在15秒内开始");
+    ShowSystemLine(ctx, 0, kNextHandSoonLine);
   }
 
   SeatingState& seating = ctx.seating;

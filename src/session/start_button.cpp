@@ -7,6 +7,7 @@
 #include "session/session_reset.h"
 #include "table/reset.h"
 #include "table/table_buttons.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -41,6 +42,7 @@ void PressStartButton(SessionContext& ctx) {
   s.g_bReadyClock = false;
   ctx.MainForm.Time_Img.visible = false;
   ctx.MainForm.Number.visible = false;
+  ClearTurnMark(ctx);
   TakeReadyStep(ctx);
 }
 

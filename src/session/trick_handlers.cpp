@@ -24,7 +24,9 @@
 #include "table/markers.h"
 #include "table/play_action.h"
 #include "table/show_play.h"
+#include "table/status_panel.h"
 #include "table/trick_lists.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -97,6 +99,7 @@ void ShowFinalTrump(SessionContext& ctx, const wire::PlayTurn& turn) {
   }
   for (ui::Element* speech : form.Speak) speech->visible = false;
   form.lab_JiShu.text = RankText(r.g_iTrumpRank);
+  ShowTableStatus(ctx);
 }
 
 void StartPlayClock(SessionContext& ctx) {
@@ -179,9 +182,11 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
     h.g_bMayPlay = true;
   }
 
-  // A last-trick view still up ends; a complete trick leaves the table.
+  // A last-trick view still up ends, with its winner's mark; a complete trick leaves the
+  // table.
   HideTrickCards(ctx, r.g_iOlderTrickSlots);
   HideTrickCards(ctx, r.g_iPrevTrickSlots);
+  ClearTrickWinnerMark(ctx);
   if (h.g_iCardsOnTable >= kTrickCards) ClearTableLists(ctx);
 
   if (!turn.cards.empty()) {
@@ -194,6 +199,11 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
       TraceHand(ctx, "play replaced; holds");
     }
     ++h.g_iCardsOnTable;
+    // The fourth play: the server names the trick's winner as the one to lead next.
+    if (turn.status == kNewTrick && h.g_iCardsOnTable >= kTrickCards) {
+      r.g_iTrickWinner = static_cast<std::int16_t>(next);
+      MarkTrickWinner(ctx, r.g_iLastTrickSlots, next);
+    }
   }
 
   if (next == 0) StartUsersTurn(ctx, turn);

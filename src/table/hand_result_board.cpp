@@ -22,7 +22,6 @@ namespace quorral {
 namespace {
 
 constexpr int kPlayers = 4;
-constexpr int kLevelTitles = 40;
 constexpr int kHandNumberWidth = 12;
 constexpr int kReadySeconds = 15;
 constexpr int kWarningSeconds = 6;
@@ -268,8 +267,9 @@ void ShowBlock(TableContext& ctx, const wire::HandResult& result, const wire::Re
   }
   if (profile.coins < 0) profile.coins = 0;
 
-  if (block.gain >= 1 && block.gain < kLevelTitles)
-    ctx.MainForm.Level[p].text = LevelTitle(block.gain);
+  // The seat's level label keeps the player's title from the player's information: the
+  // gain byte is a flag (1 for the winners), and read as a title index it gave every
+  // winner "第二级".
   ctx.MainForm.Cash[p].text =
       CoinText(profile.coins) + (result.coinUnit == kCoins ? u"金币" : u"金条");
 }
@@ -293,13 +293,13 @@ void CloseSettlement(TableContext& ctx) {
   ctx.table.g_bButtonPressed[kStartButton] = false;
   s.g_bHandActive = false;
   s.g_bTableCleared = false;
-  ShowSystemLine(ctx, u"游戏将在15秒内开始");
+  ShowSystemLine(ctx, kNextHandSoonLine);
   if (s.g_bSpectator) return;
 
   s.g_iCountdown = static_cast<std::int16_t>(s.g_bAutoPlay || s.g_bHidden ? 1 : kReadySeconds);
   s.g_bReadyClock = true;
   s.g_iReadyTicks = 0;
-  PlaceClock(ctx, ClockPhase::Play, 0);
+  PlaceClock(ctx, ClockPhase::Ready, 0);
   ui::Element& number = ctx.MainForm.Number;
   number.text = Decimal(int{s.g_iCountdown});
   number.foreColor = s.g_iCountdown < kWarningSeconds ? kRed : kGreen;
@@ -311,17 +311,6 @@ void CloseSettlement(TableContext& ctx) {
 Text PadLeft(const Text& text, int width) {
   if (static_cast<int>(text.size()) >= width) return text;
   return Text(static_cast<std::size_t>(width) - text.size(), u' ') + text;
-}
-
-Text LevelTitle(int index) {
-  const std::size_t n = CheckedIndex(index, kLevelTitles, "the level titles") + 1;
-  static constexpr char16_t kDigits[] = u"一二三四五六七八九";
-  const std::size_t tens = n / 10, ones = n % 10;
-  Text number;
-  if (tens > 1) number += kDigits[tens - 1];
-  if (tens > 0) number += u'十';
-  if (ones > 0) number += kDigits[ones - 1];
-  return u"第" + number + u"级";
 }
 
 std::string HandEndSound(std::int64_t userResult) {
@@ -358,6 +347,11 @@ void ShowHandResult(TableContext& ctx, const wire::HandResult& result) {
   PlayWave(ctx, HandEndSound(userResult), kHandEndVolume);
   // A board that cannot be written only cannot be shown again later; the hand goes on.
   SaveHandRecord(ctx, handNo, ctx.Score.State);
+}
+
+void ClearNextHandSoonLine(TableContext& ctx) {
+  for (ui::Element* line : ctx.MainForm.Sysmsg)
+    if (line->rows.size() == 1 && line->rows.front() == kNextHandSoonLine) line->clearRows();
 }
 
 }  // namespace quorral

@@ -1,6 +1,6 @@
 #pragma once
 // The settlement of a hand as the server computed it: the score board's columns, the kitty
-// face up, the running tally, each player's wins, losses, coins and level, then the table
+// face up, the running tally, each player's wins, losses and coins, then the table
 // waiting for the next hand with the ready clock running.
 #include <cstdint>
 #include <string>
@@ -14,9 +14,6 @@ struct TableContext;
 // The text with spaces in front of it up to `width` characters; a longer text as it is.
 Text PadLeft(const Text& text, int width);
 
-// The level title of index 0..39: "第一级" .. "第四十级".
-Text LevelTitle(int index);
-
 // The hand-end sound (a path in the shared sound folder) for the user's result of the
 // hand: the win sound above zero, the other one otherwise.
 std::string HandEndSound(std::int64_t userResult);
@@ -27,11 +24,16 @@ std::string HandEndSound(std::int64_t userResult);
 // hand's total holds, and a coin figure the running tally cannot take.
 void CheckHandResult(const TableContext& ctx, const wire::HandResult& result);
 
-// Fills the score board, the kitty display, the tally, the seats' coins and levels and
+// Fills the score board, the kitty display, the tally, the seats' coins and
 // g_iTotalPoints from the result; shows the board unless the computer plays for the user;
 // marks the hand finished and starts the ready clock (not for a spectator); plays the
 // hand-end sound and writes the board into the hand records. Checks the result first, as
 // CheckHandResult does.
 void ShowHandResult(TableContext& ctx, const wire::HandResult& result);
+
+// The system line that announces the next hand, between hands only.
+inline constexpr char16_t kNextHandSoonLine[] = u"游戏将在15秒内开始";
+// The next hand is dealt: its announcement leaves the system lines, the chat stays.
+void ClearNextHandSoonLine(TableContext& ctx);
 
 }  // namespace quorral

@@ -14,6 +14,7 @@
 #include "table/hand_display.h"
 #include "table/hand_selection.h"
 #include "table/table_context.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -93,6 +94,7 @@ void PressBuryButton(TableContext& ctx) {
 
   form.Time_Img.visible = false;
   form.Number.visible = false;
+  ClearTurnMark(ctx);
   ctx.session.g_bKittyClock = false;
 
   // The cards kept fill the first entries, each on the picture of its own number.

@@ -181,6 +181,9 @@ void BuildSeatControls(TableContext& ctx) {
     t.g_bButtonPressed[static_cast<std::size_t>(i)] = false;
     t.g_bButtonHover[static_cast<std::size_t>(i)] = false;
     Place(ctx, button, 0, 0, i == 0 ? 50 : 60, 30);
+    // The send button's picture is taller than the others': on the reduced table it is
+    // drawn at the scaled size, or it runs past the table's bottom edge.
+    if (i == 0) button.stretch = Reduced(ctx);
     LoadPicture(ctx, button, buttons[static_cast<std::size_t>(AnNiuEntry(i))]);
   }
   LoadPicture(ctx, form.ImageGaiPai, 500);
@@ -263,6 +266,7 @@ void BuildPlayControls(TableContext& ctx) {
                     Y(ctx, 24));
   if (Reduced(ctx)) {
     form.Number.fontSize = 12;
+    form.Number.height = 20;  // a line of the 12-point digits
     form.Time_Img.left = X(ctx, 920);
     form.Number.left = form.Time_Img.left + X(ctx, 48) + 2;
   }
@@ -281,8 +285,8 @@ void BuildPlayControls(TableContext& ctx) {
                            form.Operation[1].top);
   for (int i = 2; i <= 4; ++i) {
     ui::Element& button = form.Operation[i];
-    button.moveTo(X(ctx, 930), form.imgLocation.top - Y(ctx, 35) -
-                                   (i - 2) * 1.1 * button.height * ctx.table.g_fScaleY);
+    // One button's height and a tenth apart; the height is already scaled.
+    button.moveTo(X(ctx, 930), form.imgLocation.top - Y(ctx, 35) - (i - 2) * 1.1 * button.height);
   }
 
   for (int j = 0; j <= 32; ++j) {
@@ -310,7 +314,8 @@ void BuildPlayControls(TableContext& ctx) {
 
   double lineHeight = 13, lineTop = 696;
   if (Reduced(ctx)) {
-    lineHeight = (Y(ctx, 20) + 4) / 2;
+    // Two lines of the 8-point text between the bar's top and the chat line.
+    lineHeight = 12;
     lineTop = Y(ctx, 696) - 2;
   }
   form.Sysmsg[0].place(X(ctx, 312), lineTop, X(ctx, 281), lineHeight);
@@ -348,6 +353,25 @@ void BuildPlayControls(TableContext& ctx) {
     trump->height = Y(ctx, 60);
     trump->visible = false;
     trump->stretch = true;
+  }
+
+  // The status panel: two rows of two in the felt's top-left corner, below the top bar,
+  // left of the called card of the player across (280) and above the left player's clock
+  // (200 at full scale, 150 reduced). The lines let clicks through to the table.
+  Place(ctx, form.labStatusBack, 6, 100, 264, 44);
+  const double statusPlaces[4][3] = {
+      {10, 102, 150}, {164, 102, 104}, {10, 122, 150}, {164, 122, 104}};  // left, top, width
+  for (int i = 0; i < 4; ++i)
+    Place(ctx, form.labStatus[i], statusPlaces[i][0], statusPlaces[i][1], statusPlaces[i][2], 20);
+  const double statusFont = Reduced(ctx) ? 8 : 10;
+  form.labStatusBack.transparentBack = false;
+  form.labStatusBack.backColor = {16, 48, 32};
+  for (ui::Element* status : {&form.labStatusBack, &form.labStatus[0], &form.labStatus[1],
+                              &form.labStatus[2], &form.labStatus[3]}) {
+    status->fontSize = statusFont;
+    status->foreColor = {250, 240, 210};
+    status->enabled = false;
+    status->visible = false;
   }
 }
 

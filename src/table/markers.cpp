@@ -3,6 +3,7 @@
 #include "base/checked_index.h"
 #include "media/picture_loader.h"
 #include "table/table_context.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -35,13 +36,15 @@ void PlaceClock(TableContext& ctx, ClockPhase phase, int position) {
       top = 550;
       break;
     case ClockPhase::Kitty: {
-      const double lefts[] = {850 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
+      // At the user, left of the column of table buttons.
+      const double lefts[] = {845 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
       const double tops[] = {550, 200, 90, 200};
       left = lefts[p];
       top = tops[p];
       break;
     }
     case ClockPhase::Play:
+    case ClockPhase::Ready:
       if (!reduced) {
         const double lefts[] = {750 * sx, 0.2 * W, 575 * sx, 1024 * sx - 1.2 * W};
         const double tops[] = {600, 200, 90, 225};
@@ -57,7 +60,14 @@ void PlaceClock(TableContext& ctx, ClockPhase phase, int position) {
   }
   clock.moveTo(left, top * sy);
   PlaceNumber(ctx);
-  if (phase == ClockPhase::Play && position == 0) form.bringToFront(clock);
+  if ((phase == ClockPhase::Play || phase == ClockPhase::Ready) && position == 0)
+    form.bringToFront(clock);
+  // Every turn places the clock, so the mark moves with it, whether or not the clock shows.
+  if (phase == ClockPhase::Ready) {
+    ClearTurnMark(ctx);
+  } else {
+    MarkTurn(ctx, position);
+  }
 }
 
 void ShowClock(TableContext& ctx) {

@@ -6,9 +6,11 @@
 namespace quorral {
 struct TableContext;
 
-enum class ClockPhase { Calling, Kitty, Play };
+// Ready is the clock after a hand, at the user's play place: no one's turn.
+enum class ClockPhase { Calling, Kitty, Play, Ready };
 
-// Puts the clock beside the player at screen position p for the phase.
+// Puts the clock beside the player at screen position p for the phase, and, for a turn,
+// the turn mark round that player's portrait.
 void PlaceClock(TableContext& ctx, ClockPhase phase, int position);
 // Shows the clock where it stands, the seconds over the picture.
 void ShowClock(TableContext& ctx);

@@ -56,9 +56,10 @@ void PlaySelected(TableContext& ctx) {
 
   std::vector<CardValue> values;
   for (const SelectedCard& s : selection) values.push_back(s.value);
-  if (!IsLegalPlay(ctx.rules, values)) {
+  const PlayFault fault = JudgePlay(ctx.rules, values);
+  if (fault != PlayFault::None) {
     ctx.session.g_bAutoMoveDone = false;
-    ShowIllegalPlayNotice(ctx);
+    ShowIllegalPlayNotice(ctx, PlayFaultText(ctx.rules, fault));
     return;
   }
 

@@ -6,7 +6,9 @@
 #include "media/picture_loader.h"
 #include "table/hand_selection.h"
 #include "table/play_action.h"
+#include "table/table_buttons.h"
 #include "table/table_context.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -45,6 +47,7 @@ void OnPlayButtonMouse(TableContext& ctx, const MouseEvent& event) {
     case MouseEvent::Kind::Move: {
       bool& hover = At(ctx.table.g_bOperationHover, i, "the play buttons");
       if (hover) return;
+      ShowOtherButtonsIdle(ctx, ctx.MainForm.Operation[i]);
       LoadPicture(ctx, ctx.MainForm.Operation[i], HoverPicture(ctx, i));
       hover = true;
       return;
@@ -94,6 +97,8 @@ void ShowLastTrick(TableContext& ctx) {
       }
     });
   }
+  // Who took it: the gold ground goes behind the winner's cards of that trick.
+  MarkTrickWinner(ctx, r.g_iPrevTrickSlots, r.g_iPrevTrickWinner);
   ctx.timers[TimerId::Timerformer].setEnabled(true);
 }
 
@@ -108,13 +113,15 @@ void EndLastTrickView(TableContext& ctx) {
       ctx.MainForm.bringToFront(card);
     });
   }
+  // The current trick's winner, when it is complete, is marked again.
+  MarkTrickWinner(ctx, r.g_iLastTrickSlots, r.g_iTrickWinner);
   ctx.hand.g_bLastTrickAllowed = true;
 }
 
-void ShowPlayButtonsIdle(TableContext& ctx) {
+void ShowPlayButtonsIdle(TableContext& ctx, const ui::Element* keep) {
   for (int i = 0; i < ctx.MainForm.Operation.size(); ++i) {
     bool& hover = ctx.table.g_bOperationHover[static_cast<std::size_t>(i)];
-    if (!hover) continue;
+    if (!hover || &ctx.MainForm.Operation[i] == keep) continue;
     LoadPicture(ctx, ctx.MainForm.Operation[i], NormalPicture(ctx, i));
     hover = false;
   }

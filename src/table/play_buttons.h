@@ -2,6 +2,7 @@
 // The five play buttons Operation(0..4): play, hint, (the anchor of the view-kitty
 // button), last trick and clear. They act only while the user is logged in.
 #include "base/input.h"
+#include "base/window_model.h"
 
 namespace quorral {
 struct TableContext;
@@ -15,6 +16,6 @@ void PressPlayButton(TableContext& ctx);
 void ShowLastTrick(TableContext& ctx);
 // The end of that view (the Timerformer tick): the current trick is back.
 void EndLastTrickView(TableContext& ctx);
-// Every play button back to its normal picture.
-void ShowPlayButtonsIdle(TableContext& ctx);
+// Every play button back to its normal picture, but `keep` when it is one of them.
+void ShowPlayButtonsIdle(TableContext& ctx, const ui::Element* keep = nullptr);
 }  // namespace quorral

@@ -4,7 +4,9 @@
 
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
+#include "table/status_panel.h"
 #include "table/table_context.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -69,6 +71,7 @@ void ResetHandStateSecond(TableContext& ctx) {
   for (TrickSlots* list : {&r.g_iTrickSlots, &r.g_iLastTrickSlots, &r.g_iPrevTrickSlots,
                            &r.g_iOlderTrickSlots, &r.g_iPlayedRank, &r.g_iPlayedSuit})
     *list = TrickSlots{};
+  r.g_iTrickWinner = r.g_iPrevTrickWinner = kNoTrickWinner;
   r.g_iOppPlayBase.fill(0);
   r.g_iPlayedSlots.fill(0);
   r.g_iPlayedCount = 0;
@@ -157,6 +160,8 @@ void ResetTable(TableContext& ctx) {
        {&form.Time_Img, &form.Number, &form.imgBaopai, &form.ImageGuo, &form.TxtJiaoPai,
         &form.ImageGaiPai, &form.ImageZhuangJia, &form.imgBaopaiKuang})
     element->visible = false;
+  ClearTurnMark(ctx);
+  ClearTrickWinnerMark(ctx);
 
   // 13.
   if (reduced) {
@@ -174,10 +179,8 @@ void ResetTable(TableContext& ctx) {
   score.foreColor = {250, 232, 160};  // reads on the felt
   form.bringToFront(score);
   score.fontSize = reduced ? 12 : 15.75;
-  score.height = reduced ? 20 : 24;
+  score.height = reduced ? 20 : 26;  // a line of the label's font
   score.width = 120 * sx;
-  score.left = reduced ? form.imgJishu.left : form.imgJishu.left + 8 * sx;
-  score.top = form.imgJishu.top - 1.1 * score.height * sy;
 
   // 15.
   ResetHandStateSecond(ctx);
@@ -197,7 +200,8 @@ void ResetTable(TableContext& ctx) {
   }
 
   // 17. The trump indicator and rank label on the trump panel.
-  const double down = (reduced ? 75 : 60) * sy, step = (reduced ? 15 : 10) * sx;
+  // The card sits in the panel's well, which the reduced panel scales with everything else.
+  const double down = 60 * sy, step = (reduced ? 15 : 10) * sx;
   form.imgXianShiDiPai[0].moveTo(form.imgBaopai.left + 15 * sx, form.imgBaopai.top + down);
   form.imgXianShiDiPai[1].moveTo(form.imgXianShiDiPai[0].left + step, form.imgXianShiDiPai[0].top);
   form.lab_JiShu.moveTo(form.imgBaopai.left + 15 * sx, form.imgBaopai.top + down);
@@ -214,8 +218,14 @@ void ResetTable(TableContext& ctx) {
 
   // 18. The score picture above the user's avatar.
   if (form.imgJishu.pictureId == 0) LoadPicture(ctx, form.imgJishu, design::kScorePicture);
-  form.imgJishu.moveTo(form.Tou[0].left - 10 * sx, form.Tou[0].top - 1.2 * form.imgJishu.height);
+  // Above the turn ring round the portrait, which would otherwise cover its lower edge.
+  form.imgJishu.moveTo(form.Tou[0].left - 10 * sx,
+                       form.Tou[0].top - 1.2 * form.imgJishu.height - kRingMargin * sy);
   form.imgJishu.visible = true;
+  // The score label above the score picture where the picture now stands (on the reduced
+  // table the picture moves up, and a label placed before would hang off the bottom).
+  score.left = form.imgJishu.left + 8 * sx;  // off the table's edge in both layouts
+  score.top = form.imgJishu.top - 1.1 * score.height;  // the height is in pixels already
 
   // 19, 20.
   for (ui::Element* fan : form.shanImage) {
@@ -231,6 +241,9 @@ void ResetTable(TableContext& ctx) {
     form.ImageZhuangJia.stretch = true;
   }
   // 21. The hand-details panel's values 2..5 are emptied here once it exists.
+
+  // The status panel belongs to the hand: the next deal brings it back with its levels.
+  ClearTableStatus(ctx);
 }
 
 }  // namespace quorral

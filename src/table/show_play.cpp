@@ -16,6 +16,7 @@
 #include "rules/seat_position.h"
 #include "table/hand_display.h"
 #include "table/play_action.h"
+#include "table/status_panel.h"
 #include "table/table_context.h"
 #include "table/trick_lists.h"
 
@@ -268,6 +269,7 @@ void CountTrickPoints(TableContext& ctx, int from) {
   form.labScore.text = u"总分：" + points;
   form.labScore.visible = true;
   form.bringToFront(form.labScore);
+  ShowTableStatus(ctx);
 }
 
 // The hand row laid out again centred on the user's play anchor, and sorted.

@@ -11,6 +11,7 @@
 #include "table/hand_selection.h"
 #include "table/play_buttons.h"
 #include "table/table_context.h"
+#include "table/window_frame.h"
 
 namespace quorral {
 
@@ -55,6 +56,7 @@ void OnTableButtonMouse(TableContext& ctx, const MouseEvent& event) {
   if (event.kind == MouseEvent::Kind::Move) {
     bool& hover = At(ctx.table.g_bButtonHover, i, "the table buttons");
     if (hover) return;
+    ShowOtherButtonsIdle(ctx, ctx.MainForm.AnNiu[i]);
     LoadPicture(ctx, ctx.MainForm.AnNiu[i], TableButtonPicture(ctx, i, true));
     hover = true;
     return;
@@ -84,6 +86,17 @@ void ShowButtonsIdle(TableContext& ctx) {
   }
   ShowPlayButtonsIdle(ctx);
   HideHoverWindows(ctx);
+}
+
+void ShowOtherButtonsIdle(TableContext& ctx, const ui::Element& keep) {
+  for (int i = 0; i < ctx.MainForm.AnNiu.size(); ++i) {
+    bool& hover = ctx.table.g_bButtonHover[static_cast<std::size_t>(i)];
+    if (!hover || &ctx.MainForm.AnNiu[i] == &keep) continue;
+    LoadPicture(ctx, ctx.MainForm.AnNiu[i], TableButtonPicture(ctx, i, false));
+    hover = false;
+  }
+  ShowPlayButtonsIdle(ctx, &keep);
+  if (!ctx.table.ChromeIdle) ShowChromeIdle(ctx);
 }
 
 void ToggleExitDialog(TableContext& ctx) {

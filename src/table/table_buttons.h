@@ -3,6 +3,7 @@
 // mouse: hover pictures, and what each button opens. The send button (0) belongs to the
 // chat input and the start button (2) to the start of a hand; their hovers are here.
 #include "base/input.h"
+#include "base/window_model.h"
 
 namespace quorral {
 struct TableContext;
@@ -27,6 +28,10 @@ void OnTableButtonMouse(TableContext& ctx, const MouseEvent& event);
 // Every table and play button back to its normal picture; the player information and the
 // hand details put away (the mouse is over the bare table or the bottom bar).
 void ShowButtonsIdle(TableContext& ctx);
+// The hover look belongs to the one button under the mouse: moving onto a table, play or
+// caption button takes it off every other of them (a quick move can skip the bare table
+// between two buttons, and with it the move that would have put the first one back).
+void ShowOtherButtonsIdle(TableContext& ctx, const ui::Element& keep);
 
 // Button 8, the window's close button and Esc: the exit dialog, shown or put away; not
 // while cards are being dealt.

@@ -36,6 +36,12 @@ struct TableState {
   // Kept across hands: the next burial overwrites them.
   std::array<CardValue, 6> g_lKittyRecord{};
 
+  // The team levels of the hand on the table as its deal gave them (the user's team's and
+  // the other team's), for the status panel; teamLevelsDealt is cleared by the table reset.
+  bool teamLevelsDealt = false;
+  std::int16_t ownTeamLevel = 0;
+  std::int16_t otherTeamLevel = 0;
+
   // The game's information page (table button 7).
   std::string helpPageAddress{kDefaultHelpPage};
 };

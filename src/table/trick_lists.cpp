@@ -4,6 +4,7 @@
 
 #include "base/checked_index.h"
 #include "table/table_context.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 
@@ -58,6 +59,9 @@ void ClearTableLists(TableContext& ctx) {
     CopyColumn(r.g_iLastTrickSlots, r.g_iPrevTrickSlots, p);
     r.g_iLastTrickSlots[kCountRow][p] = 0;
   }
+  r.g_iPrevTrickWinner = r.g_iTrickWinner;
+  r.g_iTrickWinner = kNoTrickWinner;
+  ClearTrickWinnerMark(ctx);
   ctx.hand.g_iCardsOnTable = 0;
 }
 

@@ -13,8 +13,8 @@ void SetTrickCount(TrickSlots& list, int position, int count);
 // Hides the card pictures that a trick list names, for every position.
 void HideTrickCards(TableContext& ctx, const TrickSlots& list);
 
-// A finished trick leaves the table: its pictures are hidden, the current trick becomes
-// the previous one (and the previous one the older), the speech pictures go, and no
-// cards are counted on the table any more.
+// A finished trick leaves the table: its pictures and its winner's mark are hidden, the
+// current trick becomes the previous one (and the previous one the older) with its winner,
+// the speech pictures go, and no cards are counted on the table any more.
 void ClearTableLists(TableContext& ctx);
 }  // namespace quorral

@@ -5,8 +5,6 @@
 
 namespace quorral {
 
-namespace {
-
 // Leaving a caption button puts both buttons back to their normal pictures.
 void ShowChromeIdle(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
@@ -15,15 +13,16 @@ void ShowChromeIdle(TableContext& ctx) {
   ctx.table.ChromeIdle = true;
 }
 
-}  // namespace
-
 void OnCaptionButtonMouse(TableContext& ctx, CaptionButton which, const MouseEvent& event) {
   if (event.index != 0) return;
   MainFormModel& form = ctx.MainForm;
   ui::Family& button = which == CaptionButton::Close ? form.ImgClose : form.ImgMin;
   switch (event.kind) {
     case MouseEvent::Kind::Move:
-      if (!ctx.table.ChromeIdle) return;
+      // Already under the mouse, or held down.
+      if (button[0].pictureId == button[2].pictureId || button[0].pictureId == button[3].pictureId)
+        return;
+      ShowOtherButtonsIdle(ctx, button[0]);
       button[0].pictureId = button[2].pictureId;
       ctx.table.ChromeIdle = false;
       return;

@@ -13,4 +13,6 @@ enum class CaptionButton { Minimise, Close };
 void OnCaptionButtonMouse(TableContext& ctx, CaptionButton which, const MouseEvent& event);
 void OnDragBarMouse(TableContext& ctx, const MouseEvent& event);
 void OnTableBackgroundMouse(TableContext& ctx, const MouseEvent& event);
+// Both caption buttons back to their normal pictures.
+void ShowChromeIdle(TableContext& ctx);
 }  // namespace quorral

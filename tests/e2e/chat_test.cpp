@@ -155,7 +155,8 @@ TEST_F(TwoPlayers, ALineAndAQuickPhraseReachTheOtherPlayerWithBubbleAndVoice) {
   for (int attempt = 0; attempt < 5 && !sent; ++attempt) {
     clickAt(676, 686);
     QThread::msleep(500);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("350"), QStringLiteral("561"),
+    // The first phrase of the window in the upper right of the table.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("626"), QStringLiteral("154"),
              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     sent = waitForLine(server, log,

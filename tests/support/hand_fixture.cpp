@@ -36,6 +36,46 @@ Packet CounterTurnPacket(std::uint8_t burier) {
   return ServerPacket(4, {{6, burier}});
 }
 
+Packet TurnPacket(const TurnFields& f) {
+  Packet packet = ServerPacket(6, {{6, f.player},
+                                   {8, f.next},
+                                   {10, f.points},
+                                   {15, f.status},
+                                   {17, Byte(f.cards.size())},
+                                   {18, Byte(f.units ? 3 : 1)},
+                                   {19, f.suit}});
+  std::size_t at = 22;
+  for (const CardValue card : f.cards) {
+    if (f.units) packet[at++] = 1;
+    packet[at++] = Byte(CardRank(card));
+    packet[at++] = Byte(CardSuit(card));
+    if (f.units) packet[at++] = 0;
+  }
+  if (f.status == 2) {
+    packet[144] = Byte(f.forced.size());
+    packet[145] = 1;
+    packet[146] = f.suit;
+    for (std::size_t k = 0; k < f.forced.size(); ++k) {
+      packet[148 + 2 * k] = Byte(CardRank(f.forced[k]));
+      packet[149 + 2 * k] = Byte(CardSuit(f.forced[k]));
+    }
+    const std::size_t from = 149 + 2 * f.forced.size();
+    for (std::size_t k = 0; k < f.returned.size(); ++k) {
+      // A card value, most significant byte first: id, the server's byte, rank, suit.
+      const CardValue card = f.returned[k];
+      packet[from + 4 * k] = Byte(CardId(card));
+      packet[from + 4 * k + 2] = Byte(CardRank(card));
+      packet[from + 4 * k + 3] = Byte(CardSuit(card));
+    }
+  }
+  if (f.finalTrump) {
+    packet[253] = 1;
+    packet[254] = f.shownSuit;
+    packet[255] = f.trumpSuit;
+  }
+  return packet;
+}
+
 std::vector<CardValue> PlainHand() {
   return {MakeCard(8, 14, 1), MakeCard(2, 9, 2),  MakeCard(4, 3, 3),   MakeCard(1, 13, 4),
           MakeCard(4, 12, 5), MakeCard(2, 5, 6),  MakeCard(8, 10, 7),  MakeCard(1, 3, 8),

@@ -35,6 +35,28 @@ Packet TrumpCallPacket(const TrumpCallFields& call);
 Packet KittyPacket(std::uint8_t taker, const std::vector<CardValue>& cards = {});
 Packet CounterTurnPacket(std::uint8_t burier);
 
+// A PlayTurn as the server sends it after every play: who played, who is next, the cards,
+// and the failed-throw and final-trump fields.
+inline std::uint8_t Byte(int value) {
+  return static_cast<std::uint8_t>(value);
+}
+
+struct TurnFields {
+  std::uint8_t player = 0;
+  std::uint8_t next = 0;
+  std::uint8_t status = 0;         // 1 a new trick next, 2 a failed throw, 10 and up no buttons
+  std::uint8_t points = 0;         // byte 10
+  std::vector<CardValue> cards{};  // as (rank, suit) pairs, or as single units for a throw
+  bool units = false;
+  std::uint8_t suit = 0;
+  std::vector<CardValue> forced{};    // a failed throw: the cards played instead
+  std::vector<CardValue> returned{};  // and the ones handed back
+  bool finalTrump = false;
+  std::uint8_t shownSuit = 0;  // byte 254
+  std::uint8_t trumpSuit = 0;  // byte 255
+};
+Packet TurnPacket(const TurnFields& f);
+
 // Twelve cards without a seven, in no order.
 std::vector<CardValue> PlainHand();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "hand_fixture.h"
+#include "media/dialogs.h"
 
 namespace quorral::testing {
 namespace {
@@ -119,7 +120,8 @@ TEST_F(CallingTest, CallClockRunningOutPassesForTheUser) {
   Dealt(WithCards({kSevenOfSpades}), 1);
   Receive(TrumpCallPacket({3}));  // the round is over; the user may still call
   ASSERT_TRUE(ctx.session.g_bCallClock);
-  EXPECT_EQ(ctx.frmTishi.lbTishi[0].text, u"请等待玩家叫牌……");
+  // The user is the one to answer: no notice asks them to wait for a call.
+  EXPECT_FALSE(ctx.frmTishi.visible);
   EXPECT_TRUE(SentTrumpCalls().empty());
   platform.runFor(11500);
   EXPECT_EQ(SentTrumpCalls(), std::vector<Packet>{Expected({{6, kUser}})});
@@ -132,7 +134,7 @@ TEST_F(CallingTest, ACallInTheAnswerRoundPutsTheWaitNoticeAway) {
   // Else it would still ask the user to wait for a call while the user buries the kitty.
   Dealt(WithCards({kSevenOfSpades}), 1);
   Receive(TrumpCallPacket({3}));
-  ASSERT_TRUE(ctx.frmTishi.visible);
+  ShowWaitNotice(ctx, u"请等待玩家叫牌……", u"");
   Click("imgJiaoZhu", 0);
   EXPECT_EQ(SentTrumpCalls().size(), 1u);
   EXPECT_FALSE(ctx.frmTishi.visible);
@@ -208,6 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // ---- what each announcement shows
+
+TEST_F(CallingTest, TheWaitNoticeIsNotShownToTheOneWhoAnswers) {
+  // A later hand: the dealer answers the calling round, the others wait for the dealer.
+  Dealt(WithCards({kSevenOfHearts, kBigJoker}), 2, kUser);
+  Receive(TrumpCallPacket({1, kLeft, kUser, kLeft}));
+  Receive(TrumpCallPacket({3}));
+  ASSERT_FALSE(OfferedButtons().empty());
+  EXPECT_TRUE(ctx.session.g_bCallClock);
+  EXPECT_FALSE(ctx.frmTishi.visible);
+}
 
 TEST_F(CallingTest, CallByTheLeftPlayerShowsACardBackBesideThem) {
   Dealt(PlainHand(), 2, kTop);
@@ -378,7 +390,7 @@ TEST_F(CallingTest, LaterHandCounterTurnOffersTheUsersCounter) {
   EXPECT_TRUE(ctx.MainForm.ImageGuo.visible);
   EXPECT_TRUE(ctx.session.g_bCallClock);
   EXPECT_EQ(ctx.session.g_iCountdown, 10);
-  EXPECT_EQ(ctx.frmTishi.lbTishi[0].text, u"请等待玩家反牌……");
+  EXPECT_FALSE(ctx.frmTishi.visible);  // the user is the one to counter
   EXPECT_EQ(OfferedButtons(), std::vector<int>{1});
   EXPECT_FALSE(ctx.MainForm.imgKanDiPai.visible);
   SentTrumpCalls();

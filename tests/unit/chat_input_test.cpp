@@ -256,11 +256,11 @@ TEST_F(QuickPhraseTest, ThePhrasesTakeTheChatWindowsPlace) {
   Click("imgword2");
   EXPECT_FALSE(ctx.Talk.visible);
   EXPECT_TRUE(ctx.huifu.visible);
-  // Both stand at 0.30 and 0.66 of the table area (left 8, top 20, 1024 x 768).
+  // Both stand at 0.57 and 0.13 of the table area (left 8, top 20, 1024 x 768).
   EXPECT_EQ(ctx.huifu.left, ctx.Talk.left);
   EXPECT_EQ(ctx.huifu.top, ctx.Talk.top);
-  EXPECT_EQ(ctx.Talk.left, std::floor(8 + 0.30 * 1024));
-  EXPECT_EQ(ctx.Talk.top, std::floor(20 + 0.66 * 768));
+  EXPECT_EQ(ctx.Talk.left, std::floor(8 + 0.57 * 1024));
+  EXPECT_EQ(ctx.Talk.top, std::floor(20 + 0.13 * 768));
   // A press on the table puts both away.
   Press("Pic1");
   EXPECT_FALSE(ctx.huifu.visible);

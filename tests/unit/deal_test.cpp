@@ -8,6 +8,7 @@
 #include "hand_fixture.h"
 #include "rules/hand_order.h"
 #include "table/hand_display.h"
+#include "table/hand_result_board.h"
 #include "table/reset.h"
 
 namespace quorral::testing {
@@ -87,6 +88,30 @@ TEST_F(DealTest, TheNextDealPutsTheLastHandsScoreBoardAway) {
   Receive(DealPacket({PlainHand()}));
   ASSERT_FALSE(core.ended()) << core.endReason();
   EXPECT_FALSE(ctx.Score.visible);
+}
+
+TEST_F(DealTest, TheNextDealTakesTheNextHandsAnnouncementFromTheSystemLines) {
+  ctx.hand.g_iHandCounter = 1;
+  // As the settlement left them, with a player's line after the announcement.
+  ui::Family& lines = ctx.MainForm.Sysmsg;
+  for (ui::Element* line : lines) line->clearRows();
+  lines[0].addRow(kNextHandSoonLine);
+  lines[1].addRow(u"老周说道： 再来一把");
+  ctx.Talk.Text1.addRow(u"老周说道： 再来一把");
+  Receive(DealPacket({PlainHand()}));
+  ASSERT_FALSE(core.ended()) << core.endReason();
+  EXPECT_TRUE(lines[0].rows.empty());
+  EXPECT_EQ(lines[1].rows, std::vector<Text>{u"老周说道： 再来一把"});
+  EXPECT_EQ(ctx.Talk.Text1.rows, std::vector<Text>{u"老周说道： 再来一把"});
+
+  // The announcement in the second line goes as well; any other line stays.
+  lines[0].clearRows();
+  lines[0].addRow(u"林小燕说道： 好");
+  lines[1].clearRows();
+  lines[1].addRow(kNextHandSoonLine);
+  Receive(DealPacket({PlainHand()}));
+  EXPECT_EQ(lines[0].rows, std::vector<Text>{u"林小燕说道： 好"});
+  EXPECT_TRUE(lines[1].rows.empty());
 }
 
 TEST_F(DealTest, ReDealOfFewerCardsNeitherResetsNorCounts) {

@@ -408,37 +408,30 @@ INSTANTIATE_TEST_SUITE_P(
 struct LevelCase {
   std::uint8_t gain;
   std::uint8_t coinUnit;
-  Text level;
   Text cashUnit;
 };
 
-TEST_F(HandResultTest, LevelTitleByByte17AndMoneyUnitByByte15) {
-  const LevelCase cases[] = {{1, 1, u"第二级", u"金币"},
-                             {0, 0, u"新手", u"金条"},
-                             {20, 1, u"第二十一级", u"金币"},
-                             {39, 2, u"第四十级", u"金条"},
-                             {40, 1, u"新手", u"金币"}};
+// The seats' level labels show the players' titles from their information before the
+// hand and after it, won or lost: the gain byte is a flag, not a title.
+TEST_F(HandResultTest, LevelLabelsKeepThePlayersTitlesAndMoneyUnitByByte15) {
+  const LevelCase cases[] = {
+      {1, 1, u"金币"}, {0, 0, u"金条"}, {20, 1, u"金币"}, {39, 2, u"金条"}, {40, 1, u"金币"}};
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(int{c.gain});
-    ctx.MainForm.Level[3].text = u"新手";
+    for (int p = 0; p < 4; ++p) ASSERT_EQ(ctx.MainForm.Level[p].text, u"新手") << p;
     Result result;
     result.coinUnit = c.coinUnit;
+    for (Block& block : result.blocks) block.gain = block.outcome == 1 ? c.gain : 0;
     result.blocks[3].gain = c.gain;
     result.blocks[3].outcome = 2;
     result.blocks[3].totalCoins = 0;
     Settle(result);
-    EXPECT_EQ(ctx.MainForm.Level[3].text, c.level);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(ctx.MainForm.Level[p].text, u"新手") << p;
     EXPECT_EQ(ctx.MainForm.Cash[3].text, u"1000" + c.cashUnit);
   }
 }
 
-TEST(HandResultText, LevelTitlesAndPadding) {
-  EXPECT_EQ(LevelTitle(0), u"第一级");
-  EXPECT_EQ(LevelTitle(9), u"第十级");
-  EXPECT_EQ(LevelTitle(10), u"第十一级");
-  EXPECT_EQ(LevelTitle(19), u"第二十级");
-  EXPECT_EQ(LevelTitle(38), u"第三十九级");
-  EXPECT_THROW(LevelTitle(40), RunTimeError);
+TEST(HandResultText, Padding) {
   EXPECT_EQ(PadLeft(u"7", 12), u"           7");
   EXPECT_EQ(PadLeft(u"1234567890123", 12), u"1234567890123");
 }

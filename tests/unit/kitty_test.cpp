@@ -156,7 +156,7 @@ TEST_P(UserTakesTheKitty, EighteenCardsInOrderWithExactlyTheKittyRaised) {
   EXPECT_TRUE(ctx.hand.g_bUserBuries);
   EXPECT_FALSE(ctx.hand.g_bLastWasCall);
   EXPECT_TRUE(form.ImageGaiPai.visible && form.ImageGaiPai.enabled);
-  EXPECT_DOUBLE_EQ(form.Time_Img.left, 850);
+  EXPECT_DOUBLE_EQ(form.Time_Img.left, 845);  // clear of the table buttons beside it
   EXPECT_DOUBLE_EQ(form.Time_Img.top, 550);
   EXPECT_TRUE(form.Time_Img.visible && form.Number.visible);
   EXPECT_EQ(form.Number.text, u"15");

@@ -7,7 +7,9 @@
 
 #include "base/errors.h"
 #include "client_fixture.h"
+#include "media/pop_up_windows.h"
 #include "media/window_conventions.h"
+#include "table/hand_display.h"
 #include "table/markers.h"
 #include "table/reset.h"
 
@@ -323,25 +325,77 @@ TEST_F(TableOn, OnlyWebAddressesAreOpened) {
   EXPECT_TRUE(ctx.table.g_bPageError);
 }
 
-TEST_F(TableOn, CaptionButtonsKeepTheirHoverUntilTheBackground) {
+TEST_F(TableOn, CaptionButtonsHoverOneAtATimeUntilTheBackground) {
   LaunchOn(1280, 1024);
   auto move = [&](const char* family) {
     core.onMouse({MouseEvent::Kind::Move, "MainForm", family, 0, 0, 0, 0});
   };
   const int closeNormal = form.ImgClose[1].pictureId, closeHover = form.ImgClose[2].pictureId;
-  const int minNormal = form.ImgMin[1].pictureId;
+  const int minNormal = form.ImgMin[1].pictureId, minHover = form.ImgMin[2].pictureId;
   move("ImgClose");
   EXPECT_EQ(form.ImgClose[0].pictureId, closeHover);
-  move("ImgMin");  // straight over: the close button keeps its hover look
-  EXPECT_EQ(form.ImgClose[0].pictureId, closeHover);
-  EXPECT_EQ(form.ImgMin[0].pictureId, minNormal);
-  move("window");
+  move("ImgMin");  // straight over: the look goes with the mouse
   EXPECT_EQ(form.ImgClose[0].pictureId, closeNormal);
+  EXPECT_EQ(form.ImgMin[0].pictureId, minHover);
+  move("window");
+  EXPECT_EQ(form.ImgMin[0].pictureId, minNormal);
   EXPECT_TRUE(ctx.table.ChromeIdle);
   core.onMouse({MouseEvent::Kind::Down, "MainForm", "ImgMin", 0, 1, 0, 0});
   EXPECT_EQ(form.ImgMin[0].pictureId, form.ImgMin[3].pictureId);
   core.onMouse({MouseEvent::Kind::Click, "MainForm", "ImgMin", 0, 1, 0, 0});
   EXPECT_TRUE(form.minimised);
+}
+
+// The chat history and the quick phrases open where they cover nothing the user acts on:
+// the hand at its fullest (18 cards with the kitty, raised ones included), the play
+// buttons, the call row with its pass button, the bury and the view-kitty buttons.
+TEST_F(TableOn, ChatWindowsOpenClearOfTheHandAndTheButtons) {
+  struct Rect {
+    double left, top, right, bottom;
+  };
+  auto intersects = [](const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const ScreenSize screen : {ScreenSize{1280, 1024}, ScreenSize{800, 600}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    LaunchOn(screen.width, screen.height);
+    form.left = 30;  // dragged away from the corner: the places follow the window
+    form.top = 12;
+    ResetTable(ctx);
+    auto onScreen = [&](const ui::Element& e) {
+      return Rect{form.left + e.left, form.top + e.top, form.left + e.left + e.width,
+                  form.top + e.top + e.height};
+    };
+    const ui::Element& card = form.cardImage0[0];
+    const double raised = ctx.table.g_iHandTop - card.height / 5;
+    std::vector<std::pair<std::string, Rect>> acted{
+        {"hand",
+         {form.left + HandRowLeft(ctx, 0), form.top + raised,
+          form.left + HandRowLeft(ctx, 17) + card.width,
+          form.top + ctx.table.g_iHandTop + card.height}},
+        {"ImageGuo", onScreen(form.ImageGuo)},
+        {"ImageGaiPai", onScreen(form.ImageGaiPai)},
+        {"imgKanDiPai", onScreen(form.imgKanDiPai)}};
+    for (int i = 0; i < 5; ++i)
+      acted.emplace_back("Operation(" + std::to_string(i) + ")", onScreen(form.Operation[i]));
+    for (int i = 0; i < 6; ++i)
+      acted.emplace_back("imgJiaoZhu(" + std::to_string(i) + ")", onScreen(form.imgJiaoZhu[i]));
+
+    ShowChatWindow(ctx);
+    ToggleQuickPhrases(ctx);  // in the chat window's place
+    ShowChatWindow(ctx);
+    for (const ui::WindowModel* window : {static_cast<const ui::WindowModel*>(&ctx.Talk),
+                                          static_cast<const ui::WindowModel*>(&ctx.huifu)}) {
+      const Rect place{window->left, window->top, window->left + window->width,
+                       window->top + window->height};
+      // Over the table area, not over the window's frame or off the screen.
+      EXPECT_GE(place.left, form.left + form.Pic1.left) << window->name();
+      EXPECT_LE(place.right, form.left + form.Pic1.left + form.Pic1.width) << window->name();
+      EXPECT_GE(place.top, form.top + form.Pic1.top) << window->name();
+      for (const auto& [name, rect] : acted)
+        EXPECT_FALSE(intersects(place, rect)) << window->name() << " covers " << name;
+    }
+  }
 }
 
 TEST_F(TableOn, DraggingTheBarWithTheLeftButtonOnly) {

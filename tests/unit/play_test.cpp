@@ -266,6 +266,101 @@ TEST_F(PlaySelectedTest, IllegalPlayShowsTheNoticeAndChangesNothing) {
   EXPECT_FALSE(ctx.ChuPai.visible);
 }
 
+// The refusal names the rule that was broken under "不符合规则！"; the judge's answer is
+// the same as IsLegalPlay's.
+struct Trick {
+  bool lead;
+  int leadCount, leadSuit;
+  bool leadIsTrump;
+  const char* kittyTrump;  // "" for none
+};
+constexpr Trick kLeading{true, 0, 0, false, ""};
+constexpr Trick kLeadingWithKittyTrumpThreeOfClubs{true, 0, 0, false, "3C"};
+constexpr Trick kTwoSpadesLed{false, 2, 8, false, ""};
+constexpr Trick kOneTrumpLed{false, 1, 4, true, ""};
+
+struct RefusalCase {
+  const char* name;
+  Trick trick;
+  std::vector<CardValue> hand;
+  std::vector<int> raised;  // hand entries
+  PlayFault fault;
+  const char16_t* line;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class IllegalPlayNotice : public PlaySelectedTest,
+                          public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(IllegalPlayNotice, NamesTheBrokenRule) {
+  const RefusalCase& c = GetParam();
+  SetTrump(5, 4, true);  // fives, hearts trump
+  ctx.rules.g_bLeadTurn = c.trick.lead;
+  ctx.rules.g_iLeadCount = static_cast<std::int16_t>(c.trick.leadCount);
+  ctx.rules.g_iLeadSuit = static_cast<std::int16_t>(c.trick.leadSuit);
+  ctx.rules.g_bLeadIsTrump = c.trick.leadIsTrump;
+  ctx.rules.g_lKittyTrumpCard = *c.trick.kittyTrump ? Card(c.trick.kittyTrump) : 0;
+  ctx.rules.g_iCallerPos = 2;
+  SetHand(c.hand);
+  for (const int entry : c.raised) Raise({entry});
+  std::vector<CardValue> played;
+  for (const int entry : c.raised) played.push_back(c.hand[static_cast<std::size_t>(entry)]);
+  EXPECT_EQ(JudgePlay(ctx.rules, played), c.fault);
+  EXPECT_EQ(IsLegalPlay(ctx.rules, played), c.fault == PlayFault::None);
+
+  PlaySelected(ctx);
+  EXPECT_EQ(queuedPackets(), c.fault == PlayFault::None ? 1 : 0);
+  EXPECT_EQ(ctx.ChuPai.visible, c.fault != PlayFault::None);
+  if (c.fault == PlayFault::None) return;
+  EXPECT_EQ(ctx.ChuPai.Label2.text, u"不符合规则！");
+  EXPECT_EQ(ctx.ChuPai.Label3.text, std::u16string(c.line));
+}
+
+const auto kMixedHand = Cards({"AS", "KS", "5S", "9D", "3C", "AH", "KH"});
+const auto kClubs = Cards({"AC", "KC", "3C"});
+constexpr PlayFault kMixed = PlayFault::MixedLead;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IllegalPlayNotice,
+    ::testing::Values(
+        RefusalCase{"TwoSuitsLed", kLeading, kMixedHand, {0, 3}, kMixed, u"一次出多张须是同一花色"},
+        RefusalCase{
+            "FiveInAThrow", kLeading, kMixedHand, {0, 2}, kMixed, u"一次出多张须是同一花色"},
+        RefusalCase{"TwoTrumpsLed",
+                    kLeading,
+                    kMixedHand,
+                    {5, 6},
+                    PlayFault::TrumpLead,
+                    u"主牌只能单张出或出对王"},
+        RefusalCase{"KittyTrumpCardInAThrow",
+                    kLeadingWithKittyTrumpThreeOfClubs,
+                    kClubs,
+                    {0, 2},
+                    PlayFault::KittyTrumpCardInThrow,
+                    u"翻出的底牌只能单张出"},
+        RefusalCase{"ThreeOnATwoCardLead",
+                    kTwoSpadesLed,
+                    kMixedHand,
+                    {0, 1, 3},
+                    PlayFault::WrongCount,
+                    u"须出2张牌，与首家相同"},
+        RefusalCase{"TrumpHeldBack",
+                    kOneTrumpLed,
+                    kMixedHand,
+                    {3},
+                    PlayFault::MustFollowTrumps,
+                    u"须跟主牌"},
+        RefusalCase{"SuitHeldBack",
+                    kTwoSpadesLed,
+                    kMixedHand,
+                    {0, 3},
+                    PlayFault::MustFollowSuit,
+                    u"须跟出首家的花色"},
+        RefusalCase{"SuitFollowed", kTwoSpadesLed, kMixedHand, {0, 1}, PlayFault::None, u""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PlaySelectedTest, NothingRaisedDoesNothing) {
   SetHand(Cards({"AS"}));
   ctx.session.g_bAutoMoveDone = true;

@@ -14,65 +14,6 @@
 namespace quorral::testing {
 namespace {
 
-struct TurnFields {
-  std::uint8_t player = 0;
-  std::uint8_t next = 0;
-  std::uint8_t status = 0;         // 1 a new trick next, 2 a failed throw, 10 and up no buttons
-  std::uint8_t points = 0;         // byte 10
-  std::vector<CardValue> cards{};  // as (rank, suit) pairs, or as single units for a throw
-  bool units = false;
-  std::uint8_t suit = 0;
-  std::vector<CardValue> forced{};    // a failed throw: the cards played instead
-  std::vector<CardValue> returned{};  // and the ones handed back
-  bool finalTrump = false;
-  std::uint8_t shownSuit = 0;  // byte 254
-  std::uint8_t trumpSuit = 0;  // byte 255
-};
-
-std::uint8_t Byte(int value) {
-  return static_cast<std::uint8_t>(value);
-}
-
-Packet TurnPacket(const TurnFields& f) {
-  Packet packet = ServerPacket(6, {{6, f.player},
-                                   {8, f.next},
-                                   {10, f.points},
-                                   {15, f.status},
-                                   {17, Byte(f.cards.size())},
-                                   {18, Byte(f.units ? 3 : 1)},
-                                   {19, f.suit}});
-  std::size_t at = 22;
-  for (const CardValue card : f.cards) {
-    if (f.units) packet[at++] = 1;
-    packet[at++] = Byte(CardRank(card));
-    packet[at++] = Byte(CardSuit(card));
-    if (f.units) packet[at++] = 0;
-  }
-  if (f.status == 2) {
-    packet[144] = Byte(f.forced.size());
-    packet[145] = 1;
-    packet[146] = f.suit;
-    for (std::size_t k = 0; k < f.forced.size(); ++k) {
-      packet[148 + 2 * k] = Byte(CardRank(f.forced[k]));
-      packet[149 + 2 * k] = Byte(CardSuit(f.forced[k]));
-    }
-    const std::size_t from = 149 + 2 * f.forced.size();
-    for (std::size_t k = 0; k < f.returned.size(); ++k) {
-      // A card value, most significant byte first: id, the server's byte, rank, suit.
-      const CardValue card = f.returned[k];
-      packet[from + 4 * k] = Byte(CardId(card));
-      packet[from + 4 * k + 2] = Byte(CardRank(card));
-      packet[from + 4 * k + 3] = Byte(CardSuit(card));
-    }
-  }
-  if (f.finalTrump) {
-    packet[253] = 1;
-    packet[254] = f.shownSuit;
-    packet[255] = f.trumpSuit;
-  }
-  return packet;
-}
-
 const std::vector<CardValue> kHand =
     Cards({"AS", "10S", "4S", "QH", "3H", "2H", "JC", "9C", "5C", "KD", "6D", "3D"});
 

@@ -21,9 +21,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Picture ids of the window's buttons.
-constexpr int kOk = 170, kCancel = 172, kSwitchOff = 174, kSwitchOn = 175, kBlue = 176,
-              kGreen = 177;
+// Picture ids of the window's buttons; an option button reads what stands: 关 or 开, and
+// the table's colour.
+constexpr int kOk = 170, kCancel = 172, kReadsOff = 174, kReadsOn = 175, kReadsBlue = 176,
+              kReadsGreen = 177;
 
 class SoundTest : public TableTest {
  public:
@@ -229,7 +230,7 @@ TEST_F(SoundFailureTest, AnOutputThatFailsAtLaunchClearsTheFunctionSwitchOnly) {
   // Switched on again in the settings window, it fails again at the next play: the
   // output is not opened a second time.
   ToggleSoundSettings(ctx);
-  EXPECT_EQ(ctx.VosSet.Command2[kFunctionSoundOption].pictureId, kSwitchOn);
+  EXPECT_EQ(ctx.VosSet.Command2[kFunctionSoundOption].pictureId, kReadsOff);
   core.onMouse({MouseEvent::Kind::Click, "VosSet", "Command2", kFunctionSoundOption, 1, 0, 0});
   EXPECT_TRUE(ctx.sound.g_bFunctionSoundOn);
   PlayWarningSound(ctx);
@@ -249,7 +250,7 @@ TEST_F(SoundTest, SettingsWindowStandsAtTheLowerRightOfTheTableWithItsPictures) 
   EXPECT_DOUBLE_EQ(w.top, 20 + table.top + table.height - 1.35 * w.height);
   EXPECT_EQ(w.caption, u"音效设置");
   EXPECT_LT(w.opacity, 255);
-  EXPECT_EQ(OptionPictures(), (std::array<int, 4>{kSwitchOff, kSwitchOff, kSwitchOff, kBlue}));
+  EXPECT_EQ(OptionPictures(), (std::array<int, 4>{kReadsOn, kReadsOn, kReadsOn, kReadsGreen}));
   EXPECT_EQ(w.Command1[0].pictureId, kOk);
   EXPECT_EQ(w.Command1[1].pictureId, kCancel);
   EXPECT_DOUBLE_EQ(w.Command1[1].left - w.Command1[0].left, 1.4 * 65);
@@ -286,13 +287,13 @@ TEST_F(SoundTest, CancelUndoesEachChangedOptionAndOkKeepsThem) {
   ToggleSoundSettings(ctx);
   for (int option = 0; option < 4; ++option) Option(option);
   EXPECT_EQ(Switches(), (std::array<bool, 4>{false, false, false, true}));
-  EXPECT_EQ(OptionPictures(), (std::array<int, 4>{kSwitchOn, kSwitchOn, kSwitchOn, kGreen}));
+  EXPECT_EQ(OptionPictures(), (std::array<int, 4>{kReadsOff, kReadsOff, kReadsOff, kReadsBlue}));
   EXPECT_EQ(ctx.MainForm.Pic1.pictureId, design::kBlueTable);
   EXPECT_EQ(Playing(), "");  // the music option stopped the tune
 
   Cancel();
   EXPECT_EQ(Switches(), (std::array<bool, 4>{true, true, true, false}));
-  EXPECT_EQ(OptionPictures(), (std::array<int, 4>{kSwitchOff, kSwitchOff, kSwitchOff, kBlue}));
+  EXPECT_EQ(OptionPictures(), (std::array<int, 4>{kReadsOn, kReadsOn, kReadsOn, kReadsGreen}));
   EXPECT_EQ(ctx.MainForm.Pic1.pictureId, design::kGreenTable);
   EXPECT_EQ(Playing(), "majiang.wav");  // undoing "music off" plays the tune again
 
@@ -320,7 +321,7 @@ TEST(SoundSettingsSmallScreenTest, TableColourOptionDoesNothingOnTheReducedTable
   };
   click("Command2", kTableColourOption);
   EXPECT_FALSE(ctx.sound.g_bBlueTable);
-  EXPECT_EQ(ctx.VosSet.Command2[kTableColourOption].pictureId, kBlue);
+  EXPECT_EQ(ctx.VosSet.Command2[kTableColourOption].pictureId, kReadsGreen);
   click("Command1", 1);
   EXPECT_FALSE(ctx.sound.g_bBlueTable);
   EXPECT_EQ(ctx.MainForm.Pic1.pictureId, cloth);

@@ -99,21 +99,33 @@ TEST_F(TableButtonsTest, HelpPageByDefaultIsTheGamesPageOnTheOperatorsSite) {
   EXPECT_TRUE(platform.webAddressRequests[0].ends_with("/gameinfo/Quorral/index.php"));
 }
 
-TEST_F(TableButtonsTest, HoverPicturesStayUntilTheMouseCrossesTheTable) {
+TEST_F(TableButtonsTest, TheHoverLookBelongsToOneButtonAtATime) {
+  const auto& play = ctx.media.pictures.actionButtons;
   MoveOver("AnNiu", 5);
-  MoveOver("AnNiu", 6);
-  MoveOver("AnNiu", 2);
-  MoveOver("Operation", 4);
   EXPECT_EQ(Picture(5), Entry(13));
+  MoveOver("AnNiu", 6);  // straight from one button onto the next
+  EXPECT_EQ(Picture(5), Entry(12));
   EXPECT_EQ(Picture(6), Entry(15));
+  MoveOver("AnNiu", 2);
+  EXPECT_EQ(Picture(6), Entry(14));
   EXPECT_EQ(Picture(kStartButton), Entry(5));  // the start look before the first hand
-  EXPECT_EQ(ctx.MainForm.Operation[4].pictureId, ctx.media.pictures.actionButtons[9]);
+  MoveOver("Operation", 4);
+  EXPECT_EQ(Picture(kStartButton), Entry(4));
+  EXPECT_EQ(ctx.MainForm.Operation[4].pictureId, play[9]);
+  MoveOver("Operation", 3);
+  EXPECT_EQ(ctx.MainForm.Operation[4].pictureId, play[8]);
+  EXPECT_EQ(ctx.MainForm.Operation[3].pictureId, play[7]);
+  MoveOver("AnNiu", 8);
+  EXPECT_EQ(ctx.MainForm.Operation[3].pictureId, play[6]);
+  EXPECT_EQ(Picture(8), Entry(19));
+  MoveOver("ImgClose");
+  EXPECT_EQ(Picture(8), Entry(18));
+  EXPECT_EQ(ctx.MainForm.ImgClose[0].pictureId, ctx.MainForm.ImgClose[2].pictureId);
+  MoveOver("AnNiu", 5);
+  EXPECT_EQ(ctx.MainForm.ImgClose[0].pictureId, ctx.MainForm.ImgClose[1].pictureId);
 
   MoveOver("Pic1");
   EXPECT_EQ(Picture(5), Entry(12));
-  EXPECT_EQ(Picture(6), Entry(14));
-  EXPECT_EQ(Picture(kStartButton), Entry(4));
-  EXPECT_EQ(ctx.MainForm.Operation[4].pictureId, ctx.media.pictures.actionButtons[8]);
 
   // After the first hand began the start button has its continue look, hovered or not.
   ctx.table.g_bReadyHover = false;

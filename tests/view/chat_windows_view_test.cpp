@@ -57,7 +57,7 @@ class ChatWindowsViewTest : public ::testing::Test {
   SampleTable client{{1280, 1024}};
 };
 
-TEST_F(ChatWindowsViewTest, TheHistoryIsATranslucentWindowBelowTheMiddleOfTheTable) {
+TEST_F(ChatWindowsViewTest, TheHistoryIsATranslucentWindowInTheUpperRightOfTheTable) {
   enter([&] { ToggleChatWindow(ctx()); });
   WindowView& view = talk();
   ASSERT_TRUE(view.isVisible());
@@ -65,7 +65,7 @@ TEST_F(ChatWindowsViewTest, TheHistoryIsATranslucentWindowBelowTheMiddleOfTheTab
   EXPECT_EQ(view.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_NEAR(view.windowOpacity(), 200 / 255.0, 0.01);
   const QPoint tableArea = client.table().geometry().topLeft() + QPoint(8, 20);
-  EXPECT_EQ(view.geometry().topLeft(), tableArea + QPoint(307, 506));
+  EXPECT_EQ(view.geometry().topLeft(), tableArea + QPoint(583, 99));
 
   // Its close mark puts it away through the core.
   click(view, view.windowRect(ctx().Talk.Label1).center());

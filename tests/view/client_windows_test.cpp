@@ -298,7 +298,7 @@ TEST_F(ClientWindowsTest, AuxiliaryWindowFollowsItsModel) {
   EXPECT_EQ(form().left, 100);
   EXPECT_EQ(form().top, 60);
   client.platform().deliver(
-      [&] { client.core().enter([&] { ShowIllegalPlayNotice(client.ctx()); }); });
+      [&] { client.core().enter([&] { ShowIllegalPlayNotice(client.ctx(), u"须跟主牌"); }); });
   ASSERT_TRUE(notice().isVisible());
   // Centred over the table area where it now is, in screen coordinates, above other windows.
   EXPECT_EQ(notice().geometry(),

@@ -105,6 +105,25 @@ std::set<int> IdsAfterLaunchOn(int width, int height) {
   return ids;
 }
 
+// The ready marks: one look for every seat, whichever of the three pictures a seat's purse
+// picks, and no button's body: most of the mark is the cloth seen through it, where a
+// table button is opaque over nearly all its box.
+TEST(PictureStore, EveryReadyMarkLooksTheSameAndNotLikeAButton) {
+  PictureStore store;
+  auto opaqueShare = [](const QImage& picture) {
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < argb.height(); ++y)
+      for (int x = 0; x < argb.width(); ++x) opaque += qAlpha(argb.pixel(x, y)) > 128;
+    return static_cast<double>(opaque) / (argb.width() * argb.height());
+  };
+  const QImage mark = store.image(280).convertToFormat(QImage::Format_ARGB32);
+  for (const int id : {281, 282})
+    EXPECT_EQ(store.image(id).convertToFormat(QImage::Format_ARGB32), mark) << id;
+  EXPECT_GT(opaqueShare(store.image(152)), 0.8);  // the start button, for comparison
+  EXPECT_LT(opaqueShare(mark), 0.6);
+}
+
 TEST(PictureStore, EveryPictureATableCanShowIsCompiledIn) {
   PictureStore store([](int id) { ADD_FAILURE() << "no picture " << id; });
   for (const auto& [width, height] :

@@ -73,8 +73,8 @@ TEST_F(SoundSettingsViewTest, OptionButtonsAreDrawnAndAClickSwitchesTheOption) {
   Keep(before, "sound-settings.png");
   for (int i = 0; i < kSoundOptions; ++i)
     EXPECT_TRUE(Shows(before, model.Image1[i], design::kSettingLabel + i)) << i;
-  EXPECT_TRUE(Shows(before, model.Command2[kSystemSoundOption], 174));  // 关闭
-  EXPECT_TRUE(Shows(before, model.Command2[kTableColourOption], 176));  // 蓝底
+  EXPECT_TRUE(Shows(before, model.Command2[kSystemSoundOption], 175));  // 开: it is on
+  EXPECT_TRUE(Shows(before, model.Command2[kTableColourOption], 177));  // 绿底: it is green
   EXPECT_TRUE(Shows(before, model.Command1[0], 170));
   EXPECT_TRUE(Shows(before, model.Command1[1], 172));
 
@@ -82,7 +82,7 @@ TEST_F(SoundSettingsViewTest, OptionButtonsAreDrawnAndAClickSwitchesTheOption) {
   EXPECT_FALSE(ctx().sound.g_bSystemSoundOn);
   const QImage after = Shot();
   Keep(after, "sound-settings-system-off.png");
-  EXPECT_TRUE(Shows(after, model.Command2[kSystemSoundOption], 175));  // 开启
+  EXPECT_TRUE(Shows(after, model.Command2[kSystemSoundOption], 174));  // 关: now off
 
   click(view().windowRect(model.Command1[1]).center());  // Cancel
   EXPECT_TRUE(ctx().sound.g_bSystemSoundOn);
@@ -107,7 +107,7 @@ TEST_F(SoundSettingsViewTest, TheTableColourOptionPaintsTheBlueClothUnderTheTabl
   const QImage blue = tableShot();
   Keep(blue, "table-blue.png");
   EXPECT_EQ(blue.pixel(bare), cloth(design::kBlueTable));
-  EXPECT_TRUE(Shows(Shot(), ctx().VosSet.Command2[kTableColourOption], 177));  // 绿底
+  EXPECT_TRUE(Shows(Shot(), ctx().VosSet.Command2[kTableColourOption], 176));  // 蓝底: now blue
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The picture buttons, the ready marks and the speech bubbles of the catalogue.
+// The picture buttons, the sound options' switches, the ready mark and the speech bubbles
+// of the catalogue.
 #include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
@@ -69,36 +70,57 @@ Face tableButton(int role) {
   return faces[std::clamp(role, 0, 9)];
 }
 
-QImage readyMark(int variant, int width, int height) {
+// How a sound option stands, drawn as a switch rather than as a button with an action on
+// it: a flat track, the knob at the side the option stands on, the state's word on the
+// other side. The table colour's two states are its two cloths' colours.
+QImage stateSwitch(int width, int height, const QString& word, const QColor& track,
+                   bool knobRight) {
   QImage image = canvas(width, height);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(1, 1, width - 2, height - 2);
-  const QColor colours[3] = {QColor(36, 150, 72), QColor(196, 40, 40), QColor(214, 150, 30)};
-  const QColor c = colours[std::clamp(variant, 0, 2)];
-  QLinearGradient fill(box.topLeft(), box.bottomLeft());
-  fill.setColorAt(0.0, lighter(c, 0.3));
-  fill.setColorAt(1.0, darker(c, 0.2));
+  const QRectF body(1.5, 3.5, width - 3, height - 7);
+  const double r = body.height() / 2;
+  p.setPen(QPen(darker(track, 0.45), 1.2));
+  p.setBrush(track);
+  p.drawRoundedRect(body, r, r);
+  const double knob = body.height() - 4;
+  const QRectF knobBox(knobRight ? body.right() - 2 - knob : body.left() + 2, body.top() + 2, knob,
+                       knob);
+  p.setPen(QPen(QColor(120, 110, 96), 1.0));
+  p.setBrush(QColor(252, 250, 244));
+  p.drawEllipse(knobBox);
+  const QRectF words =
+      knobRight ? QRectF(body.left() + 4, 0, knobBox.left() - body.left() - 6, height)
+                : QRectF(knobBox.right() + 2, 0, body.right() - knobBox.right() - 6, height);
+  drawText(p, words, word,
+           TextStyle{cjkFont(14, true), QColor(255, 252, 240), darker(track, 0.6), 1.0});
+  p.end();
+  return image;
+}
+
+// One ready mark for every seat and every purse: a tick in a green seal and the word, drawn
+// straight on the cloth with no button's body around them, so that nobody takes it for
+// something to press.
+QImage readyMark(int width, int height) {
+  QImage image = canvas(width, height);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor seal(36, 150, 72);
+  const double d = std::min(height - 8.0, 26.0);
+  const QRectF circle(2, (height - d) / 2, d, d);
   p.setPen(QPen(QColor(255, 250, 230), 2.0));
-  p.setBrush(fill);
-  p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
-  p.setPen(QPen(darker(c, 0.5), 1.0));
+  p.setBrush(seal);
+  p.drawEllipse(circle);
+  QPainterPath tick;
+  tick.moveTo(circle.left() + d * 0.26, circle.top() + d * 0.52);
+  tick.lineTo(circle.left() + d * 0.44, circle.top() + d * 0.70);
+  tick.lineTo(circle.left() + d * 0.76, circle.top() + d * 0.32);
+  p.setPen(QPen(QColor(255, 255, 244), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(box, 10, 10);
-  if (variant == 1) {
-    drawText(p, QRectF(0, 0, width, height), QStringLiteral("准备"),
-             TextStyle{cjkFont(20, true), QColor(255, 246, 226), darker(c, 0.6), 1.2});
-  } else {
-    // A tick before the letters.
-    QPainterPath tick;
-    tick.moveTo(9, height * 0.52);
-    tick.lineTo(16, height * 0.72);
-    tick.lineTo(26, height * 0.28);
-    p.setPen(QPen(QColor(255, 255, 240), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    drawText(p, QRectF(26, 0, width - 28, height), QStringLiteral("OK"),
-             TextStyle{sansFont(20, true), QColor(255, 255, 244), darker(c, 0.6), 1.2});
-  }
+  p.drawPath(tick);
+  drawText(p, QRectF(circle.right() + 2, 0, width - circle.right() - 2, height),
+           QStringLiteral("准备"),
+           TextStyle{cjkFont(15, true), QColor(255, 246, 200), QColor(20, 60, 30), 1.4});
   p.end();
   return image;
 }
@@ -156,12 +178,19 @@ Picture drawButtonPicture(int id, int width, int height) {
     const int k = id - 281;  // the small form of 150 + k
     out.image =
         button(width, height, tableButton(k / 2), k % 2 ? Look::Highlighted : Look::Normal, 12);
-  } else if (id >= 170 && id <= 177) {
-    static const Face faces[8] = {
-        {QStringLiteral("确定"), kLeaf},    {QStringLiteral("确定"), kLeaf},
-        {QStringLiteral("取消"), kSlate},   {QStringLiteral("取消"), kSlate},
-        {QStringLiteral("关闭"), kCrimson}, {QStringLiteral("开启"), kLeaf},
-        {QStringLiteral("蓝底"), kRoyal},   {QStringLiteral("绿底"), kLeaf},
+  } else if (id >= 174 && id <= 177) {
+    // The sound options' states: off, on, the blue table, the green table.
+    static const QColor tracks[4] = {QColor(128, 128, 124), kLeaf, kRoyal, QColor(30, 110, 60)};
+    static const QString words[4] = {QStringLiteral("关"), QStringLiteral("开"),
+                                     QStringLiteral("蓝底"), QStringLiteral("绿底")};
+    const int k = id - 174;
+    out.image = stateSwitch(width, height, words[k], tracks[k], k != 0);
+  } else if (id >= 170 && id <= 173) {
+    static const Face faces[4] = {
+        {QStringLiteral("确定"), kLeaf},
+        {QStringLiteral("确定"), kLeaf},
+        {QStringLiteral("取消"), kSlate},
+        {QStringLiteral("取消"), kSlate},
     };
     const int k = id - 170;
     const bool highlighted = k == 1 || k == 3;
@@ -180,7 +209,7 @@ Picture drawButtonPicture(int id, int width, int height) {
     const int k = id - 187;
     out.image = button(width, height, faces[k / 2], k % 2 ? Look::Darker : Look::Normal, 13);
   } else if (id >= 280 && id <= 282) {
-    out.image = readyMark(id - 280, width, height);
+    out.image = readyMark(width, height);
   } else if (id >= 451 && id <= 453) {
     out.image = bubble(id - 451, width, height, QStringLiteral("叫主"), palette::kCardRed);
   } else if (id >= 461 && id <= 463) {

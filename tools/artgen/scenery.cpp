@@ -221,6 +221,35 @@ QImage dealer(int width, int height) {
   return image;
 }
 
+// The ring round the portrait of the player whose turn it is: a bright band as wide as the
+// margin the core leaves round the portrait, outlined dark on both sides and lit along its
+// outer edge, so that it stands out from the gold rims of the wells on the bars; the
+// portrait shows through the middle.
+QImage turnRing(int width, int height) {
+  constexpr double kBand = 8;
+  QImage image = canvas(width, height);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF outer(0.5, 0.5, width - 1, height - 1);
+  QPainterPath ring;
+  ring.addRoundedRect(outer, 9, 9);
+  QPainterPath hole;
+  hole.addRoundedRect(outer.adjusted(kBand - 1, kBand - 1, 1 - kBand, 1 - kBand), 4, 4);
+  ring = ring.subtracted(hole);
+  QLinearGradient glow(outer.topLeft(), outer.bottomRight());
+  glow.setColorAt(0.0, QColor(255, 250, 170));
+  glow.setColorAt(0.5, QColor(255, 214, 60));
+  glow.setColorAt(1.0, QColor(255, 160, 20));
+  p.setPen(QPen(QColor(60, 30, 0), 1.0));
+  p.setBrush(glow);
+  p.drawPath(ring);
+  p.setPen(QPen(QColor(255, 255, 230), 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(outer.adjusted(2, 2, -2, -2), 7.5, 7.5);
+  p.end();
+  return image;
+}
+
 QImage trumpPanel(int width, int height) {
   QImage image = canvas(width, height);
   QPainter p(&image);
@@ -611,6 +640,8 @@ Picture drawDesign(int id, int width, int height) {
     out.gif.matte = palette::kFelt;
   } else if (id == design::kTrumpPanel) {
     out.image = trumpPanel(width, height);
+  } else if (id == design::kTurnRing || id == design::kTurnRingSmall) {
+    out.image = turnRing(width, height);
   } else if (id == design::kScorePicture) {
     out.image = plaque(width, height, QStringLiteral("本局明细"), 13);
   } else if (id == design::kCorner) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -140,9 +141,8 @@ void RunEventsUntil(SampleTable& table, const std::function<bool()>& done, int l
   if (!done()) throw std::runtime_error(what);
 }
 
-}  // namespace
-
-void LeadSampleThrow(SampleTable& table) {
+// Seats the players, deals the hand with its animation run and gives the user the lead.
+void DealTheUserTheLead(SampleTable& table) {
   Context& ctx = table.ctx();
   Enter(table, [&] {
     SeatSamplePlayers(ctx);
@@ -160,17 +160,37 @@ void LeadSampleThrow(SampleTable& table) {
       kDealLimitMs, "the deal animation did not finish");
   Dispatch(table, OpeningTurnPacket(ctx));
   if (!ctx.hand.g_bMayPlay) throw std::runtime_error("the opening turn gave the user no lead");
+}
 
+// Raises the cards in the hand and presses the play button.
+void PlayRaised(SampleTable& table, std::span<const CardValue> cards) {
+  Context& ctx = table.ctx();
   Enter(table, [&] {
     for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0])) {
-      if (std::find(kThrow.begin(), kThrow.end(), entry.Value) == kThrow.end()) continue;
+      if (std::find(cards.begin(), cards.end(), entry.Value) == cards.end()) continue;
       ui::Element& picture = ctx.MainForm.cardImage0[entry.Slot];
       picture.top = ctx.table.g_iHandTop - picture.height / 5;  // a raised card
     }
     PressPlayButton(ctx);
   });
+}
+
+}  // namespace
+
+void LeadSampleThrow(SampleTable& table) {
+  Context& ctx = table.ctx();
+  DealTheUserTheLead(table);
+  PlayRaised(table, kThrow);
   if (ctx.rules.g_iPlayedCount != static_cast<int>(kThrow.size()))
     throw std::runtime_error("the client did not play the throw");
+}
+
+void LeadSampleIllegalPlay(SampleTable& table) {
+  DealTheUserTheLead(table);
+  // The ace of spades with the nine of clubs: two suits in one lead.
+  const std::array<CardValue, 2> mixed = {kHand[0], kHand[1]};
+  PlayRaised(table, mixed);
+  if (!table.ctx().ChuPai.visible) throw std::runtime_error("the client played a mixed lead");
 }
 
 void RefuseSampleThrow(SampleTable& table, const std::function<void()>& duringNotice) {

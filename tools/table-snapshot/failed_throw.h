@@ -13,6 +13,10 @@ namespace quorral {
 // four of spades and presses the play button.
 void LeadSampleThrow(SampleTable& table);
 
+// The same hand and lead, but the user raises the ace of spades with the nine of clubs and
+// presses the play button: the client refuses the play with its notice.
+void LeadSampleIllegalPlay(SampleTable& table);
+
 // The server's answer to that throw: it failed, the four is played instead, the ace and the
 // king go back to the hand. The handler shows its notice for two seconds;
 // `duringNotice` runs once in the middle of them, while the notice and the three thrown

@@ -2,7 +2,8 @@
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
-//                          [--result-windows] [--failed-throw] [--bubbles] [--chat]
+//                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
+//                          [--chat] [--turn-marks]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). The table is drawn as the client shows it there, at the display
@@ -19,12 +20,18 @@
 // With --failed-throw the user leads a throw of three spades that the server refuses:
 // failed-throw-WxH.png shows the three cards on the table under the client's notice,
 // failed-throw-corrected-WxH.png the four left alone there and the ace and king back in
-// the hand; the hand is dealt and played by the client's own handlers. With --bubbles each
+// the hand; the hand is dealt and played by the client's own handlers. With --illegal-play
+// the user leads the ace of spades with the nine of clubs in that hand: illegal-play-WxH.png
+// shows the client's refusal, naming the rule, over the table. With --bubbles each
 // player has just said a quick phrase: bubbles-WxH.png shows the four speech bubbles over
 // the table at the peak of their fade, each cut to its shape.
 // With --chat a few chat lines reach the table through the client's own chat handler:
 // chat-WxH.png shows the chat history over the table, quick-phrases-WxH.png the
 // quick-phrase window in its place.
+// With --turn-marks: turn-mark-WxH.png shows the trick before its last play with the ring
+// round the portrait of the right player, who is to play; trick-winner-WxH.png the trick
+// complete, the gold ground behind the left player's ace that took it and the ring at the
+// left player, who leads next.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -46,6 +53,7 @@
 #include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
 #include "sample_table.h"
+#include "turn_marks.h"
 
 namespace {
 
@@ -62,7 +70,8 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
-               "[--exit-dialog] [--result-windows] [--failed-throw] [--bubbles] [--chat]\n");
+               "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
+               "[--chat] [--turn-marks]\n");
   return 2;
 }
 
@@ -274,6 +283,19 @@ std::vector<std::pair<QString, QImage>> withChat(quorral::SampleTable& table) {
   return pictures;
 }
 
+// The trick with the right player to play, then complete with its winner marked.
+std::vector<std::pair<QString, QImage>> withTurnMarks(quorral::SampleTable& table) {
+  std::vector<std::pair<QString, QImage>> pictures;
+  quorral::ShowSampleTrickWinner(table);
+  QImage winner = grabbed(table.table());
+  // The turn picture is taken from a table dealt again, without the last two plays.
+  table.deal();
+  quorral::ShowSampleTurn(table);
+  pictures.emplace_back(QStringLiteral("turn-mark"), grabbed(table.table()));
+  pictures.emplace_back(QStringLiteral("trick-winner"), std::move(winner));
+  return pictures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,8 +304,10 @@ int main(int argc, char** argv) {
   bool exitDialog = false;
   bool resultWindows = false;
   bool failedThrow = false;
+  bool illegalPlay = false;
   bool bubbles = false;
   bool chat = false;
+  bool turnMarks = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -304,10 +328,14 @@ int main(int argc, char** argv) {
       resultWindows = true;
     } else if (arg == "--failed-throw") {
       failedThrow = true;
+    } else if (arg == "--illegal-play") {
+      illegalPlay = true;
     } else if (arg == "--bubbles") {
       bubbles = true;
     } else if (arg == "--chat") {
       chat = true;
+    } else if (arg == "--turn-marks") {
+      turnMarks = true;
     } else {
       return usage();
     }
@@ -324,20 +352,28 @@ int main(int argc, char** argv) {
     for (const quorral::ScreenSize& screen : screens) {
       quorral::SampleTable table(screen);
       std::vector<std::pair<QString, QImage>> pictures;
-      // The failed throw deals its own hand through the client's handlers.
-      if (!failedThrow) table.deal();
-      if (failedThrow)
+      // The failed throw and the illegal play deal their own hand through the client's
+      // handlers.
+      if (!failedThrow && !illegalPlay) table.deal();
+      if (failedThrow) {
         pictures = withFailedThrow(table);
-      else if (chat)
+      } else if (illegalPlay) {
+        quorral::LeadSampleIllegalPlay(table);
+        pictures.emplace_back(QStringLiteral("illegal-play"),
+                              withWindow(table, table.windows().illegalPlayNotice()));
+      } else if (chat) {
         pictures = withChat(table);
-      else if (resultWindows)
+      } else if (turnMarks) {
+        pictures = withTurnMarks(table);
+      } else if (resultWindows) {
         pictures = withResultWindows(table);
-      else if (bubbles)
+      } else if (bubbles) {
         pictures.emplace_back(QStringLiteral("bubbles"), withBubbles(table));
-      else if (exitDialog)
+      } else if (exitDialog) {
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
-      else
+      } else {
         pictures.emplace_back(QStringLiteral("table"), grabbed(table.table()));
+      }
       for (const auto& [name, picture] : pictures) {
         const double ratio = picture.devicePixelRatio();
         const QString dpr = ratio == 1.0 ? QString() : QStringLiteral("-dpr%1").arg(ratio);

@@ -13,6 +13,7 @@
 #include "table/hand_display.h"
 #include "table/markers.h"
 #include "table/reset.h"
+#include "table/status_panel.h"
 
 namespace quorral {
 
@@ -59,6 +60,11 @@ void ShowPlayedCard(Context& ctx, int position, int slot, CardValue card) {
   picture.moveTo(PlayedLeft(ctx, player.PlayX, 1, 0), player.PlayY);
   picture.visible = true;
   form.bringToFront(picture);
+  // Recorded as the play procedures record a play: the card of the current trick.
+  for (TrickSlots* list : {&ctx.rules.g_iTrickSlots, &ctx.rules.g_iLastTrickSlots}) {
+    (*list)[0][static_cast<std::size_t>(position)] = static_cast<std::int16_t>(slot);
+    (*list)[kTrickListRows - 1][static_cast<std::size_t>(position)] = 1;
+  }
 }
 
 }  // namespace
@@ -69,7 +75,8 @@ void SeatSamplePlayers(Context& ctx) {
   // The players: names, coins, levels and portraits by screen position.
   const std::array<Text, 4> names = {u"alice", u"林小燕", u"Dario", u"老周"};
   const std::array<Text, 4> coins = {u"金币：12800", u"金币：3560", u"金币：48210", u"金币：900"};
-  const std::array<Text, 4> levels = {u"级别：七级", u"级别：三级", u"级别：十二级", u"级别：一级"};
+  // The level label shows the player's title from the player's information.
+  const std::array<Text, 4> levels = {u"高手", u"牌友", u"高手", u"新手"};
   const std::array<int, 4> portraits = {2, 13, 5, 8};
   for (int p = 0; p < 4; ++p) {
     const auto i = static_cast<std::size_t>(p);
@@ -165,6 +172,15 @@ void DealSampleHand(Context& ctx) {
   }
   form.labScore.text = u"总分：25";
   form.labScore.visible = true;
+  r.g_iPointsWon = 25;
+
+  // The status panel: the user's team (the partner across deals) is on sevens, the other
+  // team on fours; the user sits at seat 0, the partner at seat 2.
+  ctx.session.g_bHandActive = true;
+  me.SeatMask = 1;
+  ctx.hand.g_iDealerSeat = 4;
+  SetTeamLevels(ctx, 7, 4);
+  ShowTableStatus(ctx);
 
   // The user's turn: the play clock at the user with fifteen seconds left, counted down
   // by the clock's own step, and the play buttons.

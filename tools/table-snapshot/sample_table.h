@@ -51,13 +51,14 @@ class SampleTable {
   ClientWindows windows_{platform_, core_};
 };
 
-// The four players' names, coins, levels and portraits, by screen position.
+// The four players' names, coins, titles and portraits, by screen position.
 void SeatSamplePlayers(Context& ctx);
 
 // Twelve cards in the user's hand on the hand row with one raised, a full trick of four
 // played cards at the four play anchors, the other players' face-down fans, the play clock
-// at the user, the dealer marker, the trump indicator, names, coins, levels, portraits
-// and the play buttons, all put there by the core's own procedures where it has them.
+// at the user, the dealer marker, the trump indicator, the status panel (team levels,
+// dealer's team, trump, points), names, coins, titles, portraits and the play buttons,
+// all put there by the core's own procedures where it has them.
 void DealSampleHand(Context& ctx);
 
 }  // namespace quorral
