@@ -220,7 +220,7 @@ TEST(ClientWindowsOnALargeScreen, TableIsShownLargerAndClicksFindWhatIsDrawnTher
   EXPECT_EQ(form.top, 48);
   WindowView& notice = client.windows().illegalPlayNotice();
   client.platform().deliver(
-      [&] { client.core().enter([&] { ShowIllegalPlayNotice(client.ctx()); }); });
+      [&] { client.core().enter([&] { ShowIllegalPlayNotice(client.ctx(), u"须跟主牌"); }); });
   ASSERT_TRUE(notice.isVisible());
   EXPECT_EQ(notice.geometry(), QRect(std::lround((80 + 8 + (1024 - 260) / 2) * 1.25),
                                      std::lround((48 + 20 + (768 - 100) / 2) * 1.25),
