@@ -33,6 +33,7 @@ void BM_TableRepaint(benchmark::State& state) {
   state.SetLabel(std::to_string(view.width()) + "x" + std::to_string(view.height()) + " window");
 }
 BENCHMARK(BM_TableRepaint)
+    ->Args({1920, 1080})
     ->Args({1280, 1024})
     ->Args({1024, 768})
     ->Args({800, 600})

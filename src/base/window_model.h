@@ -117,6 +117,11 @@ class WindowModel {
   // holds the pixels, so it draws the outline.
   int shapePicture = 0;
   double fontSize = 9;  // the window's own font, for elements that do not set one
+  // Screen pixels per pixel of this model. Everything above (geometry, elements, fonts,
+  // frame, mouse positions) stays in the model's own pixels; the platform multiplies when
+  // it places and draws the window and divides the mouse back. The table window's scale is
+  // chosen from the screen at start; the windows the table owns are drawn at the table's.
+  double displayScale = 1.0;
   int background = 0;   // the window's own picture, drawn under its elements
   Cursor cursor = Cursor::Default;
   Element* focus = nullptr;  // the element that takes the keys

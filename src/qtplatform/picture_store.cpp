@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QResource>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 // The pictures live in a static library: referencing its initialiser keeps the linker
@@ -21,6 +22,13 @@ namespace {
 QString pathOf(int id) {
   return QStringLiteral(":/pictures/%1").arg(id);
 }
+// The sharp forms lie in a folder of their own, never listed: listing a resource folder
+// reads every file's header, which would bring all of them into memory at start.
+QString sharpPathOf(int id) {
+  return QStringLiteral(":/pictures@2x/%1").arg(id);
+}
+
+constexpr double kSharpRatio = 2.0;
 
 const QSet<int>& compiledIds() {
   static const QSet<int> ids = [] {
@@ -36,25 +44,38 @@ const QSet<int>& compiledIds() {
   return ids;
 }
 
-// The GIF as compiled in; the resource data lies in the program's memory and is read
+// A resource as compiled in; the resource data lies in the program's memory and is read
 // where it is.
-QByteArray gifBytes(int id) {
-  const QResource resource(pathOf(id));
+QByteArray resourceBytes(const QString& path) {
+  const QResource resource(path);
   if (resource.compressionAlgorithm() != QResource::NoCompression)
     return resource.uncompressedData();
   return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
                                  static_cast<qsizetype>(resource.size()));
 }
 
+QByteArray gifBytes(int id) {
+  return resourceBytes(pathOf(id));
+}
+
 // The picture as it is painted: premultiplied ARGB when it has transparent pixels, else
-// RGB32. Null when the bytes are not a GIF. Safe on any thread.
-QImage decodeGif(QByteArray bytes) {
+// RGB32. Null when the bytes are not of the format. Safe on any thread.
+QImage decode(QByteArray bytes, const char* format) {
   QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "gif");
+  QImageReader reader(&buffer, format);
   const QImage decoded = reader.read();
   if (decoded.isNull()) return decoded;
   return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                            : QImage::Format_RGB32);
+}
+QImage decodeGif(QByteArray bytes) {
+  return decode(std::move(bytes), "gif");
+}
+// The sharp form, marked as holding two screen pixels per pixel of the picture's size.
+QImage decodeSharp(QByteArray bytes) {
+  QImage decoded = decode(std::move(bytes), "png");
+  decoded.setDevicePixelRatio(kSharpRatio);
+  return decoded;
 }
 
 // A GIF's size from its header (the logical screen, bytes 6 to 9), without decoding it.
@@ -114,7 +135,54 @@ QImage PictureStore::image(int id) {
   return decoded;
 }
 
-void PictureStore::decodeAhead(int id) {
+bool PictureStore::hasSharp(int id) {
+  if (!compiledIds().contains(id)) return false;
+  auto found = hasSharp_.constFind(id);
+  if (found == hasSharp_.constEnd())
+    found = hasSharp_.insert(id, QResource(sharpPathOf(id)).isValid());
+  return *found;
+}
+
+QImage PictureStore::image(int id, double deviceScale) {
+  if (deviceScale > 1.0 && hasSharp(id)) {
+    const QImage sharp = sharpImage(id);
+    if (!sharp.isNull()) return sharp;
+  }
+  return image(id);
+}
+
+QImage PictureStore::sharpImage(int id) {
+  const auto found = sharpDecoded_.constFind(id);
+  if (found != sharpDecoded_.constEnd()) return *found;
+  QImage decoded;
+  if (auto ahead = sharpDecoding_.find(id); ahead != sharpDecoding_.end()) {
+    decoded = ahead->second.get();
+    sharpDecoding_.erase(ahead);
+  } else {
+    decoded = decodeSharp(resourceBytes(sharpPathOf(id)));
+  }
+  // A sharp form that does not decode is a defect of the build like a missing picture;
+  // the plain one still serves, so it is kept out of the way as null.
+  if (decoded.isNull()) missing(id);
+  sharpDecoded_.insert(id, decoded);
+  return decoded;
+}
+
+bool PictureStore::sharpPending(int id) const {
+  const auto ahead = sharpDecoding_.find(id);
+  return ahead != sharpDecoding_.end() &&
+         ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void PictureStore::decodeAhead(int id, double deviceScale) {
+  if (deviceScale > 1.0 && hasSharp(id) && !sharpDecoded_.contains(id) &&
+      sharpDecoding_.count(id) == 0) {
+    // Every sharp form goes to a thread, small ones too: the window's first paint does not
+    // wait for any of them (sharpPending), so none of them delays it.
+    sharpDecoding_.emplace(
+        id, std::async(std::launch::async,
+                       [bytes = resourceBytes(sharpPathOf(id))] { return decodeSharp(bytes); }));
+  }
   if (decoded_.contains(id) || decoding_.count(id) != 0 || !compiledIds().contains(id)) return;
   QByteArray bytes = gifBytes(id);
   if (gifPixels(bytes) < kDecodeAheadPixels) return;
@@ -124,6 +192,7 @@ void PictureStore::decodeAhead(int id) {
 
 void PictureStore::finishDecoding() {
   for (auto& [id, decoding] : decoding_) decoding.wait();
+  for (auto& [id, decoding] : sharpDecoding_) decoding.wait();
 }
 
 PictureStore& SharedPictures() {

@@ -1,13 +1,16 @@
 #pragma once
 // The pictures compiled into the client (resources /pictures/<id>, made at build time by
 // quorral-artgen), decoded in memory on first use and kept. A picture the program does
-// not hold is reported once per id and drawn as nothing; nothing crashes.
+// not hold is reported once per id and drawn as nothing; nothing crashes. Beside each
+// picture lies its sharp form, drawn at twice the size (/pictures@2x/<id>): it is decoded
+// only when something is drawn at more than one screen pixel per pixel of the picture.
 #include <QHash>
 #include <QImage>
 #include <QSet>
 #include <functional>
 #include <future>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quorral {
@@ -23,10 +26,20 @@ class PictureStore {
   // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32.
   // Null when the program lacks it. Images share their data: the copy is cheap.
   QImage image(int id);
+  // The picture to draw where one of its pixels covers deviceScale screen pixels (the
+  // window's display scale times the screen's pixel ratio): above 1, the sharp form with a
+  // device pixel ratio of 2, so it is painted at the picture's size with twice the detail;
+  // else, or when there is no sharp form, image(id).
+  QImage image(int id, double deviceScale);
   // For a window about to be shown: a large picture (the table's cloth, a board) starts
   // decoding on a worker thread now, and image() takes it from there, waiting for it if
   // need be. Small pictures decode faster than a thread starts: they are left to image().
-  void decodeAhead(int id);
+  // Drawn larger than 1:1, the sharp form decodes ahead whatever its size, and the picture
+  // itself as above: the window's first frame waits for no sharp form (see sharpPending).
+  void decodeAhead(int id, double deviceScale = 1.0);
+  // True while the sharp form of a picture is still decoding ahead: a paint can take the
+  // picture itself for now and come back for the sharp form.
+  bool sharpPending(int id) const;
   // Waits for every decode started ahead; their pictures stay for image().
   void finishDecoding();
 
@@ -35,11 +48,18 @@ class PictureStore {
 
  private:
   void missing(int id);
+  // The sharp form, decoded on first use; null when the program lacks it.
+  QImage sharpImage(int id);
+  // Whether the program holds a sharp form of a picture it holds, looked up once per id.
+  bool hasSharp(int id);
 
   Report report_;
   QSet<int> reported_;
   QHash<int, QImage> decoded_;
   std::unordered_map<int, std::future<QImage>> decoding_;
+  QHash<int, bool> hasSharp_;
+  QHash<int, QImage> sharpDecoded_;
+  std::unordered_map<int, std::future<QImage>> sharpDecoding_;
 };
 
 // The store of the running program: its resources are the program's, so one store

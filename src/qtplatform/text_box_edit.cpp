@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "qtplatform/window_view.h"
 
@@ -16,11 +17,14 @@ QString cssColour(const ui::Rgb& rgb) {
 // The box as the table has always drawn it: a thin grey-green border, the text three
 // pixels in (the border and the edit's own margin), and the element's colours, the
 // background left out when the element is transparent.
-QString styleOf(const ui::Element& e) {
-  return QStringLiteral("QLineEdit { border: 1px solid rgb(90,100,94); padding: 0px; "
-                        "color: %1; background: %2; }")
+QString styleOf(const ui::Element& e, double scale) {
+  const int border = std::max(1, static_cast<int>(std::lround(scale)));
+  return QStringLiteral(
+             "QLineEdit { border: %3px solid rgb(90,100,94); padding: 0px; "
+             "color: %1; background: %2; }")
       .arg(cssColour(e.foreColor),
-           e.transparentBack ? QStringLiteral("transparent") : cssColour(e.backColor));
+           e.transparentBack ? QStringLiteral("transparent") : cssColour(e.backColor),
+           QString::number(border));
 }
 
 }  // namespace
@@ -40,17 +44,18 @@ TextBoxEdit::TextBoxEdit(ui::Element& element, QWidget* parent)
   apply();
 }
 
-void TextBoxEdit::apply() {
+void TextBoxEdit::apply(double scale) {
   applying_ = true;
   if (isEnabled() != element_.enabled) setEnabled(element_.enabled);
   // A disabled box lets the mouse through to what lies below, as the hit test does.
   setAttribute(Qt::WA_TransparentForMouseEvents, !element_.enabled);
-  const Looks looks{element_.fontSize, element_.bold, element_.foreColor, element_.backColor,
-                    element_.transparentBack};
+  Looks looks{element_.fontSize, element_.bold, element_.foreColor, element_.backColor,
+              element_.transparentBack};
+  looks.scale = scale;
   if (looks_ != looks) {
     looks_ = looks;
-    setFont(cjkFont(element_.fontSize, element_.bold));
-    setStyleSheet(styleOf(element_));
+    setFont(cjkFont(element_.fontSize, element_.bold, scale));
+    setStyleSheet(styleOf(element_, scale));
   }
   // Only a text that differs is set: setting it would end an input method's composition
   // under way, and the user's own edits are already in the element.

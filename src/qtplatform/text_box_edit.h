@@ -19,8 +19,9 @@ class TextBoxEdit : public QLineEdit {
   const ui::Element& element() const { return element_; }
 
   // Applies the element: enabled, font, colours, text and caret. Changes made this way are
-  // the model's own and are not reported back as the user's.
-  void apply();
+  // the model's own and are not reported back as the user's. The font and the border are
+  // drawn at the window's display scale.
+  void apply(double scale = 1.0);
 
   // The user changed the text (typing, pasting, an input method's commit); the element
   // already holds the new text and caret.
@@ -40,6 +41,7 @@ class TextBoxEdit : public QLineEdit {
     bool bold = false;
     ui::Rgb foreColor, backColor;
     bool transparentBack = false;
+    double scale = 1.0;
     friend bool operator==(const Looks&, const Looks&) = default;
   };
   std::optional<Looks> looks_;

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextOption>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -47,6 +48,25 @@ QRect pixelRect(const QRectF& r) {
   const int right = static_cast<int>(std::lround(r.right()));
   const int bottom = static_cast<int>(std::lround(r.bottom()));
   return QRect(left, top, right - left, bottom - top);
+}
+
+QRectF scaled(const QRectF& r, double scale) {
+  return QRectF(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
+}
+
+// A region of the model's pixels at a display scale, each rectangle widened to the screen
+// pixels it touches so that rows of an outline meet without gaps.
+QRegion scaledRegion(const QRegion& region, double scale) {
+  if (scale == 1.0) return region;
+  QRegion out;
+  for (const QRect& r : region) {
+    const int left = static_cast<int>(std::floor(r.left() * scale));
+    const int top = static_cast<int>(std::floor(r.top() * scale));
+    const int right = static_cast<int>(std::ceil((r.left() + r.width()) * scale));
+    const int bottom = static_cast<int>(std::ceil((r.top() + r.height()) * scale));
+    out += QRect(left, top, right - left, bottom - top);
+  }
+  return out;
 }
 
 int buttonNumber(Qt::MouseButtons buttons) {
@@ -88,8 +108,9 @@ class Digest {
   std::size_t hash_ = 14695981039346656037ULL;
 };
 
-std::size_t drawnDigest(const ui::WindowModel& model) {
+std::size_t drawnDigest(const ui::WindowModel& model, double scale) {
   Digest d;
+  d.add(scale);
   d.add(model.width);
   d.add(model.height);
   d.add(model.background);
@@ -127,8 +148,9 @@ std::size_t drawnDigest(const ui::WindowModel& model) {
   return d.value();
 }
 
-std::size_t shapeDigest(const ui::WindowModel& model) {
+std::size_t shapeDigest(const ui::WindowModel& model, double scale) {
   Digest d;
+  d.add(scale);
   d.add(model.shapePicture);
   d.add(model.shape.size());
   for (const auto& r : model.shape) {
@@ -164,7 +186,8 @@ QRegion outlineOf(const QImage& picture) {
 // the element's top-left corner (the element's clip cuts off what does not fit).
 void drawPicture(QPainter& painter, const QRect& r, const QImage& image, bool stretch) {
   if (image.isNull()) return;
-  if (stretch && image.size() != r.size()) {
+  // A sharp form is twice as many pixels for the same size: the size is what counts.
+  if (stretch && image.deviceIndependentSize().toSize() != r.size()) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(r), image);
   } else {
@@ -194,18 +217,21 @@ ListLayout listLayout(const ui::Element& e, const QRect& r, const QFontMetrics& 
   return layout;
 }
 
+// How soon a window painted while sharp forms were still decoding looks again.
+constexpr int kSharpPollMs = 15;
+
 // A notch of the wheel scrolls a list by this many rows.
 constexpr int kWheelRows = 3;
 constexpr int kWheelNotch = 120;  // eighths of a degree
 
 }  // namespace
 
-QFont cjkFont(double pointSize, bool bold) {
+QFont cjkFont(double pointSize, bool bold, double scale) {
   QFont font;
   font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                     QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelsOfPoints(pointSize));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsOfPoints(pointSize) * scale))));
   font.setBold(bold);
   return font;
 }
@@ -272,6 +298,33 @@ QRectF WindowView::windowRect(const ui::Element& element) const {
   return r;
 }
 
+QRectF WindowView::widgetRect(const ui::Element& element) const {
+  return scaled(windowRect(element), scale());
+}
+
+double WindowView::scale() const {
+  // An auxiliary window is drawn at the scale of the table it belongs to.
+  if (const auto* owner = dynamic_cast<const WindowView*>(parentWidget())) return owner->scale();
+  const double s = model_.displayScale;
+  return s > 0 && std::isfinite(s) ? s : 1.0;
+}
+
+double WindowView::deviceScale() const {
+  return scale() * devicePixelRatioF();
+}
+
+QImage WindowView::picture(int id) const {
+  PictureStore& pictures = SharedPictures();
+  const double device = deviceScale();
+  // The first frame of a large window does not wait for the sharp forms: the picture
+  // itself stands in until its form is decoded, and the window is painted again then.
+  if (device > 1.0 && pictures.sharpPending(id)) {
+    sharpPending_ = true;
+    return pictures.image(id);
+  }
+  return pictures.image(id, device);
+}
+
 void WindowView::syncState() {
   // Qt reads "[*]" in a title as a marker; doubled, it stands for itself. The lobby finds
   // this window by the caption, character for character.
@@ -302,7 +355,7 @@ void WindowView::syncContents() {
   syncPages();
   syncTextBoxes();
   // Where the children go depends only on what the digest covers.
-  const std::size_t digest = drawnDigest(model_);
+  const std::size_t digest = drawnDigest(model_, scale());
   if (digest != drawn_) {
     drawn_ = digest;
     update();
@@ -348,6 +401,11 @@ void WindowView::syncPages() {
       if (e.address.empty() && !e.visible) continue;
       auto* page = new PageView(this);
       page->hide();
+      if (scale() != 1.0) {
+        QFont font = page->font();
+        font.setPointSizeF(font.pointSizeF() * scale());
+        page->setFont(font);
+      }
       page->onFinished = [this, &e](bool ok) {
         if (onPageLoaded) onPageLoaded(e, ok);
       };
@@ -357,7 +415,7 @@ void WindowView::syncPages() {
     PageView& page = *it->second;
     const QString address = QString::fromStdString(e.address);
     if (!address.isEmpty() && address != page.address()) page.load(address);
-    const QRect r = pixelRect(windowRect(e));
+    const QRect r = pixelRect(widgetRect(e));
     if (page.geometry() != r) page.setGeometry(r);
     if (page.isVisibleTo(this) != e.visible) page.setVisible(e.visible);
   }
@@ -384,7 +442,7 @@ void WindowView::syncTextBoxes() {
       it = textBoxes_.emplace(&e, edit).first;
       childrenAdded_ = true;
     }
-    it->second->apply();
+    it->second->apply(scale());
   }
 }
 
@@ -415,11 +473,12 @@ std::pair<int, int> WindowView::paintKey(const ui::Element& e) const {
 
 void WindowView::decodePicturesAhead() {
   PictureStore& pictures = SharedPictures();
+  const double device = deviceScale();
   for (const int id : {model_.background, model_.skinPictureId})
-    if (id != 0) pictures.decodeAhead(id);
+    if (id != 0) pictures.decodeAhead(id, device);
   for (const ui::Element& e : model_.elements())
     if (e.kind == ui::ElementKind::Picture && e.pictureId != 0 && isPainted(e))
-      pictures.decodeAhead(e.pictureId);
+      pictures.decodeAhead(e.pictureId, device);
 }
 
 std::vector<const ui::Element*> WindowView::paintOrder() const {
@@ -452,17 +511,17 @@ void WindowView::layoutChildren() {
 
   const ui::Element* table = tableArea();
   for (auto& [element, edit] : textBoxes_) {
-    const QRect r = pixelRect(windowRect(*element));
+    const QRect r = pixelRect(widgetRect(*element));
     QRegion shown;
     if (isPainted(*element)) {
       shown = QRegion(r);
-      if (table != nullptr && !element->onWindow) shown &= pixelRect(windowRect(*table));
+      if (table != nullptr && !element->onWindow) shown &= pixelRect(widgetRect(*table));
       const std::pair<int, int> key = paintKey(*element);
       for (const ui::Element& above : model_.elements()) {
         if (!isPainted(above) || paintKey(above) <= key) continue;
         if (above.kind == ui::ElementKind::TextBox || above.kind == ui::ElementKind::WebView)
           if (childFor(above) != nullptr) continue;  // a sibling, stacked above or below
-        const QRect cover = pixelRect(windowRect(above));
+        const QRect cover = pixelRect(widgetRect(above));
         if (cover.intersects(r)) shown -= cover;
       }
     }
@@ -486,9 +545,11 @@ void WindowView::applyWindowState() {
   const bool first = !applied_.valid;
   applied_.valid = true;
 
-  const QRect geometry(
-      static_cast<int>(std::lround(model_.left)), static_cast<int>(std::lround(model_.top)),
-      static_cast<int>(std::lround(model_.width)), static_cast<int>(std::lround(model_.height)));
+  const double s = scale();
+  const QRect geometry(static_cast<int>(std::lround(model_.left * s)),
+                       static_cast<int>(std::lround(model_.top * s)),
+                       static_cast<int>(std::lround(model_.width * s)),
+                       static_cast<int>(std::lround(model_.height * s)));
   if (first || geometry != applied_.geometry) {
     applied_.geometry = geometry;
     setGeometry(geometry);
@@ -500,7 +561,7 @@ void WindowView::applyWindowState() {
     setWindowOpacity(opacity / 255.0);
   }
 
-  const std::size_t shape = shapeDigest(model_);
+  const std::size_t shape = shapeDigest(model_, s);
   if (first || shape != applied_.shape) {
     applied_.shape = shape;
     if (model_.shape.empty() && model_.shapePicture == 0) {
@@ -511,7 +572,7 @@ void WindowView::applyWindowState() {
         region += pixelRect(QRectF(r.left, r.top, r.width, r.height));
       if (model_.shapePicture != 0)
         region += outlineOf(SharedPictures().image(model_.shapePicture));
-      setMask(region);
+      setMask(scaledRegion(region, s));
     }
   }
 
@@ -567,10 +628,10 @@ void WindowView::moveEvent(QMoveEvent* event) {
   if (!isWindow() || !applied_.valid || !isVisible() || isMinimized()) return;
   const QPoint at = geometry().topLeft();
   if (at == applied_.geometry.topLeft()) return;
-  // Dragged by the user or placed by the window manager: the model follows, so that the
-  // windows centred over the table find it where it is.
-  model_.left = at.x();
-  model_.top = at.y();
+  // Dragged by the user or placed by the window manager: the model follows, in its own
+  // pixels, so that the windows centred over the table find it where it is.
+  model_.left = at.x() / scale();
+  model_.top = at.y() / scale();
   applied_.geometry.moveTopLeft(at);
 }
 
@@ -579,14 +640,26 @@ void WindowView::moveEvent(QMoveEvent* event) {
 void WindowView::paintEvent(QPaintEvent* event) {
   // Each element is drawn within its own rectangle: one that misses the area to paint
   // (a blink of the text box's caret) leaves it as it is.
-  const QRect dirty = event->rect();
+  const double s = scale();
+  // The model is painted in its own pixels through the display scale: the area to paint
+  // is taken back to them, widened to whole pixels.
+  const QRect dirty = s == 1.0 ? event->rect()
+                               : QRectF(event->rect().left() / s, event->rect().top() / s,
+                                        event->rect().width() / s, event->rect().height() / s)
+                                     .toAlignedRect()
+                                     .adjusted(-1, -1, 1, 1);
   {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(22, 30, 26));
+    if (s != 1.0) {
+      painter.scale(s, s);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
     drawSkin(painter);
     // The window's own picture, at its own size from the corner, as a form shows it.
     if (model_.background != 0)
-      drawPicture(painter, rect(), SharedPictures().image(model_.background), false);
+      drawPicture(painter, pixelRect(QRectF(0, 0, model_.width, model_.height)),
+                  picture(model_.background), false);
     const ui::Element* table = tableArea();
     QRect tableClip;
     for (const ui::Element* e : paintOrder()) {
@@ -606,6 +679,10 @@ void WindowView::paintEvent(QPaintEvent* event) {
       }
     }
   }
+  if (sharpPending_) {
+    sharpPending_ = false;
+    QTimer::singleShot(kSharpPollMs, this, [this] { update(); });
+  }
   // Reported once the frame has gone to the display, which happens right after this.
   if (!firstFrameDrawn_) {
     firstFrameDrawn_ = true;
@@ -617,14 +694,16 @@ void WindowView::paintEvent(QPaintEvent* event) {
 // they are and edges stretched from their slices.
 void WindowView::drawSkin(QPainter& painter) {
   if (model_.skin.empty() || model_.skinPictureId == 0) return;
-  const QImage frame = SharedPictures().image(model_.skinPictureId);
+  const QImage frame = picture(model_.skinPictureId);
   if (frame.isNull()) return;
+  // The pieces are cut in the frame picture's own pixels; its sharp form has more of them.
+  const double ratio = frame.devicePixelRatio();
   for (const ui::SkinPiece& piece : model_.skin) {
     const QRect target = pixelRect(QRectF(piece.left, piece.top, piece.width, piece.height));
     if (target.isEmpty()) continue;
-    painter.drawImage(
-        target, frame,
-        QRectF(piece.sourceLeft, piece.sourceTop, piece.sourceWidth, piece.sourceHeight));
+    painter.drawImage(target, frame,
+                      QRectF(piece.sourceLeft * ratio, piece.sourceTop * ratio,
+                             piece.sourceWidth * ratio, piece.sourceHeight * ratio));
   }
 }
 
@@ -636,8 +715,7 @@ void WindowView::drawTableArea(QPainter& painter, const ui::Element& table) {
   painter.fillRect(area, QColor(22, 78, 44));
   painter.save();
   painter.setClipRect(area);
-  if (table.pictureId != 0)
-    drawPicture(painter, area, SharedPictures().image(table.pictureId), table.stretch);
+  if (table.pictureId != 0) drawPicture(painter, area, picture(table.pictureId), table.stretch);
   painter.restore();
 }
 
@@ -654,7 +732,7 @@ void WindowView::drawElement(QPainter& painter, const ui::Element& e) const {
       // No picture, or one the program lacks (reported by the store): the element
       // shows what lies below it.
       if (e.pictureId == 0) break;
-      drawPicture(painter, r, SharedPictures().image(e.pictureId), e.stretch);
+      drawPicture(painter, r, picture(e.pictureId), e.stretch);
       break;
     }
     case ui::ElementKind::Label: {
@@ -729,7 +807,7 @@ ui::Element* WindowView::elementAt(QPointF point) {
 }
 
 void WindowView::mouse(QMouseEvent* event, MouseKind kind) {
-  const QPointF point = event->position();
+  const QPointF point = event->position() / scale();
   ui::Element* under = elementAt(point);
   // Up reports the button that went up; Down the one that went down; Move those held.
   const int button =
@@ -787,17 +865,19 @@ void WindowView::selectRowAt(ui::Element& list, QPointF windowPoint) const {
 void WindowView::mouseDoubleClickEvent(QMouseEvent* event) {
   // Qt reports the second press of a double-click here instead of as a press.
   mouse(event, MouseKind::Down);
-  const ui::Element* under = elementAt(event->position());
+  const QPointF point = event->position() / scale();
+  const ui::Element* under = elementAt(point);
   if (event->button() != Qt::LeftButton || under == nullptr ||
       under->kind != ui::ElementKind::ListBox || !capture_.active ||
       capture_.family != under->family || capture_.index != under->index)
     return;
   capture_.doubleClick = true;
-  report(MouseKind::DoubleClick, under, 1, event->position());
+  report(MouseKind::DoubleClick, under, 1, point);
 }
 
 void WindowView::wheelEvent(QWheelEvent* event) {
-  ui::Element* under = elementAt(event->position());
+  const QPointF point = event->position() / scale();
+  ui::Element* under = elementAt(point);
   if (under == nullptr || under->kind != ui::ElementKind::ListBox) {
     wheelRemainder_ = 0;
     event->ignore();
@@ -815,7 +895,7 @@ void WindowView::wheelEvent(QWheelEvent* event) {
   const int top = std::clamp(layout.top - kWheelRows * notches, 0, layout.lastTop);
   if (top == layout.top) return;
   under->topRow = top;
-  report(MouseKind::Scroll, under, 0, event->position());
+  report(MouseKind::Scroll, under, 0, point);
 }
 
 void WindowView::mousePressEvent(QMouseEvent* event) {

@@ -22,8 +22,9 @@ namespace quorral {
 class PageView;
 class TextBoxEdit;
 
-// The font every text of the client is drawn with: a CJK-capable face first.
-QFont cjkFont(double pointSize = 9, bool bold = false);
+// The font every text of the client is drawn with: a CJK-capable face first. A scale
+// gives the font a window drawn larger takes where it is not painted (a line edit).
+QFont cjkFont(double pointSize = 9, bool bold = false, double scale = 1.0);
 
 class WindowView : public QWidget {
  public:
@@ -57,12 +58,19 @@ class WindowView : public QWidget {
   // gets all of it before its first paint).
   void syncWhileShown();
 
-  // The element that receives the mouse at a point of the window, or null: the topmost
-  // visible and enabled one; table elements only inside the table area.
+  // Screen pixels per pixel of the model: the table window's display scale, which the
+  // windows it owns (its child views) share. The widget's geometry, painting and mouse
+  // positions are the model's times this; the model itself never sees it.
+  double scale() const;
+
+  // The element that receives the mouse at a point of the window in the model's pixels,
+  // or null: the topmost visible and enabled one; table elements only inside the table area.
   ui::Element* elementAt(QPointF windowPoint);
 
-  // Where an element lies in window coordinates.
+  // Where an element lies in window coordinates, in the model's pixels.
   QRectF windowRect(const ui::Element& element) const;
+  // Where it lies on the widget: the window rectangle at the display scale.
+  QRectF widgetRect(const ui::Element& element) const;
 
   // The page view standing in for a web-view element, once the element has been synced.
   PageView* pageView(const ui::Element& element) const;
@@ -127,6 +135,10 @@ class WindowView : public QWidget {
   // The painted elements in the order they are painted, the last one on top.
   std::vector<const ui::Element*> paintOrder() const;
   QWidget* childFor(const ui::Element& element) const;
+  // A picture as this window draws it: its sharp form where a pixel of it covers more than
+  // one pixel of the screen.
+  QImage picture(int id) const;
+  double deviceScale() const;
   void drawElement(QPainter& painter, const ui::Element& element) const;
   void drawTableArea(QPainter& painter, const ui::Element& table);
   void drawSkin(QPainter& painter);
@@ -172,6 +184,8 @@ class WindowView : public QWidget {
   bool childrenAdded_ = false;     // a child was created since the last layoutChildren()
   std::vector<QWidget*> stacked_;  // the children in the order last stacked, lowest first
   bool firstFrameDrawn_ = false;
+  // A paint took a picture in place of its sharp form, still decoding: paint again soon.
+  mutable bool sharpPending_ = false;
 };
 
 }  // namespace quorral

@@ -1,5 +1,8 @@
 #include "table/layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/errors.h"
 #include "media/picture_catalogue.h"
 #include "media/picture_loader.h"
@@ -38,7 +41,19 @@ int AnNiuEntry(int button) {
 
 constexpr double kThird = 1.0 / 3.0;
 
+// The window of the full layout: the 1024 x 768 table in its frame.
+constexpr double kFramedWidth = 1040;
+constexpr double kFramedHeight = 796;
+// Scales go up in quarters: the layout's whole-pixel edges then fall on a regular grid of
+// screen pixels, and a screen only a little larger than the table keeps it at 1.
+constexpr double kScaleStep = 0.25;
+
 }  // namespace
+
+double DisplayScaleFor(const ScreenSize& screen) {
+  const double fits = std::min(screen.width / kFramedWidth, screen.height / kFramedHeight);
+  return std::max(1.0, std::floor(fits / kScaleStep) * kScaleStep);
+}
 
 void SizeWindowToScreen(TableContext& ctx) {
   MainFormModel& form = ctx.MainForm;
@@ -72,6 +87,7 @@ void SizeWindowToScreen(TableContext& ctx) {
   ctx.table.g_fScaleX = reduced ? 800.0f / 1024.0f : 1.0f;
   ctx.table.g_fScaleY = reduced ? 600.0f / 768.0f : 1.0f;
   if (framed) PaintSkin(ctx);
+  form.displayScale = DisplayScaleFor(screen);
 
   form.Pic1.pictureId = design::kGreenTable;
   form.Pic1.stretch = false;

@@ -1,6 +1,11 @@
 #pragma once
 namespace quorral {
 struct TableContext;
+struct ScreenSize;
+
+// The scale the table window is shown at on a screen: the largest quarter step at which
+// the framed table (1040 x 796) still fits, and 1 on a screen that holds no more than it.
+double DisplayScaleFor(const ScreenSize& screen);
 
 // Sizes the table window to the screen and sets the layout scale.
 void SizeWindowToScreen(TableContext& ctx);

@@ -24,9 +24,11 @@
 namespace quorral::testing {
 namespace {
 
-// The table windows are 1040 wide on a screen 1024 high; bob's stands beside alice's.
+// The table windows are 1040 wide; bob's stands beside alice's. The screen is too low for
+// a table shown larger (995 lines), so both stay at 1:1, where the clicks below aim.
 constexpr int kBobLeft = 1120;
 constexpr int kScreenWidth = 2200;
+constexpr int kScreenHeight = 960;
 // 10 ms: the step of the loudness envelopes compared below.
 constexpr int kEnvelopeStepsPerSecond = 100;
 
@@ -61,7 +63,10 @@ double Correlation(const std::vector<double>& pattern, const std::vector<double>
 
 class TwoPlayers : public Desktop {
  protected:
-  TwoPlayers() { screenWidth_ = kScreenWidth; }
+  TwoPlayers() {
+    screenWidth_ = kScreenWidth;
+    screenHeight_ = kScreenHeight;
+  }
 
   // A lobby that starts a client for `user`, with its own lock and data folders.
   QProcess* seat(const QString& user, const QStringList& extra, QProcessEnvironment environment,

@@ -57,6 +57,37 @@ TEST_F(TableOn, WindowSizeAndScaleFollowTheScreen) {
   }
 }
 
+// A screen larger than the framed table shows the same layout larger, by the largest
+// quarter step that fits; the model keeps its figures, only its display scale changes.
+TEST_F(TableOn, DisplayScaleIsTheLargestQuarterStepThatFits) {
+  struct Case {
+    int screenWidth, screenHeight;
+    double scale;
+  } cases[] = {
+      {800, 600, 1.0},   {1024, 768, 1.0},   {1280, 720, 1.0},  {1024, 2000, 1.0},
+      {1280, 1024, 1.0}, {1300, 994, 1.0},   {1300, 995, 1.25}, {1920, 1080, 1.25},
+      {1920, 1200, 1.5}, {2560, 1440, 1.75}, {2080, 1592, 2.0}, {2079, 1592, 1.75},
+      {3840, 2160, 2.5},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight);
+    EXPECT_EQ(DisplayScaleFor(ScreenSize{c.screenWidth, c.screenHeight}), c.scale) << name;
+    LaunchedClient launched(ScreenSize{c.screenWidth, c.screenHeight});
+    const MainFormModel& f = launched.core.context().MainForm;
+    EXPECT_EQ(f.displayScale, c.scale) << name;
+    // The scaled window fits the screen.
+    EXPECT_LE(f.width * c.scale, c.screenWidth) << name;
+    EXPECT_LE(f.height * c.scale, c.screenHeight) << name;
+  }
+  LaunchedClient large(ScreenSize{1920, 1080});
+  const MainFormModel& f = large.core.context().MainForm;
+  EXPECT_EQ(f.width, 1040);
+  EXPECT_EQ(f.height, 796);
+  EXPECT_EQ(f.Pic1.left, 8);
+  EXPECT_EQ(f.Pic1.width, 1024);
+  EXPECT_EQ(large.core.context().table.g_fScaleX, 1.0f);
+}
+
 TEST_F(TableOn, FramePiecesAndCaptionButtons) {
   LaunchOn(1280, 1024);
   ASSERT_EQ(form.skin.size(), 8u);

@@ -180,6 +180,53 @@ TEST_F(ClientWindowsTest, HiddenElementLetsTheClickThroughToTheTable) {
   for (const Seen& s : seen) EXPECT_EQ(s.family + std::to_string(s.index), "cardImage03");
 }
 
+// On a 1920 x 1080 screen the whole table is shown a quarter larger (1.25 is the largest
+// quarter step at which 1040 x 796 fits 1080 lines); a click where a card is drawn reaches
+// that card, and a window the table owns is shown at the same scale.
+TEST(ClientWindowsOnALargeScreen, TableIsShownLargerAndClicksFindWhatIsDrawnThere) {
+  SampleTable client{{1920, 1080}};
+  WindowView& table = client.table();
+  MainFormModel& form = client.ctx().MainForm;
+  std::vector<std::string> clicked;
+  table.onElementMouse = [&, toCore = table.onElementMouse](const std::string& family, int index,
+                                                            int button, WindowView::MouseKind kind,
+                                                            double x, double y) {
+    if (kind == WindowView::MouseKind::Click) clicked.push_back(family + std::to_string(index));
+    toCore(family, index, button, kind, x, y);
+  };
+  EXPECT_EQ(form.width, 1040);
+  EXPECT_EQ(form.height, 796);
+  EXPECT_EQ(table.scale(), 1.25);
+  EXPECT_EQ(table.geometry(), QRect(0, 0, 1300, 995));
+
+  ui::Element& card = form.cardImage0[3];
+  card.moveTo(400, 300);
+  card.visible = true;
+  table.sync();
+  const QPointF at = table.widgetRect(card).center();
+  EXPECT_NEAR(at.x(), (8 + 400 + card.width / 2) * 1.25, 1);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, table.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&table, &event);
+  }
+  EXPECT_EQ(clicked, std::vector<std::string>{"cardImage03"});
+
+  // Dragged on the screen, the table's model follows in its own pixels; the notice is
+  // centred over the table there, at the table's scale.
+  table.move(100, 60);
+  EXPECT_EQ(form.left, 80);
+  EXPECT_EQ(form.top, 48);
+  WindowView& notice = client.windows().illegalPlayNotice();
+  client.platform().deliver(
+      [&] { client.core().enter([&] { ShowIllegalPlayNotice(client.ctx(), u"须跟主牌"); }); });
+  ASSERT_TRUE(notice.isVisible());
+  EXPECT_EQ(notice.geometry(), QRect(std::lround((80 + 8 + (1024 - 260) / 2) * 1.25),
+                                     std::lround((48 + 20 + (768 - 100) / 2) * 1.25),
+                                     std::lround(260 * 1.25), std::lround(100 * 1.25)));
+}
+
 TEST_F(ClientWindowsTest, DragBarHandsTheMoveToTheWindowManagerAndRequestsAreOneShot) {
   const QPointF bar = centre(table(), form().LbMove);
   press(table(), bar);

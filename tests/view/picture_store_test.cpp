@@ -34,6 +34,32 @@ TEST(PictureStore, HoldsExactlyTheCataloguedPicturesAtTheirSizes) {
     }
 }
 
+// Beside every picture lies its sharp form, drawn at twice the size and marked so that it
+// is painted at the picture's size; it is what a picture drawn larger than 1:1 gets.
+TEST(PictureStore, EveryPictureHasASharpFormForDrawingLarger) {
+  PictureStore store([](int id) { ADD_FAILURE() << "reported " << id; });
+  for (const PictureRange& range : kPictureRanges)
+    for (int id = range.first; id <= range.last; ++id) {
+      const QImage sharp = store.image(id, 1.25);
+      ASSERT_FALSE(sharp.isNull()) << id;
+      EXPECT_EQ(sharp.size(), QSize(range.width, range.height) * 2) << id;
+      EXPECT_EQ(sharp.devicePixelRatio(), 2.0) << id;
+      EXPECT_EQ(sharp.deviceIndependentSize().toSize(), QSize(range.width, range.height)) << id;
+      // At 1:1 the picture itself, as ever.
+      const QImage plain = store.image(id, 1.0);
+      EXPECT_EQ(plain.devicePixelRatio(), 1.0) << id;
+      EXPECT_EQ(plain, store.image(id)) << id;
+    }
+}
+
+TEST(PictureStore, UnknownIdDrawnLargerIsReportedOnceToo) {
+  std::vector<int> reported;
+  PictureStore store([&](int id) { reported.push_back(id); });
+  EXPECT_TRUE(store.image(7777, 2.0).isNull());
+  EXPECT_TRUE(store.image(7777, 1.0).isNull());
+  EXPECT_EQ(reported, std::vector<int>{7777});
+}
+
 // Cards and bubbles stand on the table with see-through corners; the cloth has none.
 TEST(PictureStore, TransparencySurvivesTheGifRoundTrip) {
   PictureStore store;

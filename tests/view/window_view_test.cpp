@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,78 @@ TEST_F(WindowViewTest, FrameIsCutFromTheFramePicture) {
   EXPECT_EQ(framed.pixel(500, 792), frame.pixel(12, 216));
   // Where no piece goes, nothing of the frame is drawn.
   EXPECT_TRUE(sameIn(bare, framed, QRect(1032, 20, 8, 700)));
+}
+
+// Shown at twice its size, the window draws each picture from its sharp form, pixel for
+// pixel, and the frame from the sharp frame; the model keeps its own figures.
+TEST_F(WindowViewTest, AtScaleTwoPicturesAndFrameComeFromTheirSharpForms) {
+  const QImage sharp = SharedPictures().image(kCard, 2.0).convertToFormat(QImage::Format_RGB32);
+  const QImage plain = SharedPictures().image(kCard).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(sharp.size(), QSize(180, 240));
+  ASSERT_EQ(plain.size(), QSize(90, 120));
+  ui::Element& e = model.imgBaopai;
+  e.visible = true;
+  e.place(100, 100, 90, 120);
+  e.pictureId = kCard;
+  model.skinPictureId = design::kFrame;
+  model.skin = {{0, 20, 8, 768, 0, 20, 8, 192}};
+  model.displayScale = 2;
+
+  const QImage shown = render();
+  EXPECT_EQ(view.geometry().size(), QSize(2080, 1592));
+  EXPECT_EQ(model.width, 1040);
+  const QPoint at = view.widgetRect(e).topLeft().toPoint();
+  EXPECT_EQ(at, QPoint(216, 240));
+  const QRect inside(20, 20, 140, 200);  // clear of the transparent corners
+  EXPECT_EQ(shown.copy(inside.translated(at)), sharp.copy(inside));
+  // The sharp form holds detail the plain one, drawn larger, does not have.
+  EXPECT_NE(sharp.copy(inside),
+            plain.scaled(180, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).copy(inside));
+
+  // The frame's left edge is stretched from its sharp slice, all 16 pixels of it (the
+  // stretch blends rows, so a step of one in a channel is allowed).
+  const QImage frame =
+      SharedPictures().image(design::kFrame, 2.0).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(frame.size(), QSize(92, 440));
+  for (int x = 0; x < 16; ++x) {
+    const QColor drawn(shown.pixel(x, 800)), cut(frame.pixel(x, 200));
+    EXPECT_LE(std::abs(drawn.red() - cut.red()) + std::abs(drawn.green() - cut.green()) +
+                  std::abs(drawn.blue() - cut.blue()),
+              3)
+        << x;
+  }
+}
+
+// At a display scale, a mouse position on the widget is taken back to the model's pixels:
+// the element under it is found, and the position is reported within it.
+TEST_F(WindowViewTest, MouseAtAScaleFindsTheElementDrawnThere) {
+  ui::Element& card = model.imgBaopai;
+  card.visible = true;
+  card.place(400, 300, 90, 120);
+  card.pictureId = kCard;
+  model.displayScale = 1.25;
+  view.sync();
+  std::vector<std::pair<std::string, QPointF>> seen;
+  view.onElementMouse = [&](const std::string& family, int, int, WindowView::MouseKind kind,
+                            double x, double y) {
+    if (kind == WindowView::MouseKind::Down) seen.push_back({family, QPointF(x, y)});
+  };
+  const auto press = [&](QPointF at) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &up);
+  };
+  // The card's middle on the screen, and the same figures unscaled, which lie left of it.
+  press(view.widgetRect(card).center());
+  press(view.windowRect(card).center());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, "imgBaopai");
+  EXPECT_NEAR(seen[0].second.x(), 45, 1);
+  EXPECT_NEAR(seen[0].second.y(), 60, 1);
+  EXPECT_EQ(seen[1].first, "Pic1");
 }
 
 TEST_F(WindowViewTest, ClosingTheWindowAsksTheCoreInstead) {

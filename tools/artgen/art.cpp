@@ -7,8 +7,18 @@
 
 namespace artgen {
 
+namespace {
+int g_drawingRatio = 1;
+}  // namespace
+
+void setDrawingRatio(int ratio) {
+  g_drawingRatio = std::max(1, ratio);
+}
+
 QImage canvas(int width, int height, QColor fill) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QImage image(width * g_drawingRatio, height * g_drawingRatio,
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(g_drawingRatio);
   image.fill(fill);
   return image;
 }

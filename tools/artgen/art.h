@@ -23,6 +23,10 @@ struct Picture {
 Picture drawPicture(int id, int width, int height);
 
 // --- canvas and fonts
+// Pixels per pixel of the picture's size: 1 for the pictures of the catalogue, 2 for their
+// sharp forms. A canvas holds that many times the pixels and is painted in the picture's
+// own coordinates (its device pixel ratio), so every drawing function draws both.
+void setDrawingRatio(int ratio);
 QImage canvas(int width, int height, QColor fill = Qt::transparent);
 QFont cjkFont(double pixels, bool bold = false);
 QFont serifFont(double pixels, bool bold = true);

@@ -394,6 +394,7 @@ Picture drawFan(int cards, int width, int height) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QImage back = drawCardBack(42, 58).image;
+  const QSizeF backSize = back.deviceIndependentSize();  // the card's size, at any ratio
   // The cards turn about a point a little below their lower edges, as cards held in one
   // hand do; the more cards, the wider the spread, up to most of a half circle.
   const QPointF pivot(width / 2.0, height * 0.9);
@@ -404,7 +405,8 @@ Picture drawFan(int cards, int width, int height) {
     p.save();
     p.translate(pivot);
     p.rotate(angle);
-    p.drawImage(QRectF(-back.width() / 2.0, -back.height() - lift, back.width(), back.height()),
+    p.drawImage(QRectF(-backSize.width() / 2.0, -backSize.height() - lift, backSize.width(),
+                       backSize.height()),
                 back);
     p.restore();
   }
@@ -419,6 +421,7 @@ Picture drawEdgeOnHand(int side, int variant, int width, int height) {
   const int counts[4] = {1, 12, 18, 25};
   const int cards = counts[std::clamp(variant, 0, 3)];
   const QImage back = drawCardBack(38, 52).image;
+  const QSizeF backSize = back.deviceIndependentSize();  // the card's size, at any ratio
   QImage image = canvas(width, height);
   QPainter p(&image);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -430,15 +433,17 @@ Picture drawEdgeOnHand(int side, int variant, int width, int height) {
   const double turn[3] = {-90, 0, 90};
   p.rotate(turn[std::clamp(side, 0, 2)]);
   const double radius = 240;  // a far pivot: a gentle curve
-  const double row = std::min(width - 24.0 - back.width(), 7.0 * (cards - 1));
+  const double row = std::min(width - 24.0 - backSize.width(), 7.0 * (cards - 1));
   const double spread = cards == 1 ? 0.0 : row / radius * 180.0 / 3.14159265358979;
   for (int i = 0; i < cards; ++i) {
     const double angle = cards == 1 ? 0.0 : -spread / 2 + spread * i / (cards - 1);
     p.save();
-    p.translate(0, radius + back.height() / 2.0 - 4);
+    p.translate(0, radius + backSize.height() / 2.0 - 4);
     p.rotate(angle);
     p.translate(0, -radius);
-    p.drawImage(QRectF(-back.width() / 2.0, -back.height(), back.width(), back.height()), back);
+    p.drawImage(
+        QRectF(-backSize.width() / 2.0, -backSize.height(), backSize.width(), backSize.height()),
+        back);
     p.restore();
   }
   p.end();

@@ -1,8 +1,10 @@
 // quorral-artgen: draws every picture of the client and writes one GIF per resource id,
 // with the resource list that compiles them into the client. The build runs it; nothing
-// it makes is kept in the repository.
+// it makes is kept in the repository. Each picture is also drawn at twice its size, as a
+// PNG: the sharp form a table shown larger, or on a dense screen, is drawn from.
 //
-//   quorral-artgen --out DIR          DIR/gif/<id>.gif and DIR/pictures.qrc
+//   quorral-artgen --out DIR          DIR/gif/<id>.gif, DIR/png/<id>@2x.png and
+//                                     DIR/pictures.qrc (/pictures/<id>, /pictures@2x/<id>)
 //   quorral-artgen --sheet FILE.png   a contact sheet: every picture as its GIF will
 //                                     look, on a grid with its id
 //   --ids 3-63,301-354                only these ids (either mode)
@@ -81,11 +83,18 @@ int fail(const QString& what) {
   return 1;
 }
 
+constexpr int kSharpRatio = 2;
+
 int writeAll(const std::vector<Job>& jobs, const QString& dir) {
   if (!QDir().mkpath(dir + "/gif")) return fail("cannot create " + dir + "/gif");
+  if (!QDir().mkpath(dir + "/png")) return fail("cannot create " + dir + "/png");
   QString list;
   QTextStream qrc(&list);
   qrc << "<RCC>\n  <qresource prefix=\"/pictures\">\n";
+  // The sharp forms have a folder of their own: listing the pictures reads each one's
+  // header, and theirs are only for a table shown larger.
+  QString sharpList;
+  QTextStream sharpQrc(&sharpList);
   for (const Job& job : jobs) {
     const artgen::Picture picture = artgen::drawPicture(job.id, job.width, job.height);
     if (picture.image.isNull())
@@ -94,7 +103,21 @@ int writeAll(const std::vector<Job>& jobs, const QString& dir) {
     const QString error = artgen::writeGif(picture.image, dir + "/" + name, picture.gif);
     if (!error.isEmpty()) return fail(error);
     qrc << "    <file alias=\"" << job.id << "\">" << name << "</file>\n";
+
+    // The sharp form keeps its full colour and soft edges: PNG holds them, and only a
+    // table shown larger ever decodes it.
+    artgen::setDrawingRatio(kSharpRatio);
+    const artgen::Picture sharp = artgen::drawPicture(job.id, job.width, job.height);
+    artgen::setDrawingRatio(1);
+    if (sharp.image.size() != QSize(job.width, job.height) * kSharpRatio)
+      return fail(QStringLiteral("picture %1 not drawn at twice its size").arg(job.id));
+    const QString sharpName = QStringLiteral("png/%1@2x.png").arg(job.id);
+    if (!sharp.image.save(dir + "/" + sharpName, "PNG"))
+      return fail("cannot write " + dir + "/" + sharpName);
+    sharpQrc << "    <file alias=\"" << job.id << "\">" << sharpName << "</file>\n";
   }
+  qrc << "  </qresource>\n  <qresource prefix=\"/pictures@2x\">\n";
+  qrc << sharpList;
   qrc << "  </qresource>\n</RCC>\n";
   // Written last and whole: the build takes its presence as "all pictures are there".
   QSaveFile file(dir + "/pictures.qrc");

@@ -1,16 +1,20 @@
 // quorral-table-snapshot: pictures of the table in the middle of a hand, as the client
 // draws it on screens of three sizes, for the docs and for a person to look at.
 //
-//   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] [--result-windows]
-//                          [--failed-throw] [--illegal-play] [--bubbles] [--chat]
-//                          [--turn-marks]
+//   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
+//                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
+//                          [--chat] [--turn-marks]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
-// into the current folder). With --exit-dialog the user has just pressed the exit button:
-// the pictures, exit-dialog-WxH.png, show the exit confirmation over the table as the
-// desktop composes it, at its own place and opacity. Draws on Qt's offscreen platform unless
-// QT_QPA_PLATFORM says otherwise, so the pictures are the same on every machine with the same
-// fonts. With --result-windows it writes score-board-WxH.png, tally-WxH.png and
+// into the current folder). The table is drawn as the client shows it there, at the display
+// scale it chooses for that screen (a 1920x1080 screen shows it larger). With --dpr N the
+// screen has N device pixels per pixel (as QT_SCALE_FACTOR=N gives it), and the pictures,
+// named ...-WxH-dprN.png, hold every device pixel.
+// With --exit-dialog the user has just pressed the exit button: the pictures,
+// exit-dialog-WxH.png, show the exit confirmation over the table as the desktop composes it,
+// at its own place and opacity. Draws on Qt's offscreen platform unless QT_QPA_PLATFORM
+// says otherwise, so the pictures are the same on every machine with the same fonts.
+// With --result-windows it writes score-board-WxH.png, tally-WxH.png and
 // information-WxH.png instead: a few settled hands in the score board, the running tally
 // and the player information of the partner, each over the table where the desktop puts it.
 // With --failed-throw the user leads a throw of three spades that the server refuses:
@@ -46,6 +50,7 @@
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
 #include "media/window_conventions.h"
+#include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
 #include "sample_table.h"
 #include "turn_marks.h"
@@ -64,20 +69,27 @@ bool parseScreen(const std::string& text, quorral::ScreenSize& screen) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--exit-dialog] "
-               "[--result-windows] [--failed-throw] [--illegal-play] [--bubbles] [--chat] "
-               "[--turn-marks]\n");
+               "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
+               "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
+               "[--chat] [--turn-marks]\n");
   return 2;
+}
+
+// A window as it shows once its pictures are decoded: a larger table's first paints may
+// stand in the plain pictures for sharp ones still decoding.
+QImage grabbed(quorral::WindowView& window) {
+  quorral::SharedPictures().finishDecoding();
+  return window.grab().toImage();
 }
 
 // The table window with an auxiliary window laid over it where the desktop puts it.
 QImage withWindow(quorral::SampleTable& table, quorral::WindowView& window) {
   table.windows().sync();
-  QImage picture = table.table().grab().toImage();
+  QImage picture = grabbed(table.table());
   QPainter painter(&picture);
   painter.setOpacity(window.windowOpacity());
   painter.drawImage(window.geometry().topLeft() - table.table().geometry().topLeft(),
-                    window.grab().toImage());
+                    grabbed(window));
   painter.end();
   return picture;
 }
@@ -102,7 +114,7 @@ QImage withBubbles(quorral::SampleTable& table) {
     }
   });
   table.windows().sync();
-  QImage picture = table.table().grab().toImage();
+  QImage picture = grabbed(table.table());
   QPainter painter(&picture);
   for (int position = 0; position < 4; ++position) {
     quorral::WindowView& bubble = table.windows().speakBox(position);
@@ -110,7 +122,7 @@ QImage withBubbles(quorral::SampleTable& table) {
     painter.save();
     painter.setClipRegion(bubble.mask().translated(at));
     painter.setOpacity(bubble.windowOpacity());
-    painter.drawImage(at, bubble.grab().toImage());
+    painter.drawImage(at, grabbed(bubble));
     painter.restore();
   }
   painter.end();
@@ -211,7 +223,7 @@ std::vector<std::pair<QString, QImage>> withFailedThrow(quorral::SampleTable& ta
                           withWindow(table, table.windows().waitNotice()));
   });
   table.windows().sync();
-  pictures.emplace_back(QStringLiteral("failed-throw-corrected"), table.table().grab().toImage());
+  pictures.emplace_back(QStringLiteral("failed-throw-corrected"), grabbed(table.table()));
   return pictures;
 }
 
@@ -275,11 +287,11 @@ std::vector<std::pair<QString, QImage>> withChat(quorral::SampleTable& table) {
 std::vector<std::pair<QString, QImage>> withTurnMarks(quorral::SampleTable& table) {
   std::vector<std::pair<QString, QImage>> pictures;
   quorral::ShowSampleTrickWinner(table);
-  QImage winner = table.table().grab().toImage();
+  QImage winner = grabbed(table.table());
   // The turn picture is taken from a table dealt again, without the last two plays.
   table.deal();
   quorral::ShowSampleTurn(table);
-  pictures.emplace_back(QStringLiteral("turn-mark"), table.table().grab().toImage());
+  pictures.emplace_back(QStringLiteral("turn-mark"), grabbed(table.table()));
   pictures.emplace_back(QStringLiteral("trick-winner"), std::move(winner));
   return pictures;
 }
@@ -304,6 +316,12 @@ int main(int argc, char** argv) {
       quorral::ScreenSize screen;
       if (!parseScreen(argv[++i], screen)) return usage();
       screens.push_back(screen);
+    } else if (arg == "--dpr" && i + 1 < argc) {
+      const QByteArray ratio(argv[++i]);
+      bool ok = false;
+      if (ratio.toDouble(&ok) <= 0 || !ok) return usage();
+      // Read by Qt when the application starts, below.
+      qputenv("QT_SCALE_FACTOR", ratio);
     } else if (arg == "--exit-dialog") {
       exitDialog = true;
     } else if (arg == "--result-windows") {
@@ -354,11 +372,16 @@ int main(int argc, char** argv) {
       } else if (exitDialog) {
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
       } else {
-        pictures.emplace_back(QStringLiteral("table"), table.table().grab().toImage());
+        pictures.emplace_back(QStringLiteral("table"), grabbed(table.table()));
       }
       for (const auto& [name, picture] : pictures) {
-        const QString path = QDir(out).filePath(
-            QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width).arg(screen.height));
+        const double ratio = picture.devicePixelRatio();
+        const QString dpr = ratio == 1.0 ? QString() : QStringLiteral("-dpr%1").arg(ratio);
+        const QString path = QDir(out).filePath(QStringLiteral("%1-%2x%3%4.png")
+                                                    .arg(name)
+                                                    .arg(screen.width)
+                                                    .arg(screen.height)
+                                                    .arg(dpr));
         if (!picture.save(path)) {
           std::fprintf(stderr, "quorral-table-snapshot: cannot write %s\n", qPrintable(path));
           return 1;
