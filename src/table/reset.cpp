@@ -141,7 +141,14 @@ void ResetTable(TableContext& ctx) {
   }
   ui::Element& viewKitty = form.imgKanDiPai;
   if (viewKitty.pictureId == 0) LoadPicture(ctx, viewKitty, design::kViewKitty);
-  viewKitty.moveTo(form.Operation[2].left, form.Operation[2].top - 1.25 * viewKitty.width);
+  if (reduced) {
+    viewKitty.width = 64 * sx;
+    viewKitty.height = 26 * sy;
+    viewKitty.stretch = true;
+  }
+  // Above the column's top button (恢复), a small gap apart: counted from the bottom
+  // button by the button's width, it overlapped the column on both tables.
+  viewKitty.moveTo(form.Operation[2].left, form.Operation[4].top - viewKitty.height - 4 * sy);
   viewKitty.visible = false;
   viewKitty.enabled = false;
 
@@ -211,11 +218,6 @@ void ResetTable(TableContext& ctx) {
   form.bringToFront(form.imgXianShiDiPai[0]);
   form.bringToFront(form.imgXianShiDiPai[1]);
   form.raiseRequested = true;
-  if (reduced) {
-    viewKitty.width = 64 * sx;
-    viewKitty.height = 26 * sy;
-    viewKitty.stretch = true;
-  }
 
   // 18. The score picture above the user's avatar.
   if (form.imgJishu.pictureId == 0) LoadPicture(ctx, form.imgJishu, design::kScorePicture);

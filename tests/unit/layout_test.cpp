@@ -133,7 +133,7 @@ TEST_F(TableOn, ResetPlacesTheHandRowButtonsAndPointRows) {
   LaunchOn(1280, 1024);
   ResetTable(ctx);
   EXPECT_DOUBLE_EQ(form.imgKanDiPai.left, 930);
-  EXPECT_DOUBLE_EQ(form.imgKanDiPai.top, 539);
+  EXPECT_DOUBLE_EQ(form.imgKanDiPai.top, 564 - 26 - 4);  // above 恢复, the column's top
   const double callLefts[] = {275, 334.4, 393.8, 453.2, 512.6, 572};
   for (int j = 0; j < 6; ++j) {
     EXPECT_NEAR(form.imgJiaoZhu[j].left, callLefts[j], 1e-9) << j;

@@ -189,6 +189,8 @@ TEST_P(TableFit, EveryPhaseOfAHandFitsTheScreen) {
   // player leads and the user follows.
   core.enter([&] { PressBuryButton(ctx); });
   ASSERT_EQ(ctx.rules.g_Players[0].CardCount, 12) << "the burial was refused";
+  Receive(CounterTurnPacket(kUser));
+  ExpectFits("the countering round after the user buried, with the view-kitty button");
   Receive(TurnPacket({.player = kLeft,
                       .next = kLeft,
                       .status = 1,
