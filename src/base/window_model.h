@@ -122,7 +122,7 @@ class WindowModel {
   // it places and draws the window and divides the mouse back. The table window's scale is
   // chosen from the screen at start; the windows the table owns are drawn at the table's.
   double displayScale = 1.0;
-  int background = 0;   // the window's own picture, drawn under its elements
+  int background = 0;  // the window's own picture, drawn under its elements
   Cursor cursor = Cursor::Default;
   Element* focus = nullptr;  // the element that takes the keys
   // A painted frame (empty: none), cut from the picture skinPictureId.

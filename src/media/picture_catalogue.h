@@ -20,36 +20,36 @@ struct PictureRange {
 // Pictures that never change belong to the windows themselves. They are ours, so
 // their ids lie outside the game's catalogue, from 1000 on.
 namespace design {
-inline constexpr int kGreenTable = 1000;    // the table cloth (Pic1, pic3)
-inline constexpr int kBlueTable = 1001;     // the table-colour option's other cloth (pic4)
-inline constexpr int kSmallTable = 1002;    // the reduced background (Pic2)
-inline constexpr int kFrame = 1003;         // the frame bitmap (Skin), cut in nine by PaintSkin
-inline constexpr int kMinimise = 1004;      // ImgMin 1..3: normal, hover, pressed
-inline constexpr int kClose = 1007;         // ImgClose 1..3: normal, hover, pressed
-inline constexpr int kIcon = 1010;          // ImgIcon
-inline constexpr int kClock = 1011;         // Time_Img: the seconds stand in its right window
-inline constexpr int kDealer = 1012;        // ImageZhuangJia
-inline constexpr int kTrumpPanel = 1013;    // imgBaopai
-inline constexpr int kScorePicture = 1014;  // imgJishu
-inline constexpr int kCorner = 1015;        // Bird
-inline constexpr int kTopBar = 1016;        // imgDinglan
-inline constexpr int kBottomBar = 1017;     // imgDilan
-inline constexpr int kDealFrame = 1018;     // imgBaopaiKuang
-inline constexpr int kRoomStrip = 1019;     // imgLocation
-inline constexpr int kViewKitty = 1020;     // imgKanDiPai
-inline constexpr int kPassCall = 1021;      // ImageGuo
-inline constexpr int kScoreBoard = 1030;    // background of Score
-inline constexpr int kTally = 1031;         // background of Hero
-inline constexpr int kInformation = 1032;   // background of Information
-inline constexpr int kSettings = 1033;      // background of VosSet
-inline constexpr int kDialog = 1034;        // background of frmExit and frmOtherExit
-inline constexpr int kNotice = 1035;        // background of ChuPai and frmTishi
-inline constexpr int kHandDetails = 1036;   // background of frmMingXi, captions included
-inline constexpr int kLeaveOK = 1037;       // frmOtherExit imgOK
-inline constexpr int kLeaveCancel = 1038;   // frmOtherExit imgCancel
-inline constexpr int kChatBubble = 1040;    // imgSpeakBox 0..3: tail down-left, left, up, right
-inline constexpr int kSettingLabel = 1044;  // VosSet Image1 0..3, the option labels
-inline constexpr int kTurnRing = 1050;      // TurnMark round the user's portrait (85 x 90)
+inline constexpr int kGreenTable = 1000;     // the table cloth (Pic1, pic3)
+inline constexpr int kBlueTable = 1001;      // the table-colour option's other cloth (pic4)
+inline constexpr int kSmallTable = 1002;     // the reduced background (Pic2)
+inline constexpr int kFrame = 1003;          // the frame bitmap (Skin), cut in nine by PaintSkin
+inline constexpr int kMinimise = 1004;       // ImgMin 1..3: normal, hover, pressed
+inline constexpr int kClose = 1007;          // ImgClose 1..3: normal, hover, pressed
+inline constexpr int kIcon = 1010;           // ImgIcon
+inline constexpr int kClock = 1011;          // Time_Img: the seconds stand in its right window
+inline constexpr int kDealer = 1012;         // ImageZhuangJia
+inline constexpr int kTrumpPanel = 1013;     // imgBaopai
+inline constexpr int kScorePicture = 1014;   // imgJishu
+inline constexpr int kCorner = 1015;         // Bird
+inline constexpr int kTopBar = 1016;         // imgDinglan
+inline constexpr int kBottomBar = 1017;      // imgDilan
+inline constexpr int kDealFrame = 1018;      // imgBaopaiKuang
+inline constexpr int kRoomStrip = 1019;      // imgLocation
+inline constexpr int kViewKitty = 1020;      // imgKanDiPai
+inline constexpr int kPassCall = 1021;       // ImageGuo
+inline constexpr int kScoreBoard = 1030;     // background of Score
+inline constexpr int kTally = 1031;          // background of Hero
+inline constexpr int kInformation = 1032;    // background of Information
+inline constexpr int kSettings = 1033;       // background of VosSet
+inline constexpr int kDialog = 1034;         // background of frmExit and frmOtherExit
+inline constexpr int kNotice = 1035;         // background of ChuPai and frmTishi
+inline constexpr int kHandDetails = 1036;    // background of frmMingXi, captions included
+inline constexpr int kLeaveOK = 1037;        // frmOtherExit imgOK
+inline constexpr int kLeaveCancel = 1038;    // frmOtherExit imgCancel
+inline constexpr int kChatBubble = 1040;     // imgSpeakBox 0..3: tail down-left, left, up, right
+inline constexpr int kSettingLabel = 1044;   // VosSet Image1 0..3, the option labels
+inline constexpr int kTurnRing = 1050;       // TurnMark round the user's portrait (85 x 90)
 inline constexpr int kTurnRingSmall = 1051;  // TurnMark round another portrait (70 x 62)
 }  // namespace design
 

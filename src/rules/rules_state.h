@@ -45,7 +45,7 @@ struct RulesState {
   // the one of g_iPrevTrickSlots; the server names the winner as the next to lead.
   std::int16_t g_iTrickWinner = kNoTrickWinner;
   std::int16_t g_iPrevTrickWinner = kNoTrickWinner;
-  TrickSlots g_iPlayedRank{};       // every card played this hand, by position
+  TrickSlots g_iPlayedRank{};  // every card played this hand, by position
   TrickSlots g_iPlayedSuit{};
   std::array<std::int16_t, 3> g_iOppPlayBase{};  // positions 1..3: entries used for plays
   std::int16_t g_iPointsWon = 0;

@@ -6,8 +6,8 @@
 #include "session/handlers.h"
 #include "session/session_context.h"
 #include "table/hand_result_board.h"
-#include "table/turn_marks.h"
 #include "table/status_panel.h"
+#include "table/turn_marks.h"
 
 namespace quorral {
 

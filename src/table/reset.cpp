@@ -227,7 +227,7 @@ void ResetTable(TableContext& ctx) {
   form.imgJishu.visible = true;
   // The score label above the score picture where the picture now stands (on the reduced
   // table the picture moves up, and a label placed before would hang off the bottom).
-  score.left = form.imgJishu.left + 8 * sx;  // off the table's edge in both layouts
+  score.left = form.imgJishu.left + 8 * sx;            // off the table's edge in both layouts
   score.top = form.imgJishu.top - 1.1 * score.height;  // the height is in pixels already
 
   // 19, 20.

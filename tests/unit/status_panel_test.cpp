@@ -19,39 +19,6 @@
 namespace quorral::testing {
 namespace {
 
-std::uint8_t Byte(int value) {
-  return static_cast<std::uint8_t>(value);
-}
-
-// A PlayTurn of single cards (as rank, suit pairs), and the final trump when asked.
-struct Turn {
-  std::uint8_t player = 0;
-  std::uint8_t next = 0;
-  std::uint8_t status = 0;  // 1: a new trick next
-  std::uint8_t points = 0;  // byte 10: the trick's points count
-  std::vector<CardValue> cards{};
-  bool finalTrump = false;
-  std::uint8_t trumpSuit = 0;  // byte 255
-};
-Packet TurnPacket(const Turn& t) {
-  Packet packet = ServerPacket(6, {{6, t.player},
-                                   {8, t.next},
-                                   {10, t.points},
-                                   {15, t.status},
-                                   {17, Byte(t.cards.size())},
-                                   {18, 1}});
-  for (std::size_t k = 0; k < t.cards.size(); ++k) {
-    packet[22 + 2 * k] = Byte(CardRank(t.cards[k]));
-    packet[23 + 2 * k] = Byte(CardSuit(t.cards[k]));
-  }
-  if (t.finalTrump) {
-    packet[253] = 1;
-    packet[254] = t.trumpSuit;
-    packet[255] = t.trumpSuit;
-  }
-  return packet;
-}
-
 // A settlement in which every block carries the attackers' total and nobody's coins move.
 Packet ResultPacket(std::uint16_t attackerTotal) {
   Packet packet = ServerPacket(9, {{13, 1}, {15, 1}, {16, 0}});
@@ -80,7 +47,7 @@ class StatusPanelTest : public HandTest {
     Receive(DealPacket(deal));
     ASSERT_FALSE(core.ended()) << core.endReason();
   }
-  void Play(const Turn& turn) {
+  void Play(const TurnFields& turn) {
     ReceiveThroughPump(TurnPacket(turn));
     ASSERT_FALSE(core.ended()) << core.endReason();
   }
@@ -148,7 +115,12 @@ TEST_F(StatusPanelTest, PlayShowsTheTrumpOnceAnnounced) {
   for (const TrumpCase& c : cases) {
     SCOPED_TRACE(int{c.suit});
     Deal({PlainHand(), c.rank, kTop, c.rank, 3});
-    Play({.player = kLeft, .next = kLeft, .status = 1, .finalTrump = true, .trumpSuit = c.suit});
+    Play({.player = kLeft,
+          .next = kLeft,
+          .status = 1,
+          .finalTrump = true,
+          .shownSuit = c.suit,
+          .trumpSuit = c.suit});
     EXPECT_EQ(ctx.MainForm.labStatus[2].text, c.line);
     EXPECT_EQ(ctx.MainForm.labStatus[0].text, u"我方 " + RankText(c.rank) + u"级 · 对方 3级");
     ExpectShown(true);
@@ -157,7 +129,12 @@ TEST_F(StatusPanelTest, PlayShowsTheTrumpOnceAnnounced) {
 
 TEST_F(StatusPanelTest, PointsFollowTheTricksAndTheSettlementUntilTheReset) {
   Deal({PlainHand(), 7, kTop, 7, 4});
-  Play({.player = kLeft, .next = kLeft, .status = 1, .finalTrump = true, .trumpSuit = 4});
+  Play({.player = kLeft,
+        .next = kLeft,
+        .status = 1,
+        .finalTrump = true,
+        .shownSuit = 4,
+        .trumpSuit = 4});
   // A trick that does not go to the attackers leaves their points alone.
   Play({.player = kLeft, .next = kTop, .cards = Cards({"5S"})});
   Play({.player = kTop, .next = kRight, .cards = Cards({"10H"})});

@@ -46,12 +46,16 @@ bool Inside(const ui::Element& inner, const ui::Element& outer) {
 // What a player reads or presses on the table. Pictures that are only background (the
 // table cloth, the bars, the strip under the room name) are left out: everything may lie
 // on them.
-const std::set<std::string> kReadOrPressed = {
-    "Tou",      "Nid",       "Cash",          "Level",     "OK",        "Location",
-    "imgword1", "imgword2",  "AnNiu",         "Operation", "imgJiaoZhu", "ImageGuo",
-    "ImageGaiPai", "imgKanDiPai", "imgXianShiDiPai", "imgDeFen", "imgJishu", "lab_JiShu",
-    "labScore", "imgBaopai", "ImageZhuangJia", "Time_Img", "Number",    "Sysmsg",
-    "Chat",     "Lbchat",    "TurnMark",      "TrickWinner"};
+const std::set<std::string> kReadOrPressed = {"Tou",         "Nid",         "Cash",
+                                              "Level",       "OK",          "Location",
+                                              "imgword1",    "imgword2",    "AnNiu",
+                                              "Operation",   "imgJiaoZhu",  "ImageGuo",
+                                              "ImageGaiPai", "imgKanDiPai", "imgXianShiDiPai",
+                                              "imgDeFen",    "imgJishu",    "lab_JiShu",
+                                              "labScore",    "imgBaopai",   "ImageZhuangJia",
+                                              "Time_Img",    "Number",      "Sysmsg",
+                                              "Chat",        "Lbchat",      "TurnMark",
+                                              "TrickWinner"};
 
 // Families whose members overlap each other by design: a fan of point cards.
 const std::set<std::string> kFannedFamilies = {"imgDeFen"};
@@ -61,7 +65,7 @@ struct Nest {
   std::string inner, outer;
 };
 const std::vector<Nest> kNests = {
-    {"imgXianShiDiPai", "imgBaopai"}, {"lab_JiShu", "imgBaopai"}, {"Number", "Time_Img"},
+    {"imgXianShiDiPai", "imgBaopai"}, {"lab_JiShu", "imgBaopai"},  {"Number", "Time_Img"},
     {"imgword1", "imgLocation"},      {"imgword2", "imgLocation"}, {"Location", "imgLocation"},
 };
 
@@ -73,7 +77,8 @@ const std::set<std::string> kOverTheHand = {"imgLocation", "Location", "imgword1
 
 bool Paired(const std::vector<Nest>& pairs, const ui::Element& a, const ui::Element& b) {
   for (const Nest& n : pairs)
-    if ((a.family == n.inner && b.family == n.outer) || (b.family == n.inner && a.family == n.outer))
+    if ((a.family == n.inner && b.family == n.outer) ||
+        (b.family == n.inner && a.family == n.outer))
       return true;
   return false;
 }
@@ -209,8 +214,8 @@ TEST_P(TableFit, EveryPhaseOfAHandFitsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableFit,
-                         ::testing::Values(Screen{800, 600}, Screen{1024, 768},
-                                           Screen{1280, 1024}, Screen{1920, 1080}),
+                         ::testing::Values(Screen{800, 600}, Screen{1024, 768}, Screen{1280, 1024},
+                                           Screen{1920, 1080}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
