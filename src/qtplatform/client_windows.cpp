@@ -1,6 +1,7 @@
 #include "qtplatform/client_windows.h"
 
 #include <QTimer>
+#include <stdexcept>
 
 #include "core/client_core.h"
 #include "qtplatform/qt_platform.h"
@@ -29,31 +30,21 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     : platform_(platform), core_(core) {
   Context& ctx = core.context();
   table_ = std::make_unique<WindowView>(ctx.MainForm, WindowView::Role::Table);
-  const auto auxiliary = [&](ui::WindowModel& model) {
-    return std::make_unique<WindowView>(model, WindowView::Role::Auxiliary, table_.get());
-  };
-  notice_ = auxiliary(ctx.ChuPai);
-  exitDialog_ = auxiliary(ctx.frmExit);
-  leaveNotice_ = auxiliary(ctx.frmOtherExit);
-  waitNotice_ = auxiliary(ctx.frmTishi);
-  handDetails_ = auxiliary(ctx.frmMingXi);
-  scoreBoard_ = auxiliary(ctx.Score);
-  tally_ = auxiliary(ctx.Hero);
-  information_ = auxiliary(ctx.Information);
-  soundSettings_ = auxiliary(ctx.VosSet);
-  // The bubbles only show: they take neither the keys nor the mouse, so a click on the
-  // bubble goes to the table beneath and the chat line keeps the keys.
-  for (std::size_t position = 0; position < speakBoxes_.size(); ++position) {
-    auto& bubble = speakBoxes_[position] = auxiliary(ctx.frmSpeakBox[position]);
-    bubble->setAttribute(Qt::WA_ShowWithoutActivating);
-    bubble->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    bubble->setWindowFlag(Qt::WindowTransparentForInput);
-  }
-  talk_ = auxiliary(ctx.Talk);
-  huifu_ = auxiliary(ctx.huifu);
+  auxiliaries_[kNotice].model = &ctx.ChuPai;
+  auxiliaries_[kExitDialog].model = &ctx.frmExit;
+  auxiliaries_[kLeaveNotice].model = &ctx.frmOtherExit;
+  auxiliaries_[kWaitNotice].model = &ctx.frmTishi;
+  auxiliaries_[kHandDetails].model = &ctx.frmMingXi;
+  auxiliaries_[kScoreBoard].model = &ctx.Score;
+  auxiliaries_[kTally].model = &ctx.Hero;
+  auxiliaries_[kInformation].model = &ctx.Information;
+  auxiliaries_[kSoundSettings].model = &ctx.VosSet;
+  for (std::size_t position = 0; position < 4; ++position)
+    auxiliaries_[kFirstBubble + position].model = &ctx.frmSpeakBox[position];
+  auxiliaries_[kTalk].model = &ctx.Talk;
+  auxiliaries_[kQuickPhrases].model = &ctx.huifu;
 
   wire(*table_);
-  for (WindowView* view : auxiliaries()) wire(*view);
   WindowView& table = *table_;
   table.onClose = [this] { platform_.deliver([this] { core_.onUnload(); }); };
   table.onStateChanged = [this] { platform_.deliver([this] { core_.onTableResized(); }); };
@@ -63,10 +54,6 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     bool used = false;
     platform_.deliver([this, &key, &used] { used = core_.onKey(key); });
     return used;
-  });
-  talkKeys_ = std::make_unique<TableKeys>(*talk_, [this](const KeyEvent& key) {
-    platform_.deliver([this, &key] { core_.onChatHistoryKey(key); });
-    return false;
   });
   table.onPageLoaded = [this](const ui::Element&, bool ok) {
     platform_.deliver([this, ok] { core_.onPageLoaded(ok); });
@@ -85,21 +72,40 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
 ClientWindows::~ClientWindows() {
   platform_.setSync({});
   platform_.setDialogParent(nullptr);
-  soundSettings_.reset();
-  for (auto& bubble : speakBoxes_) bubble.reset();
   talkKeys_.reset();
-  huifu_.reset();
-  talk_.reset();
-  information_.reset();
-  tally_.reset();
-  scoreBoard_.reset();
-  handDetails_.reset();
-  waitNotice_.reset();
-  leaveNotice_.reset();
-  exitDialog_.reset();
+  for (auto it = auxiliaries_.rbegin(); it != auxiliaries_.rend(); ++it) it->view.reset();
   keys_.reset();
-  notice_.reset();
   table_.reset();
+}
+
+std::size_t ClientWindows::bubbleIndex(int position) {
+  if (position < 0 || position >= 4) throw std::out_of_range("ClientWindows::speakBox");
+  return static_cast<std::size_t>(position);
+}
+
+WindowView& ClientWindows::view(std::size_t which) {
+  Auxiliary& slot = auxiliaries_.at(which);
+  if (slot.view) return *slot.view;
+  const bool bubble = which >= kFirstBubble && which < kFirstBubble + 4;
+  // Made with its model as it stands: the constructor's sync shows it if it is shown.
+  slot.view = std::make_unique<WindowView>(
+      *slot.model, bubble ? WindowView::Role::Bubble : WindowView::Role::Auxiliary, table_.get());
+  WindowView& made = *slot.view;
+  wire(made);
+  if (which == kTalk) {
+    talkKeys_ = std::make_unique<TableKeys>(made, [this](const KeyEvent& key) {
+      platform_.deliver([this, &key] { core_.onChatHistoryKey(key); });
+      return false;
+    });
+  }
+  return made;
+}
+
+const WindowView* ClientWindows::existingView(const ui::WindowModel& model) const {
+  if (&model == &table_->model()) return table_.get();
+  for (const Auxiliary& slot : auxiliaries_)
+    if (slot.model == &model) return slot.view.get();
+  return nullptr;
 }
 
 void ClientWindows::wire(WindowView& view) {
@@ -116,14 +122,23 @@ void ClientWindows::wire(WindowView& view) {
 
 void ClientWindows::sync() {
   table_->sync();
-  for (WindowView* view : auxiliaries()) view->syncWhileShown();
-  for (auto& bubble : speakBoxes_) bubble->sync();
-}
-
-std::array<WindowView*, 11> ClientWindows::auxiliaries() const {
-  return {notice_.get(),        exitDialog_.get(), leaveNotice_.get(), waitNotice_.get(),
-          handDetails_.get(),   scoreBoard_.get(), tally_.get(),       information_.get(),
-          soundSettings_.get(), talk_.get(),       huifu_.get()};
+  for (std::size_t which = 0; which < auxiliaries_.size(); ++which) {
+    Auxiliary& slot = auxiliaries_[which];
+    if (slot.view) {
+      // A bubble is synced whole: it is shown and hidden with the chat, its text changing.
+      if (which >= kFirstBubble && which < kFirstBubble + 4)
+        slot.view->sync();
+      else
+        slot.view->syncWhileShown();
+    } else if (slot.model->visible) {
+      view(which);
+    } else {
+      // What a hidden view does with them: a window not on the screen is neither moved
+      // nor raised, and a request must not wait for the window's first showing.
+      slot.model->moveRequested = false;
+      slot.model->raiseRequested = false;
+    }
+  }
 }
 
 }  // namespace quorral

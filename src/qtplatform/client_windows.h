@@ -3,7 +3,12 @@
 // window model, wired to the core. Mouse input, text typed into a text box, window state,
 // activation, the table window's keys, the page pane and closing go in as core entries through the
 // platform; after each entry, and before each wait, every view is synced to its model.
+// Only the table window's view is made at the start; an auxiliary window's view is made
+// the first time its model is shown (or its view is asked for) and kept from then on:
+// most of them are never shown, and each costs widgets, fonts and pictures before the
+// table's first frame.
 #include <array>
+#include <cstddef>
 #include <memory>
 
 #include "qtplatform/table_keys.h"
@@ -22,42 +27,55 @@ class ClientWindows {
   ClientWindows& operator=(const ClientWindows&) = delete;
 
   WindowView& table() { return *table_; }
-  WindowView& illegalPlayNotice() { return *notice_; }
-  WindowView& exitDialog() { return *exitDialog_; }
-  WindowView& leaveNotice() { return *leaveNotice_; }
-  WindowView& waitNotice() { return *waitNotice_; }
-  WindowView& handDetails() { return *handDetails_; }
-  WindowView& scoreBoard() { return *scoreBoard_; }
-  WindowView& tally() { return *tally_; }
-  WindowView& playerInformation() { return *information_; }
-  WindowView& soundSettings() { return *soundSettings_; }
+  // The views of the auxiliary windows, made now if they were not yet.
+  WindowView& illegalPlayNotice() { return view(kNotice); }
+  WindowView& exitDialog() { return view(kExitDialog); }
+  WindowView& leaveNotice() { return view(kLeaveNotice); }
+  WindowView& waitNotice() { return view(kWaitNotice); }
+  WindowView& handDetails() { return view(kHandDetails); }
+  WindowView& scoreBoard() { return view(kScoreBoard); }
+  WindowView& tally() { return view(kTally); }
+  WindowView& playerInformation() { return view(kInformation); }
+  WindowView& soundSettings() { return view(kSoundSettings); }
   // The speech bubble of a table position (0..3).
-  WindowView& speakBox(int position) { return *speakBoxes_.at(static_cast<std::size_t>(position)); }
-  WindowView& chatHistory() { return *talk_; }
-  WindowView& quickPhrases() { return *huifu_; }
+  WindowView& speakBox(int position) { return view(kFirstBubble + bubbleIndex(position)); }
+  WindowView& chatHistory() { return view(kTalk); }
+  WindowView& quickPhrases() { return view(kQuickPhrases); }
+
+  // The view of a window model, or null while it has not been made.
+  const WindowView* existingView(const ui::WindowModel& model) const;
 
   void sync();
 
  private:
+  enum : std::size_t {
+    kNotice,
+    kExitDialog,
+    kLeaveNotice,
+    kWaitNotice,
+    kHandDetails,
+    kScoreBoard,
+    kTally,
+    kInformation,
+    kSoundSettings,
+    kFirstBubble,
+    kTalk = kFirstBubble + 4,
+    kQuickPhrases,
+    kAuxiliaryCount
+  };
+  struct Auxiliary {
+    ui::WindowModel* model = nullptr;
+    std::unique_ptr<WindowView> view;  // a child of the table's view: destroyed first
+  };
+
+  static std::size_t bubbleIndex(int position);
+  WindowView& view(std::size_t which);
   void wire(WindowView& view);
-  std::array<WindowView*, 11> auxiliaries() const;
 
   QtPlatform& platform_;
   ClientCore& core_;
   std::unique_ptr<WindowView> table_;
-  // The auxiliary windows, children of the table's window: destroyed first.
-  std::unique_ptr<WindowView> notice_;
-  std::unique_ptr<WindowView> exitDialog_;
-  std::unique_ptr<WindowView> leaveNotice_;
-  std::unique_ptr<WindowView> waitNotice_;
-  std::unique_ptr<WindowView> handDetails_;
-  std::unique_ptr<WindowView> scoreBoard_;
-  std::unique_ptr<WindowView> tally_;
-  std::unique_ptr<WindowView> information_;
-  std::unique_ptr<WindowView> soundSettings_;
-  std::array<std::unique_ptr<WindowView>, 4> speakBoxes_;
-  std::unique_ptr<WindowView> talk_;
-  std::unique_ptr<WindowView> huifu_;
+  std::array<Auxiliary, kAuxiliaryCount> auxiliaries_;
   std::unique_ptr<TableKeys> keys_;      // watches the table window: destroyed before it
   std::unique_ptr<TableKeys> talkKeys_;  // the same for the chat history's Alt + C
 };

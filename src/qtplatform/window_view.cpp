@@ -247,6 +247,12 @@ WindowView::WindowView(ui::WindowModel& model, Role role, QWidget* parent)
   // The window itself takes no keys (the core handles none): a click on the table leaves
   // them with the text box that has them, and activating the window hands them to it.
   setFocusPolicy(Qt::NoFocus);
+  // Set before the first sync, which shows a window whose model is visible.
+  if (role == Role::Bubble) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setWindowFlag(Qt::WindowTransparentForInput);
+  }
   sync();
   // The lobby looks for the table by its title from the moment the client runs, before
   // the window is ever shown. The other windows are made on the display when first shown:

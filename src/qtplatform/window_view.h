@@ -41,8 +41,10 @@ class WindowView : public QWidget {
                                        MouseKind kind, double x, double y)>;
 
   // The table window is an ordinary top-level window; an auxiliary one (a notice, a
-  // dialog) is a tool window that belongs to its parent and stays out of the task list.
-  enum class Role { Table, Auxiliary };
+  // dialog) is a tool window that belongs to its parent and stays out of the task list. A
+  // bubble is an auxiliary window that only shows: it takes neither the keys nor the
+  // mouse, so a click on it goes to the table beneath and the chat line keeps the keys.
+  enum class Role { Table, Auxiliary, Bubble };
 
   explicit WindowView(ui::WindowModel& model, Role role = Role::Table, QWidget* parent = nullptr);
   ~WindowView() override;

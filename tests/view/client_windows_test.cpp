@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "event_loop.h"
+#include "chat/speak_box.h"
 #include "media/dialogs.h"
 #include "media/notices.h"
 #include "media/picture_catalogue.h"
@@ -375,6 +376,60 @@ TEST_F(ClientWindowsTest, ExitDialogIsItsOwnWindowAndItsOkReachesTheCore) {
   EXPECT_FALSE(model.visible);
   EXPECT_TRUE(client.core().ended());
   EXPECT_EQ(client.core().endReason(), "no lobby window to return to");
+}
+
+// Only the table's view is made at the start, on the display at once (the lobby finds it
+// by its title); an auxiliary window's view is made the first time the core shows it,
+// wired to the core, and kept once it is hidden again.
+TEST(ClientWindowsStartTest, AuxiliaryViewsAreMadeWhenTheirWindowsAreFirstShown) {
+  SampleTable client{{1280, 1024}};
+  Context& ctx = client.ctx();
+  ClientWindows& windows = client.windows();
+  EXPECT_EQ(windows.existingView(ctx.MainForm), &client.table());
+  EXPECT_TRUE(client.table().testAttribute(Qt::WA_WState_Created));
+  std::vector<const ui::WindowModel*> auxiliaries{
+      &ctx.ChuPai, &ctx.frmExit, &ctx.frmOtherExit, &ctx.frmTishi, &ctx.frmMingXi,
+      &ctx.Score,  &ctx.Hero,    &ctx.Information,  &ctx.VosSet,   &ctx.Talk,
+      &ctx.huifu};
+  for (const FrmSpeakBoxModel& bubble : ctx.frmSpeakBox) auxiliaries.push_back(&bubble);
+  for (const ui::WindowModel* model : auxiliaries)
+    EXPECT_EQ(windows.existingView(*model), nullptr) << model->name();
+
+  // A hidden window's one-shot requests go as they would with a hidden view: the first
+  // showing neither raises nor moves it on an old request.
+  ctx.frmExit.moveRequested = true;
+  windows.sync();
+  EXPECT_FALSE(ctx.frmExit.moveRequested);
+  EXPECT_EQ(windows.existingView(ctx.frmExit), nullptr);
+
+  client.platform().deliver([&] { client.core().enter([&] { ShowExitDialog(ctx); }); });
+  const WindowView* dialog = windows.existingView(ctx.frmExit);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->parentWidget(), &client.table());
+  EXPECT_TRUE(dialog->onElementMouse);
+  EXPECT_EQ(&windows.exitDialog(), dialog);
+  for (const ui::WindowModel* model : auxiliaries)
+    if (model != &ctx.frmExit) EXPECT_EQ(windows.existingView(*model), nullptr) << model->name();
+
+  client.platform().deliver([&] { client.core().enter([&] { ctx.frmExit.visible = false; }); });
+  EXPECT_EQ(windows.existingView(ctx.frmExit), dialog);
+  EXPECT_FALSE(dialog->isVisible());
+
+  // A bubble made by its first phrase takes neither the keys nor the mouse from the start.
+  client.platform().deliver([&] {
+    client.core().enter([&] {
+      CreateSpeakBox(ctx, 1);
+      ShowSpeakBox(ctx, 1, u"合作愉快！", 210, 8, 4, 2000);
+    });
+  });
+  const WindowView* bubble = windows.existingView(ctx.frmSpeakBox[1]);
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_TRUE(bubble->isVisible());
+  EXPECT_TRUE(bubble->windowFlags().testFlag(Qt::WindowTransparentForInput));
+  EXPECT_TRUE(bubble->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_TRUE(bubble->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(windows.existingView(ctx.frmSpeakBox[0]), nullptr);
 }
 
 }  // namespace
