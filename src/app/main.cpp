@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     QApplication app(argc, argv);
+    const qint64 applicationMade = sinceMain.nsecsElapsed();
     QFont font = QApplication::font();
     font.setFamilies(quorral::cjkFont().families());
     QApplication::setFont(font);
@@ -40,16 +41,25 @@ int main(int argc, char** argv) {
     if (const QString page = qEnvironmentVariable(quorral::kHelpPageVariable); !page.isEmpty())
       core.context().table.helpPageAddress = page.toStdString();
     core.context().tracing = qEnvironmentVariableIntValue("QUORRAL_TRACE") == 1;
+    const qint64 coreMade = sinceMain.nsecsElapsed();
     quorral::ClientWindows windows(platform, core);
     platform.attach(core);
+    const qint64 windowsMade = sinceMain.nsecsElapsed();
 
     // For measuring start-up from outside: the client ends once its first frame is on
     // the screen, and says after how long in main().
     if (qEnvironmentVariableIntValue("QUORRAL_EXIT_AFTER_FIRST_FRAME") == 1) {
-      windows.table().onFirstFrame = [&sinceMain, shown = windows.table().onFirstFrame] {
+      windows.table().onFirstFrame = [&sinceMain, applicationMade, coreMade, windowsMade,
+                                      shown = windows.table().onFirstFrame] {
         if (shown) shown();
         std::fprintf(stderr, "quorral: first frame %.1f ms after main()\n",
                      static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+        // Where the time went, for a start measured stage by stage.
+        std::fprintf(stderr,
+                     "quorral: stages: application %.1f ms, core %.1f ms, windows %.1f ms\n",
+                     static_cast<double>(applicationMade) / 1e6,
+                     static_cast<double>(coreMade - applicationMade) / 1e6,
+                     static_cast<double>(windowsMade - coreMade) / 1e6);
         // The same moment on the system clock, for a start timed from before the process.
         std::fprintf(stderr, "quorral: first frame at %lld us of the system clock\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(

@@ -51,6 +51,10 @@ inline constexpr int kChatBubble = 1040;     // imgSpeakBox 0..3: tail down-left
 inline constexpr int kSettingLabel = 1044;   // VosSet Image1 0..3, the option labels
 inline constexpr int kTurnRing = 1050;       // TurnMark round the user's portrait (85 x 90)
 inline constexpr int kTurnRingSmall = 1051;  // TurnMark round another portrait (70 x 62)
+// The large pictures the table's first frame draws: the client holds them ready to draw,
+// as pixels, beside their GIFs, so that the start decodes none of them.
+inline constexpr int kReadyPictures[] = {kGreenTable, kBlueTable, kSmallTable, kTopBar,
+                                         kBottomBar};
 }  // namespace design
 
 // Ranges of one size each. The catalogue's unused ranges (130..149, 212..238, 360..362)

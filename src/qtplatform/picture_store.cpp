@@ -9,10 +9,13 @@
 #include <chrono>
 #include <cstdio>
 
-// The pictures live in a static library: referencing its initialiser keeps the linker
+#include "qtplatform/ready_picture.h"
+
+// The pictures live in a static library: referencing its initialisers keeps the linker
 // from dropping them. It must be called outside any namespace.
 static void InitPictureResources() {
   Q_INIT_RESOURCE(quorral_pictures);
+  Q_INIT_RESOURCE(quorral_ready_pictures);
 }
 
 namespace quorral {
@@ -26,6 +29,11 @@ QString pathOf(int id) {
 // reads every file's header, which would bring all of them into memory at start.
 QString sharpPathOf(int id) {
   return QStringLiteral(":/pictures@2x/%1").arg(id);
+}
+
+// The table's first-frame pictures, held as pixels (qtplatform/ready_picture.h).
+QString readyPathOf(int id) {
+  return QStringLiteral(":/pictures@ready/%1").arg(id);
 }
 
 constexpr double kSharpRatio = 2.0;
@@ -56,6 +64,15 @@ QByteArray resourceBytes(const QString& path) {
 
 QByteArray gifBytes(int id) {
   return resourceBytes(pathOf(id));
+}
+
+// A picture drawn from its pixels where they lie in the program: nothing decoded, nothing
+// copied. Null for a picture held only as a GIF.
+QImage readyImage(int id) {
+  const QResource resource(readyPathOf(id));
+  if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+    return {};
+  return readyPictureImage(resource.data(), static_cast<qsizetype>(resource.size()));
 }
 
 // The picture as it is painted: premultiplied ARGB when it has transparent pixels, else
@@ -125,7 +142,8 @@ QImage PictureStore::image(int id) {
     decoded = ahead->second.get();
     decoding_.erase(ahead);
   } else {
-    decoded = decodeGif(gifBytes(id));
+    decoded = readyImage(id);
+    if (decoded.isNull()) decoded = decodeGif(gifBytes(id));
   }
   if (decoded.isNull()) {
     missing(id);
@@ -184,6 +202,11 @@ void PictureStore::decodeAhead(int id, double deviceScale) {
                        [bytes = resourceBytes(sharpPathOf(id))] { return decodeSharp(bytes); }));
   }
   if (decoded_.contains(id) || decoding_.count(id) != 0 || !compiledIds().contains(id)) return;
+  // A picture held as pixels is ready at once.
+  if (const QImage ready = readyImage(id); !ready.isNull()) {
+    decoded_.insert(id, ready);
+    return;
+  }
   QByteArray bytes = gifBytes(id);
   if (gifPixels(bytes) < kDecodeAheadPixels) return;
   decoding_.emplace(

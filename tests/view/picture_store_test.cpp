@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImageReader>
+#include <QResource>
 #include <set>
 #include <vector>
 
 #include "client_fixture.h"
 #include "media/picture_catalogue.h"
 #include "qtplatform/qt_platform.h"
+#include "qtplatform/ready_picture.h"
 
 namespace quorral {
 namespace {
@@ -154,13 +157,57 @@ TEST(PictureStore, DecodingAheadGivesTheSamePictures) {
   std::vector<int> reports;
   PictureStore ahead([&](int id) { reports.push_back(id); });
   PictureStore inPlace;
-  const int ids[] = {design::kGreenTable, 62, 9999};
+  const int ids[] = {design::kGreenTable, design::kScoreBoard, 62, 9999};
   for (int id : ids) ahead.decodeAhead(id);
   for (int id : ids) ahead.decodeAhead(id);  // twice: still one decode each
   for (int id : ids) EXPECT_EQ(ahead.image(id), inPlace.image(id)) << id;
   ahead.decodeAhead(design::kGreenTable);  // already decoded
   EXPECT_EQ(ahead.image(design::kGreenTable), inPlace.image(design::kGreenTable));
   EXPECT_EQ(reports, std::vector<int>{9999});
+}
+
+// The large pictures of the table's first frame are drawn from their pixels where they lie
+// in the program, neither decoded nor copied; those pixels are the ones their GIFs decode
+// to. Any other picture is held as its GIF alone.
+TEST(PictureStore, FirstFramePicturesAreReadyAsTheirGifsDecode) {
+  PictureStore store([](int id) { ADD_FAILURE() << "reported " << id; });
+  for (int id : design::kReadyPictures) {
+    const QImage ready = store.image(id);
+    const QResource pixels(QStringLiteral(":/pictures@ready/%1").arg(id));
+    ASSERT_TRUE(pixels.isValid()) << id;
+    EXPECT_EQ(ready.constBits(), pixels.data() + kReadyPictureHeader) << id;
+    QImageReader reader(QStringLiteral(":/pictures/%1").arg(id), "gif");
+    const QImage gif = reader.read();
+    ASSERT_FALSE(gif.isNull()) << id;
+    EXPECT_EQ(ready, gif.convertToFormat(gif.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                               : QImage::Format_RGB32))
+        << id;
+  }
+  EXPECT_FALSE(QResource(QStringLiteral(":/pictures@ready/%1").arg(design::kScoreBoard)).isValid());
+}
+
+// Bytes that are not a whole picture give none; rows off four-byte boundaries are copied.
+TEST(PictureStore, ReadyPixelsAreCheckedBeforeTheyAreDrawn) {
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(QColor(10, 120, 30));
+  picture.setPixel(2, 1, qRgb(200, 0, 0));
+  const QByteArray bytes = readyPictureBytes(picture);
+  const auto at = [](const QByteArray& b) { return reinterpret_cast<const uchar*>(b.constData()); };
+  EXPECT_EQ(readyPictureImage(at(bytes), bytes.size()), picture);
+
+  QByteArray wrongMagic = bytes;
+  wrongMagic[3] = '2';
+  EXPECT_TRUE(readyPictureImage(at(wrongMagic), wrongMagic.size()).isNull());
+  EXPECT_TRUE(readyPictureImage(at(bytes), bytes.size() - 1).isNull());
+  QByteArray wrongFormat = bytes;
+  wrongFormat[12] = static_cast<char>(QImage::Format_Indexed8);
+  EXPECT_TRUE(readyPictureImage(at(wrongFormat), wrongFormat.size()).isNull());
+  EXPECT_TRUE(readyPictureBytes(picture.convertToFormat(QImage::Format_RGB888)).isEmpty());
+
+  QByteArray shifted = QByteArray(1, '\0') + bytes;
+  const QImage copied = readyPictureImage(at(shifted) + 1, bytes.size());
+  EXPECT_EQ(copied, picture);
+  EXPECT_NE(copied.constBits(), at(shifted) + 1 + kReadyPictureHeader);
 }
 
 TEST(PictureStore, PlatformAnswersFromTheCompiledPictures) {

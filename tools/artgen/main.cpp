@@ -4,7 +4,10 @@
 // PNG: the sharp form a table shown larger, or on a dense screen, is drawn from.
 //
 //   quorral-artgen --out DIR          DIR/gif/<id>.gif, DIR/png/<id>@2x.png and
-//                                     DIR/pictures.qrc (/pictures/<id>, /pictures@2x/<id>)
+//                                     DIR/pictures.qrc (/pictures/<id>, /pictures@2x/<id>);
+//                                     the table's first-frame pictures also as pixels,
+//                                     DIR/ready/<id>.pixels and DIR/ready.qrc
+//                                     (/pictures@ready/<id>)
 //   quorral-artgen --sheet FILE.png   a contact sheet: every picture as its GIF will
 //                                     look, on a grid with its id
 //   --ids 3-63,301-354                only these ids (either mode)
@@ -12,16 +15,19 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
 #include "art.h"
 #include "media/picture_catalogue.h"
+#include "qtplatform/ready_picture.h"
 
 namespace artgen {
 
@@ -85,9 +91,38 @@ int fail(const QString& what) {
 
 constexpr int kSharpRatio = 2;
 
+bool isReadyPicture(int id) {
+  return std::find(std::begin(quorral::design::kReadyPictures),
+                   std::end(quorral::design::kReadyPictures),
+                   id) != std::end(quorral::design::kReadyPictures);
+}
+
+// The GIF read back as the client decodes it, so that its pixels are the very ones the
+// client would have drawn from the GIF.
+QImage decodedAsTheClientDoes(const QString& gifPath) {
+  QImageReader reader(gifPath, "gif");
+  const QImage decoded = reader.read();
+  if (decoded.isNull()) return decoded;
+  return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(bytes);
+  return file.commit();
+}
+
 int writeAll(const std::vector<Job>& jobs, const QString& dir) {
   if (!QDir().mkpath(dir + "/gif")) return fail("cannot create " + dir + "/gif");
   if (!QDir().mkpath(dir + "/png")) return fail("cannot create " + dir + "/png");
+  if (!QDir().mkpath(dir + "/ready")) return fail("cannot create " + dir + "/ready");
+  // The pixels go in a resource file of their own: all its entries are whole rows of
+  // four-byte pixels, so each picture's rows stay on four-byte boundaries in the program.
+  QString readyList;
+  QTextStream readyQrc(&readyList);
+  readyQrc << "<RCC>\n  <qresource prefix=\"/pictures@ready\">\n";
   QString list;
   QTextStream qrc(&list);
   qrc << "<RCC>\n  <qresource prefix=\"/pictures\">\n";
@@ -103,6 +138,14 @@ int writeAll(const std::vector<Job>& jobs, const QString& dir) {
     const QString error = artgen::writeGif(picture.image, dir + "/" + name, picture.gif);
     if (!error.isEmpty()) return fail(error);
     qrc << "    <file alias=\"" << job.id << "\">" << name << "</file>\n";
+    if (isReadyPicture(job.id)) {
+      const QByteArray pixels = quorral::readyPictureBytes(decodedAsTheClientDoes(dir + "/" + name));
+      if (pixels.isEmpty()) return fail(QStringLiteral("cannot read back picture %1").arg(job.id));
+      const QString readyName = QStringLiteral("ready/%1.pixels").arg(job.id);
+      if (!writeWhole(dir + "/" + readyName, pixels))
+        return fail("cannot write " + dir + "/" + readyName);
+      readyQrc << "    <file alias=\"" << job.id << "\">" << readyName << "</file>\n";
+    }
 
     // The sharp form keeps its full colour and soft edges: PNG holds them, and only a
     // table shown larger ever decodes it.
@@ -119,6 +162,9 @@ int writeAll(const std::vector<Job>& jobs, const QString& dir) {
   qrc << "  </qresource>\n  <qresource prefix=\"/pictures@2x\">\n";
   qrc << sharpList;
   qrc << "  </qresource>\n</RCC>\n";
+  readyQrc << "  </qresource>\n</RCC>\n";
+  if (!writeWhole(dir + "/ready.qrc", readyList.toUtf8()))
+    return fail("cannot write " + dir + "/ready.qrc");
   // Written last and whole: the build takes its presence as "all pictures are there".
   QSaveFile file(dir + "/pictures.qrc");
   if (!file.open(QIODevice::WriteOnly)) return fail("cannot write " + file.fileName());
