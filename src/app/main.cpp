@@ -45,21 +45,25 @@ int main(int argc, char** argv) {
     quorral::ClientWindows windows(platform, core);
     platform.attach(core);
     const qint64 windowsMade = sinceMain.nsecsElapsed();
+    qint64 loadStarted = 0;
+    qint64 loadEnded = 0;
 
     // For measuring start-up from outside: the client ends once its first frame is on
     // the screen, and says after how long in main().
     if (qEnvironmentVariableIntValue("QUORRAL_EXIT_AFTER_FIRST_FRAME") == 1) {
-      windows.table().onFirstFrame = [&sinceMain, applicationMade, coreMade, windowsMade,
-                                      shown = windows.table().onFirstFrame] {
+      windows.table().onFirstFrame = [&sinceMain, &loadStarted, &loadEnded, applicationMade,
+                                      coreMade, windowsMade, shown = windows.table().onFirstFrame] {
         if (shown) shown();
+        const qint64 frame = sinceMain.nsecsElapsed();
         std::fprintf(stderr, "quorral: first frame %.1f ms after main()\n",
-                     static_cast<double>(sinceMain.nsecsElapsed()) / 1e6);
+                     static_cast<double>(frame) / 1e6);
         // Where the time went, for a start measured stage by stage.
+        const auto ms = [](qint64 from, qint64 to) { return static_cast<double>(to - from) / 1e6; };
         std::fprintf(stderr,
-                     "quorral: stages: application %.1f ms, core %.1f ms, windows %.1f ms\n",
-                     static_cast<double>(applicationMade) / 1e6,
-                     static_cast<double>(coreMade - applicationMade) / 1e6,
-                     static_cast<double>(windowsMade - coreMade) / 1e6);
+                     "quorral: stages: application %.1f ms, core %.1f ms, windows %.1f ms, "
+                     "to the load %.1f ms, load %.1f ms, to the frame %.1f ms\n",
+                     ms(0, applicationMade), ms(applicationMade, coreMade), ms(coreMade, windowsMade),
+                     ms(windowsMade, loadStarted), ms(loadStarted, loadEnded), ms(loadEnded, frame));
         // The same moment on the system clock, for a start timed from before the process.
         std::fprintf(stderr, "quorral: first frame at %lld us of the system clock\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -74,7 +78,11 @@ int main(int argc, char** argv) {
     app.installNativeEventFilter(&lobbyMessages);
 
     // The load runs inside the event loop, as every later event does.
-    QTimer::singleShot(0, &windows.table(), [&] { platform.deliver([&] { core.onLoad(); }); });
+    QTimer::singleShot(0, &windows.table(), [&] {
+      loadStarted = sinceMain.nsecsElapsed();
+      platform.deliver([&] { core.onLoad(); });
+      loadEnded = sinceMain.nsecsElapsed();
+    });
     const int code = QApplication::exec();
     app.removeNativeEventFilter(&lobbyMessages);
     return code;
