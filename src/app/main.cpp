@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "quorral: stages: application %.1f ms, core %.1f ms, windows %.1f ms, "
                      "to the load %.1f ms, load %.1f ms, to the frame %.1f ms\n",
-                     ms(0, applicationMade), ms(applicationMade, coreMade), ms(coreMade, windowsMade),
-                     ms(windowsMade, loadStarted), ms(loadStarted, loadEnded), ms(loadEnded, frame));
+                     ms(0, applicationMade), ms(applicationMade, coreMade),
+                     ms(coreMade, windowsMade), ms(windowsMade, loadStarted),
+                     ms(loadStarted, loadEnded), ms(loadEnded, frame));
         // The same moment on the system clock, for a start timed from before the process.
         std::fprintf(stderr, "quorral: first frame at %lld us of the system clock\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(

@@ -53,8 +53,7 @@ inline constexpr int kTurnRing = 1050;       // TurnMark round the user's portra
 inline constexpr int kTurnRingSmall = 1051;  // TurnMark round another portrait (70 x 62)
 // The large pictures the table's first frame draws: the client holds them ready to draw,
 // as pixels, beside their GIFs, so that the start decodes none of them.
-inline constexpr int kReadyPictures[] = {kGreenTable, kBlueTable, kSmallTable, kTopBar,
-                                         kBottomBar};
+inline constexpr int kReadyPictures[] = {kGreenTable, kBlueTable, kSmallTable, kTopBar, kBottomBar};
 }  // namespace design
 
 // Ranges of one size each. The catalogue's unused ranges (130..149, 212..238, 360..362)

@@ -70,8 +70,7 @@ QByteArray gifBytes(int id) {
 // copied. Null for a picture held only as a GIF.
 QImage readyImage(int id) {
   const QResource resource(readyPathOf(id));
-  if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
-    return {};
+  if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return {};
   return readyPictureImage(resource.data(), static_cast<qsizetype>(resource.size()));
 }
 

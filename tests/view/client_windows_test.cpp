@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "event_loop.h"
 #include "chat/speak_box.h"
+#include "event_loop.h"
 #include "media/dialogs.h"
 #include "media/notices.h"
 #include "media/picture_catalogue.h"
@@ -388,9 +388,8 @@ TEST(ClientWindowsStartTest, AuxiliaryViewsAreMadeWhenTheirWindowsAreFirstShown)
   EXPECT_EQ(windows.existingView(ctx.MainForm), &client.table());
   EXPECT_TRUE(client.table().testAttribute(Qt::WA_WState_Created));
   std::vector<const ui::WindowModel*> auxiliaries{
-      &ctx.ChuPai, &ctx.frmExit, &ctx.frmOtherExit, &ctx.frmTishi, &ctx.frmMingXi,
-      &ctx.Score,  &ctx.Hero,    &ctx.Information,  &ctx.VosSet,   &ctx.Talk,
-      &ctx.huifu};
+      &ctx.ChuPai, &ctx.frmExit,     &ctx.frmOtherExit, &ctx.frmTishi, &ctx.frmMingXi, &ctx.Score,
+      &ctx.Hero,   &ctx.Information, &ctx.VosSet,       &ctx.Talk,     &ctx.huifu};
   for (const FrmSpeakBoxModel& bubble : ctx.frmSpeakBox) auxiliaries.push_back(&bubble);
   for (const ui::WindowModel* model : auxiliaries)
     EXPECT_EQ(windows.existingView(*model), nullptr) << model->name();

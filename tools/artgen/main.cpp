@@ -21,8 +21,8 @@
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "art.h"
@@ -139,7 +139,8 @@ int writeAll(const std::vector<Job>& jobs, const QString& dir) {
     if (!error.isEmpty()) return fail(error);
     qrc << "    <file alias=\"" << job.id << "\">" << name << "</file>\n";
     if (isReadyPicture(job.id)) {
-      const QByteArray pixels = quorral::readyPictureBytes(decodedAsTheClientDoes(dir + "/" + name));
+      const QByteArray pixels =
+          quorral::readyPictureBytes(decodedAsTheClientDoes(dir + "/" + name));
       if (pixels.isEmpty()) return fail(QStringLiteral("cannot read back picture %1").arg(job.id));
       const QString readyName = QStringLiteral("ready/%1.pixels").arg(job.id);
       if (!writeWhole(dir + "/" + readyName, pixels))
