@@ -146,7 +146,16 @@ bool PictureStore::hasSharp(int id) {
 QImage PictureStore::image(int id, double deviceScale) {
   if (deviceScale > 1.0 && hasSharp(id)) {
     const QImage sharp = sharpImage(id);
-    if (!sharp.isNull()) return sharp;
+    if (!sharp.isNull()) {
+      decoded_.remove(id);
+      // The picture itself decoding ahead for a first frame that took the sharp form:
+      // dropped once done (dropping it earlier would wait for the worker here).
+      if (auto ahead = decoding_.find(id);
+          ahead != decoding_.end() &&
+          ahead->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        decoding_.erase(ahead);
+      return sharp;
+    }
   }
   return image(id);
 }
@@ -184,6 +193,8 @@ void PictureStore::decodeAhead(int id, double deviceScale) {
                        [bytes = resourceBytes(sharpPathOf(id))] { return decodeSharp(bytes); }));
   }
   if (decoded_.contains(id) || decoding_.count(id) != 0 || !compiledIds().contains(id)) return;
+  // Drawn larger with the sharp form at hand: the first frame has no use for the picture.
+  if (deviceScale > 1.0 && holdsSharp(id)) return;
   QByteArray bytes = gifBytes(id);
   if (gifPixels(bytes) < kDecodeAheadPixels) return;
   decoding_.emplace(
@@ -193,6 +204,27 @@ void PictureStore::decodeAhead(int id, double deviceScale) {
 void PictureStore::finishDecoding() {
   for (auto& [id, decoding] : decoding_) decoding.wait();
   for (auto& [id, decoding] : sharpDecoding_) decoding.wait();
+}
+
+void PictureStore::release(int id) {
+  // The size the picture is drawn at; the sharp form holds four pixels for each of them.
+  qint64 pixels = 0;
+  if (const auto plain = decoded_.constFind(id); plain != decoded_.constEnd())
+    pixels = qint64{plain->width()} * plain->height();
+  else if (const auto sharp = sharpDecoded_.constFind(id); sharp != sharpDecoded_.constEnd())
+    pixels = qint64{sharp->width()} * sharp->height() / 4;
+  if (pixels < kDecodeAheadPixels) return;
+  decoded_.remove(id);
+  sharpDecoded_.remove(id);
+}
+
+bool PictureStore::holds(int id) const {
+  return decoded_.contains(id);
+}
+
+bool PictureStore::holdsSharp(int id) const {
+  const auto sharp = sharpDecoded_.constFind(id);
+  return sharp != sharpDecoded_.constEnd() && !sharp->isNull();
 }
 
 PictureStore& SharedPictures() {

@@ -163,6 +163,41 @@ TEST(PictureStore, DecodingAheadGivesTheSamePictures) {
   EXPECT_EQ(reports, std::vector<int>{9999});
 }
 
+// Letting go of a hidden window's pictures: a large one goes in both forms and decodes
+// again pixel for pixel; a small one stays, as decoding it would fall into a first paint.
+TEST(PictureStore, ReleaseLetsGoOfLargePicturesOnly) {
+  PictureStore store;
+  const QImage cloth = store.image(design::kGreenTable).copy();
+  const QImage sharpBoard = store.image(design::kScoreBoard, 2.0).copy();
+  const int card = 62;
+  store.image(card);
+  for (const int id : {design::kGreenTable, design::kScoreBoard, card}) store.release(id);
+  EXPECT_FALSE(store.holds(design::kGreenTable));
+  EXPECT_FALSE(store.holdsSharp(design::kScoreBoard));
+  EXPECT_TRUE(store.holds(card));
+  EXPECT_EQ(store.image(design::kGreenTable), cloth);
+  EXPECT_EQ(store.image(design::kScoreBoard, 2.0), sharpBoard);
+}
+
+// At 1:1 no sharp form is ever decoded; drawn larger, the sharp form replaces the picture
+// that stood in for it, ahead or in place.
+TEST(PictureStore, OnlyOneFormOfAPictureIsHeldAtATime) {
+  PictureStore store;
+  for (const int id : {design::kGreenTable, 62}) {
+    SCOPED_TRACE(id);
+    store.decodeAhead(id, 1.0);
+    store.image(id, 1.0);
+    EXPECT_TRUE(store.holds(id));
+    EXPECT_FALSE(store.holdsSharp(id));
+
+    store.decodeAhead(id, 1.5);
+    store.finishDecoding();
+    EXPECT_FALSE(store.image(id, 1.5).isNull());
+    EXPECT_TRUE(store.holdsSharp(id));
+    EXPECT_FALSE(store.holds(id));
+  }
+}
+
 TEST(PictureStore, PlatformAnswersFromTheCompiledPictures) {
   QtPlatform platform;
   EXPECT_TRUE(platform.hasPicture(18));
