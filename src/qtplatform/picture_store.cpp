@@ -58,6 +58,10 @@ QByteArray gifBytes(int id) {
   return resourceBytes(pathOf(id));
 }
 
+// Below this many pixels a picture decodes in well under a millisecond.
+constexpr qint64 kDecodeAheadPixels = 256 * 256;
+constexpr qint64 kKeepPalettePixels = kDecodeAheadPixels;
+
 // The picture as it is painted: premultiplied ARGB when it has transparent pixels, else
 // RGB32. Null when the bytes are not of the format. Safe on any thread.
 QImage decode(QByteArray bytes, const char* format) {
@@ -68,8 +72,14 @@ QImage decode(QByteArray bytes, const char* format) {
   return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                            : QImage::Format_RGB32);
 }
+// A large opaque picture (a table cloth, a board) is kept as it is stored, one byte a pixel
+// and its palette, a quarter of the memory; drawing reads the palette, pixel for pixel the
+// same. A GIF has no more than 256 colours, so the palette is exact.
 QImage decodeGif(QByteArray bytes) {
-  return decode(std::move(bytes), "gif");
+  const QImage decoded = decode(std::move(bytes), "gif");
+  if (decoded.hasAlphaChannel() || qint64{decoded.width()} * decoded.height() < kKeepPalettePixels)
+    return decoded;
+  return decoded.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
 }
 // The sharp form, marked as holding two screen pixels per pixel of the picture's size.
 QImage decodeSharp(QByteArray bytes) {
@@ -84,9 +94,6 @@ qint64 gifPixels(const QByteArray& bytes) {
   const auto byte = [&bytes](int at) { return static_cast<qint64>(static_cast<uchar>(bytes[at])); };
   return (byte(6) | byte(7) << 8) * (byte(8) | byte(9) << 8);
 }
-
-// Below this many pixels a picture decodes in well under a millisecond.
-constexpr qint64 kDecodeAheadPixels = 256 * 256;
 
 }  // namespace
 

@@ -23,8 +23,9 @@ class PictureStore {
   explicit PictureStore(Report report = {});
 
   bool contains(int id);
-  // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32.
-  // Null when the program lacks it. Images share their data: the copy is cheap.
+  // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32, or
+  // for a large opaque one (from 256 x 256 pixels) its palette, a byte a pixel. Null when
+  // the program lacks it. Images share their data: the copy is cheap.
   QImage image(int id);
   // The picture to draw where one of its pixels covers deviceScale screen pixels (the
   // window's display scale times the screen's pixel ratio): above 1, the sharp form with a

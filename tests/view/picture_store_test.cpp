@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <set>
 #include <vector>
 
@@ -161,6 +162,24 @@ TEST(PictureStore, DecodingAheadGivesTheSamePictures) {
   ahead.decodeAhead(design::kGreenTable);  // already decoded
   EXPECT_EQ(ahead.image(design::kGreenTable), inPlace.image(design::kGreenTable));
   EXPECT_EQ(reports, std::vector<int>{9999});
+}
+
+// A large opaque picture is held as one byte a pixel with its palette; it draws the very
+// pixels of the GIF. Pictures with see-through pixels and small ones stay 32-bit.
+TEST(PictureStore, LargeOpaquePicturesKeepTheirPaletteAndDrawTheSamePixels) {
+  PictureStore store;
+  for (const int id : {design::kGreenTable, design::kBlueTable, design::kSmallTable,
+                       design::kScoreBoard, design::kTally}) {
+    SCOPED_TRACE(id);
+    const QImage held = store.image(id);
+    EXPECT_EQ(held.format(), QImage::Format_Indexed8);
+    QImage canvas(held.size(), QImage::Format_RGB32);
+    QPainter(&canvas).drawImage(0, 0, held);
+    EXPECT_EQ(canvas, QImage(QStringLiteral(":/pictures/%1").arg(id), "gif")
+                          .convertToFormat(QImage::Format_RGB32));
+  }
+  EXPECT_EQ(store.image(62).format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(store.image(design::kDialog).format(), QImage::Format_RGB32);
 }
 
 // Letting go of a hidden window's pictures: a large one goes in both forms and decodes
