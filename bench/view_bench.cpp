@@ -8,6 +8,10 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include "media/picture_catalogue.h"
+#include "media/pop_up_windows.h"
+#include "qtplatform/client_windows.h"
+#include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
 #include "sample_table.h"
 
@@ -67,5 +71,29 @@ void BM_MouseMoveThroughTheCore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MouseMoveThroughTheCore)->Args({1280, 1024})->Unit(benchmark::kMicrosecond);
+
+// The score board shown again after a hand, from the core's toggle to its first paint
+// rendered: its background let go while it was hidden (argument 1: decoded again, ahead,
+// while the window is mapped) or still held (argument 0: as before the board let go).
+void BM_ScoreBoardShownAgain(benchmark::State& state) {
+  SampleTable table({1280, 1024});
+  table.deal();
+  const bool released = state.range(0) != 0;
+  quorral::WindowView& view = table.windows().scoreBoard();
+  const auto enter = [&](void (*work)(quorral::MediaContext&)) {
+    table.platform().deliver([&] { table.core().enter([&] { work(table.ctx()); }); });
+  };
+  QImage image(660, 480, QImage::Format_RGB32);
+  for (auto _ : state) {
+    state.PauseTiming();
+    enter(quorral::HideScoreBoard);
+    if (!released) quorral::SharedPictures().image(quorral::design::kScoreBoard);
+    state.ResumeTiming();
+    enter(quorral::ToggleScoreBoard);
+    view.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ScoreBoardShownAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

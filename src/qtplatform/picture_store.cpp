@@ -73,6 +73,8 @@ QImage readyImage(int id) {
   if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return {};
   return readyPictureImage(resource.data(), static_cast<qsizetype>(resource.size()));
 }
+// Below this many pixels a picture decodes in well under a millisecond.
+constexpr qint64 kDecodeAheadPixels = 256 * 256;
 
 // The picture as it is painted: premultiplied ARGB when it has transparent pixels, else
 // RGB32. Null when the bytes are not of the format. Safe on any thread.
@@ -84,8 +86,9 @@ QImage decode(QByteArray bytes, const char* format) {
   return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                            : QImage::Format_RGB32);
 }
+// A GIF in the form the client holds it (heldForm: a large opaque one as its palette).
 QImage decodeGif(QByteArray bytes) {
-  return decode(std::move(bytes), "gif");
+  return heldForm(decode(std::move(bytes), "gif"));
 }
 // The sharp form, marked as holding two screen pixels per pixel of the picture's size.
 QImage decodeSharp(QByteArray bytes) {
@@ -100,9 +103,6 @@ qint64 gifPixels(const QByteArray& bytes) {
   const auto byte = [&bytes](int at) { return static_cast<qint64>(static_cast<uchar>(bytes[at])); };
   return (byte(6) | byte(7) << 8) * (byte(8) | byte(9) << 8);
 }
-
-// Below this many pixels a picture decodes in well under a millisecond.
-constexpr qint64 kDecodeAheadPixels = 256 * 256;
 
 }  // namespace
 
@@ -163,7 +163,16 @@ bool PictureStore::hasSharp(int id) {
 QImage PictureStore::image(int id, double deviceScale) {
   if (deviceScale > 1.0 && hasSharp(id)) {
     const QImage sharp = sharpImage(id);
-    if (!sharp.isNull()) return sharp;
+    if (!sharp.isNull()) {
+      decoded_.remove(id);
+      // The picture itself decoding ahead for a first frame that took the sharp form:
+      // dropped once done (dropping it earlier would wait for the worker here).
+      if (auto ahead = decoding_.find(id);
+          ahead != decoding_.end() &&
+          ahead->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        decoding_.erase(ahead);
+      return sharp;
+    }
   }
   return image(id);
 }
@@ -206,6 +215,8 @@ void PictureStore::decodeAhead(int id, double deviceScale) {
     decoded_.insert(id, ready);
     return;
   }
+  // Drawn larger with the sharp form at hand: the first frame has no use for the picture.
+  if (deviceScale > 1.0 && holdsSharp(id)) return;
   QByteArray bytes = gifBytes(id);
   if (gifPixels(bytes) < kDecodeAheadPixels) return;
   decoding_.emplace(
@@ -215,6 +226,27 @@ void PictureStore::decodeAhead(int id, double deviceScale) {
 void PictureStore::finishDecoding() {
   for (auto& [id, decoding] : decoding_) decoding.wait();
   for (auto& [id, decoding] : sharpDecoding_) decoding.wait();
+}
+
+void PictureStore::release(int id) {
+  // The size the picture is drawn at; the sharp form holds four pixels for each of them.
+  qint64 pixels = 0;
+  if (const auto plain = decoded_.constFind(id); plain != decoded_.constEnd())
+    pixels = qint64{plain->width()} * plain->height();
+  else if (const auto sharp = sharpDecoded_.constFind(id); sharp != sharpDecoded_.constEnd())
+    pixels = qint64{sharp->width()} * sharp->height() / 4;
+  if (pixels < kDecodeAheadPixels) return;
+  decoded_.remove(id);
+  sharpDecoded_.remove(id);
+}
+
+bool PictureStore::holds(int id) const {
+  return decoded_.contains(id);
+}
+
+bool PictureStore::holdsSharp(int id) const {
+  const auto sharp = sharpDecoded_.constFind(id);
+  return sharp != sharpDecoded_.constEnd() && !sharp->isNull();
 }
 
 PictureStore& SharedPictures() {

@@ -23,13 +23,16 @@ class PictureStore {
   explicit PictureStore(Report report = {});
 
   bool contains(int id);
-  // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32.
-  // Null when the program lacks it. Images share their data: the copy is cheap.
+  // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32, or
+  // for a large opaque one (from 256 x 256 pixels) its palette, a byte a pixel. Null when
+  // the program lacks it. Images share their data: the copy is cheap.
   QImage image(int id);
   // The picture to draw where one of its pixels covers deviceScale screen pixels (the
   // window's display scale times the screen's pixel ratio): above 1, the sharp form with a
   // device pixel ratio of 2, so it is painted at the picture's size with twice the detail;
-  // else, or when there is no sharp form, image(id).
+  // else, or when there is no sharp form, image(id). Once the sharp form is handed out,
+  // the picture itself is let go: the paint that had it stand in is over, and a window
+  // drawn larger keeps asking for the sharp form.
   QImage image(int id, double deviceScale);
   // For a window about to be shown: a large picture (the table's cloth, a board) starts
   // decoding on a worker thread now, and image() takes it from there, waiting for it if
@@ -42,6 +45,15 @@ class PictureStore {
   bool sharpPending(int id) const;
   // Waits for every decode started ahead; their pictures stay for image().
   void finishDecoding();
+
+  // For a window just hidden, about a picture it draws and no shown window does: a large
+  // picture (as decodeAhead counts them) is let go in both forms, and is decoded ahead
+  // again when a window that draws it is shown; a small one is kept, since decoding it
+  // again would fall into that window's first paint.
+  void release(int id);
+  // Whether the picture itself, or its sharp form, is held decoded now.
+  bool holds(int id) const;
+  bool holdsSharp(int id) const;
 
   // Every id compiled in, in increasing order.
   static std::vector<int> ids();

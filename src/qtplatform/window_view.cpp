@@ -1,5 +1,6 @@
 #include "qtplatform/window_view.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -487,6 +488,27 @@ void WindowView::decodePicturesAhead() {
       pictures.decodeAhead(e.pictureId, device);
 }
 
+std::vector<int> WindowView::pictureIds() const {
+  std::vector<int> ids{model_.background, model_.skinPictureId, model_.shapePicture};
+  for (const ui::Element& e : model_.elements())
+    if (e.kind == ui::ElementKind::Picture) ids.push_back(e.pictureId);
+  std::erase(ids, 0);
+  return ids;
+}
+
+void WindowView::releasePictures() {
+  std::vector<int> shown;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    const auto* view = dynamic_cast<const WindowView*>(window);
+    if (view == nullptr || view == this || !view->isVisible()) continue;
+    const std::vector<int> ids = view->pictureIds();
+    shown.insert(shown.end(), ids.begin(), ids.end());
+  }
+  PictureStore& pictures = SharedPictures();
+  for (const int id : pictureIds())
+    if (std::find(shown.begin(), shown.end(), id) == shown.end()) pictures.release(id);
+}
+
 std::vector<const ui::Element*> WindowView::paintOrder() const {
   std::vector<const ui::Element*> order;
   for (const ui::Element& e : model_.elements())
@@ -609,6 +631,7 @@ void WindowView::applyWindowState() {
     }
   } else if (applied_.visible) {
     hide();
+    releasePictures();
   }
   applied_.visible = model_.visible;
   applied_.minimised = model_.minimised;
@@ -919,7 +942,10 @@ void WindowView::closeEvent(QCloseEvent* event) {
     // Closed from outside (a window-manager close): the model follows, as it does for a
     // minimise, and the window stays closed until the model shows it again.
     QWidget::closeEvent(event);
-    if (event->isAccepted()) model_.visible = applied_.visible = false;
+    if (event->isAccepted()) {
+      model_.visible = applied_.visible = false;
+      releasePictures();
+    }
     return;
   }
   // The core decides: closing the table ends the client, which then closes the window.

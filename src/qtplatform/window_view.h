@@ -128,6 +128,11 @@ class WindowView : public QWidget {
   // painted elements lie above it.
   void layoutChildren();
   void decodePicturesAhead();
+  // A window just hidden lets go of the large pictures it draws that no shown window
+  // draws; showing it again decodes them ahead as at its first showing.
+  void releasePictures();
+  // Every picture the window's model names: background, frame, shape and elements.
+  std::vector<int> pictureIds() const;
   // Whether an element is painted at all: visible, and a table element only on a visible
   // table area.
   bool isPainted(const ui::Element& element) const;

@@ -7,6 +7,7 @@
 
 #include <QImageReader>
 #include <QResource>
+#include <QPainter>
 #include <set>
 #include <vector>
 
@@ -167,21 +168,24 @@ TEST(PictureStore, DecodingAheadGivesTheSamePictures) {
 }
 
 // The large pictures of the table's first frame are drawn from their pixels where they lie
-// in the program, neither decoded nor copied; those pixels are the ones their GIFs decode
-// to. Any other picture is held as its GIF alone.
+// in the program, neither decoded nor copied, in the form the client holds a decoded GIF
+// (the large opaque ones as a palette); they draw the very pixels their GIFs decode to.
+// Any other picture is held as its GIF alone.
 TEST(PictureStore, FirstFramePicturesAreReadyAsTheirGifsDecode) {
   PictureStore store([](int id) { ADD_FAILURE() << "reported " << id; });
   for (int id : design::kReadyPictures) {
+    SCOPED_TRACE(id);
     const QImage ready = store.image(id);
     const QResource pixels(QStringLiteral(":/pictures@ready/%1").arg(id));
-    ASSERT_TRUE(pixels.isValid()) << id;
-    EXPECT_EQ(ready.constBits(), pixels.data() + kReadyPictureHeader) << id;
+    ASSERT_TRUE(pixels.isValid());
+    EXPECT_EQ(ready.constBits(), pixels.data() + pixels.size() - ready.sizeInBytes());
     QImageReader reader(QStringLiteral(":/pictures/%1").arg(id), "gif");
     const QImage gif = reader.read();
-    ASSERT_FALSE(gif.isNull()) << id;
-    EXPECT_EQ(ready, gif.convertToFormat(gif.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                               : QImage::Format_RGB32))
-        << id;
+    ASSERT_FALSE(gif.isNull());
+    EXPECT_EQ(ready.format(), heldForm(gif).format());
+    const QImage::Format drawn =
+        gif.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    EXPECT_EQ(ready.convertToFormat(drawn), gif.convertToFormat(drawn));
   }
   EXPECT_FALSE(QResource(QStringLiteral(":/pictures@ready/%1").arg(design::kScoreBoard)).isValid());
 }
@@ -200,14 +204,82 @@ TEST(PictureStore, ReadyPixelsAreCheckedBeforeTheyAreDrawn) {
   EXPECT_TRUE(readyPictureImage(at(wrongMagic), wrongMagic.size()).isNull());
   EXPECT_TRUE(readyPictureImage(at(bytes), bytes.size() - 1).isNull());
   QByteArray wrongFormat = bytes;
-  wrongFormat[12] = static_cast<char>(QImage::Format_Indexed8);
+  wrongFormat[12] = static_cast<char>(QImage::Format_RGB888);
   EXPECT_TRUE(readyPictureImage(at(wrongFormat), wrongFormat.size()).isNull());
+  // Read as a palette picture, 32-bit rows are the wrong size.
+  QByteArray asPalette = bytes;
+  asPalette[12] = static_cast<char>(QImage::Format_Indexed8);
+  EXPECT_TRUE(readyPictureImage(at(asPalette), asPalette.size()).isNull());
   EXPECT_TRUE(readyPictureBytes(picture.convertToFormat(QImage::Format_RGB888)).isEmpty());
 
   QByteArray shifted = QByteArray(1, '\0') + bytes;
   const QImage copied = readyPictureImage(at(shifted) + 1, bytes.size());
   EXPECT_EQ(copied, picture);
   EXPECT_NE(copied.constBits(), at(shifted) + 1 + kReadyPictureHeader);
+
+  // A palette picture, three pixels a row (padded to four), its colours and indices kept.
+  const QImage palette = picture.convertToFormat(QImage::Format_Indexed8);
+  const QByteArray paletteBytes = readyPictureBytes(palette);
+  const QImage back = readyPictureImage(at(paletteBytes), paletteBytes.size());
+  ASSERT_EQ(back.format(), QImage::Format_Indexed8);
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture);
+  QByteArray tooManyColours = paletteBytes;
+  tooManyColours[16] = 1;
+  tooManyColours[17] = 1;  // 257
+  EXPECT_TRUE(readyPictureImage(at(tooManyColours), tooManyColours.size()).isNull());
+}
+
+// A large opaque picture is held as one byte a pixel with its palette; it draws the very
+// pixels of the GIF. Pictures with see-through pixels and small ones stay 32-bit.
+TEST(PictureStore, LargeOpaquePicturesKeepTheirPaletteAndDrawTheSamePixels) {
+  PictureStore store;
+  for (const int id : {design::kGreenTable, design::kBlueTable, design::kSmallTable,
+                       design::kScoreBoard, design::kTally}) {
+    SCOPED_TRACE(id);
+    const QImage held = store.image(id);
+    EXPECT_EQ(held.format(), QImage::Format_Indexed8);
+    QImage canvas(held.size(), QImage::Format_RGB32);
+    QPainter(&canvas).drawImage(0, 0, held);
+    EXPECT_EQ(canvas, QImage(QStringLiteral(":/pictures/%1").arg(id), "gif")
+                          .convertToFormat(QImage::Format_RGB32));
+  }
+  EXPECT_EQ(store.image(62).format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(store.image(design::kDialog).format(), QImage::Format_RGB32);
+}
+
+// Letting go of a hidden window's pictures: a large one goes in both forms and decodes
+// again pixel for pixel; a small one stays, as decoding it would fall into a first paint.
+TEST(PictureStore, ReleaseLetsGoOfLargePicturesOnly) {
+  PictureStore store;
+  const QImage cloth = store.image(design::kGreenTable).copy();
+  const QImage sharpBoard = store.image(design::kScoreBoard, 2.0).copy();
+  const int card = 62;
+  store.image(card);
+  for (const int id : {design::kGreenTable, design::kScoreBoard, card}) store.release(id);
+  EXPECT_FALSE(store.holds(design::kGreenTable));
+  EXPECT_FALSE(store.holdsSharp(design::kScoreBoard));
+  EXPECT_TRUE(store.holds(card));
+  EXPECT_EQ(store.image(design::kGreenTable), cloth);
+  EXPECT_EQ(store.image(design::kScoreBoard, 2.0), sharpBoard);
+}
+
+// At 1:1 no sharp form is ever decoded; drawn larger, the sharp form replaces the picture
+// that stood in for it, ahead or in place.
+TEST(PictureStore, OnlyOneFormOfAPictureIsHeldAtATime) {
+  PictureStore store;
+  for (const int id : {design::kGreenTable, 62}) {
+    SCOPED_TRACE(id);
+    store.decodeAhead(id, 1.0);
+    store.image(id, 1.0);
+    EXPECT_TRUE(store.holds(id));
+    EXPECT_FALSE(store.holdsSharp(id));
+
+    store.decodeAhead(id, 1.5);
+    store.finishDecoding();
+    EXPECT_FALSE(store.image(id, 1.5).isNull());
+    EXPECT_TRUE(store.holdsSharp(id));
+    EXPECT_FALSE(store.holds(id));
+  }
 }
 
 TEST(PictureStore, PlatformAnswersFromTheCompiledPictures) {

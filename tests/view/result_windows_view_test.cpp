@@ -222,5 +222,41 @@ TEST_F(ResultWindowsViewTest, PlayerInformationStandsBesideTheFaceWithTheProfile
   EXPECT_GT(Drawn(Shot(view), design::kInformation, name), 10);
 }
 
+// A result window lets go of its decoded background while hidden and, shown again, draws
+// the same pixels as at its first showing.
+TEST_F(ResultWindowsViewTest, AHiddenResultWindowHoldsNoBackgroundAndDrawsTheSameAgain) {
+  AddHands(3);
+  struct Case {
+    const char* name;
+    WindowView& view;
+    int background;
+    std::function<void()> toggle, hide;
+  };
+  const Case cases[] = {
+      {"score board", board(), design::kScoreBoard, [&] { ToggleScoreBoard(ctx()); },
+       [&] { HideScoreBoard(ctx()); }},
+      {"tally", tally(), design::kTally, [&] { ToggleTally(ctx()); }, [&] { HideTally(ctx()); }},
+  };
+  PictureStore& pictures = SharedPictures();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enter(c.toggle);
+    ASSERT_TRUE(c.view.isVisible());
+    const QImage first = Shot(c.view);
+    EXPECT_TRUE(pictures.holds(c.background));
+
+    enter(c.hide);
+    ASSERT_FALSE(c.view.isVisible());
+    EXPECT_FALSE(pictures.holds(c.background));
+    EXPECT_FALSE(pictures.holdsSharp(c.background));
+
+    enter(c.toggle);
+    ASSERT_TRUE(c.view.isVisible());
+    EXPECT_EQ(Shot(c.view), first);
+    EXPECT_TRUE(pictures.holds(c.background));
+    enter(c.hide);
+  }
+}
+
 }  // namespace
 }  // namespace quorral

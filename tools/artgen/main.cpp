@@ -103,8 +103,7 @@ QImage decodedAsTheClientDoes(const QString& gifPath) {
   QImageReader reader(gifPath, "gif");
   const QImage decoded = reader.read();
   if (decoded.isNull()) return decoded;
-  return decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                           : QImage::Format_RGB32);
+  return quorral::heldForm(decoded);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes) {
