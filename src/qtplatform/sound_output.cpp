@@ -48,12 +48,12 @@ struct SoundOutput::Device {
   bool takeLateFailure();
 
   std::mutex mutex;
-  std::condition_variable settled;  // the opening is over, open or failed
+  std::condition_variable settled;      // the opening is over, open or failed
   const MixerLibrary* mixer = nullptr;  // loaded by the first opening
   State state = State::Closed;
   bool held = false;
-  bool opening = false;    // an opener thread runs
-  bool abandoned = false;  // the SoundOutput is gone: whoever holds the device closes it
+  bool opening = false;          // an opener thread runs
+  bool abandoned = false;        // the SoundOutput is gone: whoever holds the device closes it
   std::optional<KeptPlay> kept;  // asked for while the output opens
   bool lateFailure = false;      // found on the worker, told at the next call
   Mix_Chunk* current = nullptr;
