@@ -18,7 +18,8 @@
 # 2. At the table: the reference server (computer players, --auto-threshold 1, short
 #    computer moves) and the lobby, which starts the client as a player would. Seated and
 #    before any hand, the client's CPU time (utime + stime of /proc/PID/stat) over
-#    IDLE_SECONDS; then the start button is pressed, the first play clock runs out, the
+#    IDLE_SECONDS, also split by thread (ticks, and the run time of each thread's
+#    schedstat); then the start button is pressed, the first play clock runs out, the
 #    client plays by itself, and when the server has sent the HANDS-th HandResult the
 #    client's VmRSS and VmHWM are read from /proc/PID/status.
 #
@@ -147,13 +148,29 @@ done
 xdotool search --sync --name '^Quorral$' >/dev/null
 sleep 2  # the window settles: its first frames, the portraits, the advertisement
 ticks() { awk '{ sub(/.*\) /, ""); split($0, f, " "); print f[12] + f[13] }' "/proc/$client_pid/stat"; }
+# Per thread: "tid name ticks nanoseconds" (utime + stime of its stat, and the run time of
+# its schedstat, which counts to the nanosecond where the ticks count hundredths).
+threads() {
+  local task name
+  for task in /proc/"$client_pid"/task/*; do
+    name="$(tr ' ' '_' <"$task/comm")"
+    awk -v t="${task##*/}" -v n="$name" -v ns="$(cut -d' ' -f1 "$task/schedstat")" \
+      '{ sub(/.*\) /, ""); split($0, f, " "); print t, n, f[12] + f[13], ns }' "$task/stat"
+  done
+}
 hz="$(getconf CLK_TCK)"
+threads >"$work/threads.before"
 before="$(ticks)"
 sleep "$idle"
 after="$(ticks)"
+threads >"$work/threads.after"
 idle_percent="$(awk -v t=$((after - before)) -v hz="$hz" -v s="$idle" 'BEGIN { printf "%.2f", 100 * t / hz / s }')"
 echo "at the table, seated, no hand, ${idle} s:"
 echo "  client CPU: $((after - before)) ticks of 1/$hz s = ${idle_percent} % of one core (target <= 0.5 %)"
+# Threads that ran at all during the wait, busiest first.
+awk -v s="$idle" 'NR == FNR { t[$1] = $3; n[$1] = $4; next }
+  ($1 in t) && $4 > n[$1] { printf "  thread %-16s %3d ticks, %.3f %% of one core\n", $2, $3 - t[$1], ($4 - n[$1]) / 1e7 / s }' \
+  "$work/threads.before" "$work/threads.after" | sort -k5,5 -gr
 # What the client holds once seated: a program that ends after its first frame leaves
 # out whatever it starts a little later, so this is the fairer figure of its start.
 memory() {  # TITLE

@@ -1,6 +1,7 @@
 #include "core/client_core.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "base/errors.h"
 #include "chat/chat_input.h"
@@ -26,12 +27,15 @@ void ClientCore::enter(const std::function<void()>& handler) {
   if (ended_) return;
   {
     // The depth goes back down however the handler leaves, so that one failure can
-    // never make a later entry believe it is nested.
+    // never make a later entry believe it is nested; the change is counted either way.
     ++depth_;
-    struct DepthGuard {
-      int& depth;
-      ~DepthGuard() { --depth; }
-    } guard{depth_};
+    struct EntryGuard {
+      ClientCore& core;
+      ~EntryGuard() {
+        --core.depth_;
+        if (!std::exchange(core.quietEntry_, false)) ++core.changes_;
+      }
+    } guard{*this};
     try {
       handler();
     } catch (const ClientEnded& end) {
@@ -90,6 +94,7 @@ void ClientCore::onTimer(TimerId id) {
       QUORRAL_TIMERS(QUORRAL_TIMER_HANDLER)
 #undef QUORRAL_TIMER_HANDLER
     }
+    quietEntry_ = id == TimerId::TimerBong && ctx_.session.pumpTickOnlyCounted;
   });
 }
 

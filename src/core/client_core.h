@@ -23,6 +23,9 @@ class ClientCore {
   Context& context() { return ctx_; }
   bool ended() const { return ended_; }
   const std::string& endReason() const { return endReason_; }
+  // Counts the entries that may have changed a window model: every one but a pump tick
+  // that only counted. The windows need a sync only once it has moved since the last.
+  std::uint64_t changes() const { return changes_; }
 
   void onLoad();
   void onUnload();
@@ -62,6 +65,8 @@ class ClientCore {
   Context ctx_;
   bool tableActive_ = false;
   int depth_ = 0;
+  std::uint64_t changes_ = 0;
+  bool quietEntry_ = false;  // the entry being left changed nothing the windows show
   std::deque<int> heldLobbyMessages_;
   bool ended_ = false;
   std::string endReason_;

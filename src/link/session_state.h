@@ -61,6 +61,10 @@ struct SessionState {
   bool g_bBlink = false;
   int g_iBlinkSteps = 0;
   int g_iBlinkTicks = 0;
+  // The last pump tick only counted, and at most sent a packet: no packet dispatched, no
+  // clock, blink, login or link-watch step taken. At a quiet table most ticks are such,
+  // and they change nothing the windows show.
+  bool pumpTickOnlyCounted = false;
 
   // The four countdown clocks; call and kitty share one tick counter.
   bool g_bCallClock = false;

@@ -95,7 +95,9 @@ void QtPlatform::deliver(const std::function<void()>& entry) {
     finish(1);
     return;
   }
-  sync();
+  // A pump tick that only counted leaves the windows as they are: no digest of the
+  // table's elements twenty times a second at a quiet table.
+  if (core_ == nullptr || syncedChanges_ != core_->changes()) sync();
   if (core_ != nullptr && core_->ended()) finish(0);
 }
 
@@ -104,6 +106,7 @@ void QtPlatform::rethrowPending() {
 }
 
 void QtPlatform::sync() {
+  if (core_ != nullptr) syncedChanges_ = core_->changes();
   if (sync_) sync_();
 }
 

@@ -105,6 +105,8 @@ class QtPlatform final : public Platform {
 
   ClientCore* core_ = nullptr;
   std::function<void()> sync_;
+  // The core's count of changes when the windows were last synced; none yet at first.
+  std::optional<std::uint64_t> syncedChanges_;
   std::function<void(int)> onEnd_;
   QPointer<QWidget> dialogParent_;
   QPointer<QMessageBox> openBox_;

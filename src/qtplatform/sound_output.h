@@ -12,21 +12,21 @@
 // last play with its volume, or a stop — and done as soon as the output is open. A
 // missing file is still a failure at once; a failure found later (the output would not
 // open, the kept file would not decode) is the answer of the next call.
-#include <mutex>
-#include <optional>
+//
+// Ending never waits for the output: an opening still under way, and the closing of an
+// open output (SDL lets a closed device drain for two of its buffers first), finish on a
+// thread of their own that holds what they touch, so a program that ends right after its
+// first frame ends as soon as Qt is down.
+#include <memory>
 #include <string>
-#include <thread>
-
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 namespace quorral {
 
-struct MixerLibrary;
-
 class SoundOutput {
  public:
-  SoundOutput() = default;
+  SoundOutput();
+  // Lets go of the output without waiting: see above. A later output in the same process
+  // opens once this one is closed.
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
@@ -50,29 +50,8 @@ class SoundOutput {
   bool waitUntilOpen();
 
  private:
-  enum class State { Closed, Opening, Open, Failed };
-  struct KeptPlay {
-    std::string path;
-    bool loop = false;
-    std::optional<int> hundredthsOfDb;
-  };
-
-  void startOpener();
-  void openOnWorker();
-  bool playNow(const std::string& path, bool loop);
-  void setVolumeNow(int hundredthsOfDb);
-  void release();
-  bool takeLateFailure();
-
-  std::mutex mutex_;
-  const MixerLibrary* mixer_ = nullptr;  // loaded by the first opening
-  std::thread opener_;
-  State state_ = State::Closed;
-  bool held_ = false;
-  std::optional<KeptPlay> kept_;  // asked for while the output opens
-  bool lateFailure_ = false;      // found on the worker, told at the next call
-  Mix_Chunk* current_ = nullptr;
-  Mix_Music* looping_ = nullptr;
+  struct Device;  // the output's state, shared with the thread that opens or closes it
+  std::shared_ptr<Device> device_;
 };
 
 }  // namespace quorral

@@ -91,17 +91,21 @@ void ReadyClockExpired(SessionContext& ctx) {
 
 }  // namespace
 
-void StepClocks(SessionContext& ctx) {
+bool StepClocks(SessionContext& ctx) {
   SessionState& s = ctx.session;
-  if (!s.g_bLoggedIn) return;
+  if (!s.g_bLoggedIn) return false;
 
+  bool stepped = false;
   if (s.g_bCallClock && s.g_iCallKittyTicks == kTicksPerSecond) {
+    stepped = true;
     if (!CountDownOneSecond(ctx)) CallClockExpired(ctx);
   }
   if (s.g_bKittyClock && s.g_iCallKittyTicks == kTicksPerSecond) {
+    stepped = true;
     if (!CountDownOneSecond(ctx)) KittyClockExpired(ctx);
   }
   if (s.g_bPlayClock && s.g_iPlayTicks == kTicksPerSecond) {
+    stepped = true;
     if (CountDownOneSecond(ctx)) {
       if (s.g_iCountdown < kWarningSeconds) PlayWarningSound(ctx);
     } else {
@@ -109,8 +113,10 @@ void StepClocks(SessionContext& ctx) {
     }
   }
   if (s.g_bReadyClock && s.g_iReadyTicks == kTicksPerSecond) {
+    stepped = true;
     if (!CountDownOneSecond(ctx)) ReadyClockExpired(ctx);
   }
+  return stepped;
 }
 
 }  // namespace quorral

@@ -48,18 +48,22 @@ void PumpSend(SessionContext& ctx) {
     ctx.platform.socketSend(packet);
 }
 
-void PumpReceive(SessionContext& ctx) {
+// True when it did more than count: the server given up, or a packet dispatched.
+bool PumpReceive(SessionContext& ctx) {
   SessionState& s = ctx.session;
-  if (!s.g_bDataArrived || s.g_iQuietTicks < 2) return;
+  if (!s.g_bDataArrived || s.g_iQuietTicks < 2) return false;
 
+  bool acted = false;
   if (s.g_bHandActive) {
     ++s.g_iSilentTicks;
     if (s.g_iSilentTicks > kSilentTickLimit) {
+      acted = true;
       LoseSilentServer(ctx);
       s.g_iSilentTicks = 0;
     }
   }
   if (RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize)) {
+    acted = true;
     const auto first = s.RecvRing.begin() + s.RecvRead;
     s.receivedPacket = Packet(std::span<const std::uint8_t>(first, kPacketSize));
     s.RecvRead = (s.RecvRead + static_cast<int>(kPacketSize)) % kRingSize;
@@ -67,23 +71,26 @@ void PumpReceive(SessionContext& ctx) {
     if (s.g_bHandActive) s.g_iSilentTicks = 0;
   }
   s.g_iQuietTicks = RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize) ? 1 : 0;
+  return acted;
 }
 
-void PumpBlink(SessionContext& ctx) {
+bool PumpBlink(SessionContext& ctx) {
   SessionState& s = ctx.session;
-  if (!s.g_bBlink || s.g_iBlinkTicks < 8) return;
+  if (!s.g_bBlink || s.g_iBlinkTicks < 8) return false;
   const int entry = (s.g_iBlinkSteps % 2 == 1) ? 2 : 3;
   LoadPicture(ctx, ctx.MainForm.AnNiu[1],
               ctx.media.pictures.buttons[static_cast<std::size_t>(entry)]);
   --s.g_iBlinkSteps;
   if (s.g_iBlinkSteps <= 0) s.g_bBlink = false;
   s.g_iBlinkTicks = 0;
+  return true;
 }
 
-void RunLinkWatch(SessionContext& ctx) {
+// True when it found the connection lost (whatever it then did about it).
+bool RunLinkWatch(SessionContext& ctx) {
   SessionState& s = ctx.session;
-  if (!s.g_bLinkWatch || s.g_iLinkTicks < 2) return;
-  if (ctx.platform.socketState() == SocketState::Connected) return;
+  if (!s.g_bLinkWatch || s.g_iLinkTicks < 2) return false;
+  if (ctx.platform.socketState() == SocketState::Connected) return false;
 
   if (ctx.platform.findWindow(s.g_strLobbyTitle) == 0)
     throw ClientEnded("connection and lobby gone");
@@ -98,6 +105,7 @@ void RunLinkWatch(SessionContext& ctx) {
     ctx.timers.TimerKeepAlive.setEnabled(true);
     StartReconnection(ctx);
   }
+  return true;
 }
 
 void WrapCounters(SessionState& s) {
@@ -150,9 +158,12 @@ void TimerBong_Timer(SessionContext& ctx) {
   ++s.g_iPlayTicks;
   ++s.g_iReadyTicks;
 
+  s.pumpTickOnlyCounted = false;
+  // Sending touches no window; every other step may.
   PumpSend(ctx);
-  PumpReceive(ctx);
+  bool acted = PumpReceive(ctx);
   if (s.g_bConnecting && s.g_iConnectTicks >= 4) {
+    acted = true;
     // A reconnection's attempt is followed by the next one, so its step never waits.
     if (ReconnectionRunning(ctx)) {
       SendReconnectWhenConnected(ctx);
@@ -160,10 +171,11 @@ void TimerBong_Timer(SessionContext& ctx) {
       SendLoginWhenConnected(ctx);
     }
   }
-  PumpBlink(ctx);
-  StepClocks(ctx);
-  RunLinkWatch(ctx);
+  acted = PumpBlink(ctx) || acted;
+  acted = StepClocks(ctx) || acted;
+  acted = RunLinkWatch(ctx) || acted;
   WrapCounters(s);
+  s.pumpTickOnlyCounted = !acted;
 }
 
 void TimerKeepAlive_Timer(SessionContext& ctx) {

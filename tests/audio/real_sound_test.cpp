@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -240,6 +241,42 @@ TEST_F(RealSound, WhatIsAskedForWhileTheOutputOpensIsDoneOnceItIsOpen) {
     EXPECT_TRUE(output.stop()) << "a failure is told once";
     EXPECT_FALSE(output.play(folder.filePath("missing.wav").toStdString(), false));
   }
+}
+
+// Letting go of an output waits for none of its work: an open one closes on a thread of
+// its own, an opening one closes once its opener is done. Either way the sound stops, and
+// the next output of the process opens after it and is heard.
+TEST_F(RealSound, AnOutputLetGoOfFallsSilentAndTheNextOneOpensAfterIt) {
+  const std::string first = Wave("first.wav", kFirstTone, 8, kLoud);
+  const std::string second = Wave("second.wav", kSecondTone, 8, kLoud);
+  Recorder& rec = *recorder;
+  const auto firstHeard = [&](std::size_t w) { return Level(w, kFirstTone) > kLoud / 2; };
+  {
+    auto output = std::make_unique<SoundOutput>();
+    ASSERT_TRUE(output->open());
+    ASSERT_TRUE(output->waitUntilOpen());
+    ASSERT_TRUE(output->play(first, true));
+    ASSERT_TRUE(rec.until(firstHeard)) << "the looped tone was never heard";
+    output.reset();
+    const std::optional<std::size_t> silent =
+        rec.until([&](std::size_t w) { return Loudness(rec.samples, w) < 0.001; });
+    ASSERT_TRUE(silent) << "the output let go of kept sounding";
+  }
+  {
+    // Let go of while it opens, with a play kept: nothing sounds.
+    auto opening = std::make_unique<SoundOutput>();
+    ASSERT_TRUE(opening->open());
+    ASSERT_TRUE(opening->play(first, true));
+    opening.reset();
+  }
+  SoundOutput next;
+  ASSERT_TRUE(next.open());
+  ASSERT_TRUE(next.play(second, false));
+  ASSERT_TRUE(rec.until([&](std::size_t w) { return Level(w, kSecondTone) > kLoud / 2; }))
+      << "the next output was never heard";
+  rec.more(std::chrono::milliseconds(300));
+  EXPECT_LT(Level(rec.samples.size() - kWindow, kFirstTone), 0.005)
+      << "the output let go of while opening sounded";
 }
 
 }  // namespace
