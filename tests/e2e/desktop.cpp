@@ -141,6 +141,20 @@ QProcess* Desktop::startLobby(const QStringList& arguments, const QProcessEnviro
   return lobby;
 }
 
+QProcess* Desktop::startAlicesLobby(const QString& port, const QString& dataFolder, bool trace,
+                                    QProcess::ProcessChannelMode channels) {
+  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/") + dataFolder;
+  QDir(dataHome).removeRecursively();
+  QDir().mkpath(dataHome);
+  auto environment = environment_;
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  if (trace) environment.insert(QStringLiteral("QUORRAL_TRACE"), QStringLiteral("1"));
+  return startLobby(
+      {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
+       QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
+      environment, channels);
+}
+
 std::vector<pid_t> Desktop::adoptedChildren() const {
   std::set<pid_t> ours = childrenBeforeLobby_;
   for (const auto& process : processes_) ours.insert(static_cast<pid_t>(process->processId()));

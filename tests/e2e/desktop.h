@@ -56,6 +56,11 @@ class Desktop : public ::testing::Test {
   // channels hold its client's too, which inherits them.
   QProcess* startLobby(const QStringList& arguments, const QProcessEnvironment& environment,
                        QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
+  // Starts alice's lobby on the server's port with its own data folder (emptied first, under
+  // the build tree's e2e folder), so that the client's hand records and settings of one test
+  // never meet another's; with trace, the client traces what it shows on the lobby's output.
+  QProcess* startAlicesLobby(const QString& port, const QString& dataFolder, bool trace = false,
+                             QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
   std::vector<pid_t> adoptedChildren() const;
   void endAdoptedChildren();
   // Starts the server with these options and a free port; the port, or empty when it

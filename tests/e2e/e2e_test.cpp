@@ -235,15 +235,8 @@ TEST_F(Desktop, PlaysTwoWholeHandsOnAutoPlay) {
       QRegularExpression(QStringLiteral("quorral-server listening on 127\\.0\\.0\\.1:(\\d+)")));
   ASSERT_TRUE(listening.hasMatch()) << log.toStdString();
 
-  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/two-hands-data");
-  QDir(dataHome).removeRecursively();
-  QDir().mkpath(dataHome);
-  auto clientEnvironment = environment_;
-  clientEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-  startLobby({QStringLiteral("--autostart"), QStringLiteral("--port"), listening.captured(1),
-              QStringLiteral("--user"), QStringLiteral("alice"), QStringLiteral("--client"),
-              QStringLiteral(QUORRAL_CLIENT_PATH)},
-             clientEnvironment);
+  const QString dataFolder = QStringLiteral("two-hands-data");
+  startAlicesLobby(listening.captured(1), dataFolder);
   auto expectLine = [&](const QString& pattern, int limitMs) {
     return waitForLine(server, log, QRegularExpression(pattern), limitMs);
   };
@@ -268,7 +261,8 @@ TEST_F(Desktop, PlaysTwoWholeHandsOnAutoPlay) {
   EXPECT_FALSE(log.contains(QStringLiteral("refused conn=1 play"))) << log.toStdString();
 
   // The client writes the board of each hand into its records as it settles it.
-  const QString recordPath = dataHome + QStringLiteral("/quorral/info.qv");
+  const QString recordPath =
+      QStringLiteral(QUORRAL_E2E_OUTPUT "/") + dataFolder + QStringLiteral("/quorral/info.qv");
   QString records;
   ASSERT_TRUE(waitFor([&] {
     records = readHandRecords(recordPath);

@@ -52,14 +52,7 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
     return waitForLine(server, log, QRegularExpression(pattern), limitMs);
   };
 
-  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/fault-") + phase + u'-' + kind;
-  QDir(dataHome).removeRecursively();
-  auto clientEnvironment = environment_;
-  clientEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-  startLobby(
-      {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
-       QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
-      clientEnvironment);
+  startAlicesLobby(port, QStringLiteral("fault-") + phase + u'-' + kind);
   ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
 
   ASSERT_TRUE(
@@ -148,14 +141,7 @@ TEST_F(RestartedServer, ARefusedReconnectionEndsTheAttemptsBehindItsBox) {
   QString log;
   const QString port = startServer(options, server, log);
   ASSERT_FALSE(port.isEmpty()) << log.toStdString();
-  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/restarted-server");
-  QDir(dataHome).removeRecursively();
-  auto clientEnvironment = environment_;
-  clientEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-  startLobby(
-      {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
-       QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
-      clientEnvironment);
+  startAlicesLobby(port, QStringLiteral("restarted-server"));
   ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
   // Cards are being played: a hand runs on the client.
   ASSERT_TRUE(

@@ -26,15 +26,8 @@ TEST_F(Desktop, ARefusedPlayIsReplacedAndBothHandsStayTheSame) {
       server, log);
   ASSERT_FALSE(port.isEmpty()) << log.toStdString();
 
-  const QString dataHome = QStringLiteral(QUORRAL_E2E_OUTPUT "/refused-play-data");
-  QDir(dataHome).removeRecursively();
-  auto environment = environment_;
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-  environment.insert(QStringLiteral("QUORRAL_TRACE"), QStringLiteral("1"));
-  QProcess* lobby = startLobby(
-      {QStringLiteral("--autostart"), QStringLiteral("--port"), port, QStringLiteral("--user"),
-       QStringLiteral("alice"), QStringLiteral("--client"), QStringLiteral(QUORRAL_CLIENT_PATH)},
-      environment, QProcess::MergedChannels);
+  QProcess* lobby =
+      startAlicesLobby(port, QStringLiteral("refused-play-data"), true, QProcess::MergedChannels);
   ASSERT_TRUE(seatAndPressStart(server, log)) << log.toStdString();
 
   const QRegularExpressionMatch serverHolds = waitForLine(
