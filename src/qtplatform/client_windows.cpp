@@ -86,7 +86,7 @@ std::size_t ClientWindows::bubbleIndex(int position) {
 WindowView& ClientWindows::view(std::size_t which) {
   Auxiliary& slot = auxiliaries_.at(which);
   if (slot.view) return *slot.view;
-  const bool bubble = which >= kFirstBubble && which < kFirstBubble + 4;
+  const bool bubble = isBubble(which);
   // Made with its model as it stands: the constructor's sync shows it if it is shown.
   slot.view = std::make_unique<WindowView>(
       *slot.model, bubble ? WindowView::Role::Bubble : WindowView::Role::Auxiliary, table_.get());
@@ -126,7 +126,7 @@ void ClientWindows::sync() {
     Auxiliary& slot = auxiliaries_[which];
     if (slot.view) {
       // A bubble is synced whole: it is shown and hidden with the chat, its text changing.
-      if (which >= kFirstBubble && which < kFirstBubble + 4)
+      if (isBubble(which))
         slot.view->sync();
       else
         slot.view->syncWhileShown();

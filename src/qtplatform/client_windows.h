@@ -69,6 +69,9 @@ class ClientWindows {
   };
 
   static std::size_t bubbleIndex(int position);
+  static bool isBubble(std::size_t which) {
+    return which >= kFirstBubble && which < kFirstBubble + 4;
+  }
   WindowView& view(std::size_t which);
   void wire(WindowView& view);
 
