@@ -2,6 +2,7 @@
 // the core runs the game, the Qt layer below it draws the table and carries the events.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
                      ms(0, applicationMade), ms(applicationMade, coreMade),
                      ms(coreMade, windowsMade), ms(windowsMade, loadStarted),
                      ms(loadStarted, loadEnded), ms(loadEnded, frame));
+        // The peak of resident memory up to the frame, before anything that starts after it.
+        if (QFile status(QStringLiteral("/proc/self/status")); status.open(QIODevice::ReadOnly)) {
+          for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+              std::fprintf(stderr, "quorral: peak memory at the first frame %lld KiB\n",
+                           line.mid(6).trimmed().split(' ').value(0).toLongLong());
+        }
         // The same moment on the system clock, for a start timed from before the process.
         std::fprintf(stderr, "quorral: first frame at %lld us of the system clock\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(

@@ -98,6 +98,10 @@ void ClientCore::onTimer(TimerId id) {
   });
 }
 
+bool ClientCore::pumpWaitsForAnEvent() {
+  return !ended_ && ctx_.timers.TimerBong.enabled() && PumpWaitsForAnEvent(ctx_);
+}
+
 void ClientCore::onSocketData(std::span<const std::uint8_t> bytes) {
   enter([this, bytes] { OnDataArrival(ctx_, bytes); });
 }

@@ -26,6 +26,9 @@ class ClientCore {
   // Counts the entries that may have changed a window model: every one but a pump tick
   // that only counted. The windows need a sync only once it has moved since the last.
   std::uint64_t changes() const { return changes_; }
+  // True when the pump's next ticks can only count until the next event: the platform may
+  // let them wait and run them all before that event (see PumpWaitsForAnEvent).
+  bool pumpWaitsForAnEvent();
 
   void onLoad();
   void onUnload();

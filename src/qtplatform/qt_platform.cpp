@@ -13,7 +13,9 @@
 #include <QThread>
 #include <QTime>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "core/client_core.h"
 #include "lobbylink/lobby_link.h"
@@ -81,6 +83,7 @@ void QtPlatform::deliver(const std::function<void()>& entry) {
   // the client is ending and the exception is on its way back to the waiting handler.
   if (finished_ || pending_) return;
   try {
+    runOwedPumpTicks();
     entry();
   } catch (...) {
     if (waitDepth_ > 0) {
@@ -99,6 +102,50 @@ void QtPlatform::deliver(const std::function<void()>& entry) {
   // table's elements twenty times a second at a quiet table.
   if (core_ == nullptr || syncedChanges_ != core_->changes()) sync();
   if (core_ != nullptr && core_->ended()) finish(0);
+  if (!finished_) letQuietPumpSleep();
+}
+
+// At a quiet table the pump's twenty ticks a second only count, yet each one wakes the
+// program. While the core says its ticks can do nothing more until an event arrives, the
+// pump's timer sleeps for a second instead, and the ticks that fell due meanwhile run,
+// in order, at the start of the next entry: before the packet, the close, the keep-alive,
+// the click or the lobby's request that could change what they do. The core sees every
+// tick; what goes out on the wire goes out on the same 50 ms steps as before.
+void QtPlatform::letQuietPumpSleep() {
+  constexpr int kSleepMs = 1000;
+  QTimer& pump = timerFor(TimerId::TimerBong);
+  const bool quiet = core_ != nullptr && core_->pumpWaitsForAnEvent();
+  if (!pumpDueMs_) {
+    if (!quiet || !pump.isActive()) return;
+    pumpDueMs_ = nowMs() + pump.remainingTime();
+    pump.start(kSleepMs);
+  } else if (!quiet) {
+    // Something to do: the pump steps on from where its sleeping ticks left off.
+    const std::int64_t due = *std::exchange(pumpDueMs_, std::nullopt);
+    pump.start(static_cast<int>(std::max<std::int64_t>(0, due - nowMs())));
+  }
+}
+
+void QtPlatform::runOwedPumpTicks() {
+  if (!pumpDueMs_ || core_ == nullptr || runningOwedTicks_) return;
+  const int interval = core_->context().timers.TimerBong.interval();
+  runningOwedTicks_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{runningOwedTicks_};
+  while (pumpDueMs_ && *pumpDueMs_ <= nowMs() && !core_->ended()) {
+    *pumpDueMs_ += interval;
+    pumpLeftOn_ = true;
+    core_->onTimer(TimerId::TimerBong);
+    if (!pumpLeftOn_) {
+      // The tick ended with the pump off (the client ending): so it stays.
+      pumpDueMs_.reset();
+      timerFor(TimerId::TimerBong).stop();
+      break;
+    }
+    if (!core_->pumpWaitsForAnEvent()) break;
+  }
 }
 
 void QtPlatform::rethrowPending() {
@@ -171,8 +218,10 @@ QTimer& QtPlatform::timerFor(TimerId id) {
     slot = std::make_unique<QTimer>();
     slot->setTimerType(Qt::PreciseTimer);
     QObject::connect(slot.get(), &QTimer::timeout, slot.get(), [this, id] {
-      deliver([this, id] {
-        if (core_ != nullptr) core_->onTimer(id);
+      // A sleeping pump's wake only runs the ticks it owes, which every entry does first.
+      const bool sleepingPump = id == TimerId::TimerBong && pumpDueMs_;
+      deliver([this, id, sleepingPump] {
+        if (core_ != nullptr && !sleepingPump) core_->onTimer(id);
       });
     });
   }
@@ -180,6 +229,15 @@ QTimer& QtPlatform::timerFor(TimerId id) {
 }
 
 void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
+  if (id == TimerId::TimerBong) {
+    // An owed tick switches the pump off and on again as every tick does: the sleep goes
+    // on. Any other switch is the core's own and ends the sleep.
+    if (runningOwedTicks_) {
+      pumpLeftOn_ = enabled;
+      return;
+    }
+    pumpDueMs_.reset();
+  }
   QTimer& timer = timerFor(id);
   timer.stop();
   // A timer control with interval 0 never ticks.

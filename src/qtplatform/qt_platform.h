@@ -96,6 +96,8 @@ class QtPlatform final : public Platform {
 
  private:
   QTimer& timerFor(TimerId id);
+  void runOwedPumpTicks();
+  void letQuietPumpSleep();
   void onReadyRead();
   void sync();
   void rethrowPending();
@@ -116,6 +118,11 @@ class QtPlatform final : public Platform {
 
   QElapsedTimer clock_;
   std::map<TimerId, std::unique_ptr<QTimer>> timers_;
+  // A pump whose ticks can only count sleeps (see letQuietPumpSleep): the moment its next
+  // tick falls due, while it sleeps, and whether the ticks it owes are being run.
+  std::optional<std::int64_t> pumpDueMs_;
+  bool runningOwedTicks_ = false;
+  bool pumpLeftOn_ = true;  // how the owed tick being run left the pump's switch
   QTcpSocket socket_;
   bool socketFailed_ = false;
   bool closingLocally_ = false;

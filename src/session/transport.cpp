@@ -178,6 +178,16 @@ void TimerBong_Timer(SessionContext& ctx) {
   s.pumpTickOnlyCounted = !acted;
 }
 
+bool PumpWaitsForAnEvent(SessionContext& ctx) {
+  const SessionState& s = ctx.session;
+  if (s.g_bSendPending || s.g_bConnecting || s.g_bBlink) return false;
+  if (s.g_bDataArrived && s.g_bHandActive) return false;
+  if (RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize)) return false;
+  if (s.g_bLoggedIn && (s.g_bCallClock || s.g_bKittyClock || s.g_bPlayClock || s.g_bReadyClock))
+    return false;
+  return !s.g_bLinkWatch || ctx.platform.socketState() == SocketState::Connected;
+}
+
 void TimerKeepAlive_Timer(SessionContext& ctx) {
   SendPacket(ctx, wire::KeepAliveOut{ctx.rules.g_Players[0].SeatMask}.encode());
 }

@@ -408,8 +408,11 @@ TEST(ClientWindowsStartTest, AuxiliaryViewsAreMadeWhenTheirWindowsAreFirstShown)
   EXPECT_EQ(dialog->parentWidget(), &client.table());
   EXPECT_TRUE(dialog->onElementMouse);
   EXPECT_EQ(&windows.exitDialog(), dialog);
-  for (const ui::WindowModel* model : auxiliaries)
-    if (model != &ctx.frmExit) EXPECT_EQ(windows.existingView(*model), nullptr) << model->name();
+  for (const ui::WindowModel* model : auxiliaries) {
+    if (model != &ctx.frmExit) {
+      EXPECT_EQ(windows.existingView(*model), nullptr) << model->name();
+    }
+  }
 
   client.platform().deliver([&] { client.core().enter([&] { ctx.frmExit.visible = false; }); });
   EXPECT_EQ(windows.existingView(ctx.frmExit), dialog);

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "core/client_core.h"
 #include "base/errors.h"
 #include "base/waits.h"
+#include "core/client_core.h"
 
 namespace quorral {
 namespace {
@@ -102,6 +102,30 @@ TEST_F(QtPlatformTest, UnexpectedExceptionAtTheTopEndsWithAnErrorCode) {
   platform.deliver([] { throw std::logic_error("a fault"); });
   EXPECT_EQ(endCodes, std::vector<int>{1});
   EXPECT_TRUE(platform.finished());
+}
+
+TEST_F(QtPlatformTest, QuietPumpSleepsAndRunsTheTicksItOwesBeforeTheNextEntry) {
+  const SessionState& s = ctx().session;         // g_iSendTicks counts the pump's ticks
+  ctx().timers.TimerKeepAlive.setEnabled(true);  // 5 s: it ticks only when told below
+  QElapsedTimer clock;
+  clock.start();
+  ctx().timers.TimerBong.setEnabled(true);
+
+  // Nothing to send, receive or count down: after its first tick the pump sleeps.
+  ASSERT_TRUE(runUntil(platform, [&] { return s.g_iSendTicks >= 1; }));
+  runUntil(
+      platform, [] { return false; }, 400);
+  EXPECT_LE(s.g_iSendTicks, 2);
+
+  // The next entry runs first every tick that fell due meanwhile.
+  platform.deliver([] {});
+  EXPECT_NEAR(s.g_iSendTicks, clock.elapsed() / 50, 2);
+
+  // A packet to send wakes it: out within the pump's next steps, not after its sleep.
+  platform.deliver([this] { core.onTimer(TimerId::TimerKeepAlive); });
+  ASSERT_TRUE(s.g_bSendPending);
+  EXPECT_TRUE(runUntil(
+      platform, [&] { return !s.g_bSendPending; }, 400));
 }
 
 TEST_F(QtPlatformTest, SocketCarriesBytesBothWaysAndReportsTheRemoteClose) {

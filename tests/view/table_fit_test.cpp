@@ -216,9 +216,9 @@ TEST_P(TableFit, EveryPhaseOfAHandFitsTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Screens, TableFit,
                          ::testing::Values(Screen{800, 600}, Screen{1024, 768}, Screen{1280, 1024},
                                            Screen{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<Screen>& screen) {
+                           return std::to_string(screen.param.width) + "x" +
+                                  std::to_string(screen.param.height);
                          });
 
 }  // namespace
