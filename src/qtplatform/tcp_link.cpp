@@ -39,7 +39,10 @@ std::vector<TcpLink::Address> resolve(const std::string& host, const std::string
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
-  hints.ai_flags = AI_NUMERICSERV | (numericOnly ? AI_NUMERICHOST : AI_ADDRCONFIG);
+  // Every family the resolver knows, configured or not: an address that cannot be reached
+  // fails at once and the next is tried, where filtering them could leave a machine with
+  // loopback alone without "localhost".
+  hints.ai_flags = AI_NUMERICSERV | (numericOnly ? AI_NUMERICHOST : 0);
   addrinfo* found = nullptr;
   std::vector<TcpLink::Address> addresses;
   if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return addresses;
