@@ -49,7 +49,7 @@ class PageView : public QTextBrowser {
   QString address_;
   QString fetchModule_;
   std::unique_ptr<PageFetch> fetch_;  // made with the first load that fetches
-  int generation_ = 0;  // counts loads, so a late report of a dropped one is ignored
+  int generation_ = 0;                // counts loads, so a late report of a dropped one is ignored
   bool concluded_ = true;
 };
 

@@ -6,10 +6,10 @@
 // libraries it brings into the process. Numeric addresses connect at once; a name is
 // looked up on a thread of its own, and a result that comes after the link was closed
 // or pointed elsewhere is dropped.
-#include <QSocketNotifier>
-#include <QTimer>
 #include <sys/socket.h>
 
+#include <QSocketNotifier>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>

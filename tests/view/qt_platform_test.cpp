@@ -1,6 +1,7 @@
 #include "qtplatform/qt_platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,8 +9,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <sys/socket.h>
-
 #include <stdexcept>
 
 #include "core/client_core.h"
@@ -139,7 +138,8 @@ TEST_F(QtPlatformTest, RefusedConnectionIsAnError) {
   server.close();
 
   platform.socketConnect("127.0.0.1", port);
-  EXPECT_TRUE(runUntil(platform, [&] { return platform.socketState() != SocketState::Connecting; }));
+  EXPECT_TRUE(
+      runUntil(platform, [&] { return platform.socketState() != SocketState::Connecting; }));
   EXPECT_EQ(platform.socketState(), SocketState::Error);
   // Our own close afterwards does not make it a clean end.
   platform.socketClose();
@@ -150,7 +150,8 @@ TEST_F(QtPlatformTest, HostNameIsLookedUpAndALateAnswerIsDropped) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost));  // 127.0.0.1 only: ::1 is refused
   platform.socketConnect("localhost", server.serverPort());
-  ASSERT_TRUE(runUntil(platform, [&] { return platform.socketState() != SocketState::Connecting; }));
+  ASSERT_TRUE(
+      runUntil(platform, [&] { return platform.socketState() != SocketState::Connecting; }));
   EXPECT_EQ(platform.socketState(), SocketState::Connected);
   ASSERT_TRUE(runUntil(platform, [&] { return server.hasPendingConnections(); }));
   delete server.nextPendingConnection();
