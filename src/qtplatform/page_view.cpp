@@ -1,13 +1,12 @@
 #include "qtplatform/page_view.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <span>
 
 #include "base/gbk.h"
+#include "qtplatform/page_fetch_module.h"
 
 namespace quorral {
 
@@ -68,15 +67,13 @@ class PageDocument : public QTextDocument {
 
 }  // namespace
 
-PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
+PageView::PageView(QWidget* parent) : QTextBrowser(parent), fetchModule_(pageFetchModulePath()) {
   setDocument(new PageDocument(this));
   setOpenLinks(false);
   setOpenExternalLinks(false);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  timeout_.setSingleShot(true);
-  QObject::connect(&timeout_, &QTimer::timeout, this, [this] { conclude(false); });
 }
 
 PageView::~PageView() {
@@ -84,22 +81,8 @@ PageView::~PageView() {
   stop();
 }
 
-bool PageView::isWebAddress(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() &&
-         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 void PageView::stop() {
-  timeout_.stop();
-  if (reply_) {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-  }
-  body_.clear();
+  if (fetch_) fetch_->stop();
 }
 
 void PageView::load(const QString& address) {
@@ -111,57 +94,30 @@ void PageView::load(const QString& address) {
 
   const QUrl url(address, QUrl::StrictMode);
   if (!isWebAddress(url)) {
-    const int generation = generation_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation] {
-          if (generation == generation_) conclude(false);
-        },
-        Qt::QueuedConnection);
+    concludeLater(false);
     return;
   }
-
-  QNetworkRequest request(url);
-  // Every hop is checked by hand: a redirect may lead only to another web page.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(limits_.maxRedirects);
-  reply_ = network_.get(request);
-  QNetworkReply* reply = reply_;
-  QObject::connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
-    if (reply != reply_) return;
-    if (isWebAddress(reply->url().resolved(to)))
-      emit reply->redirectAllowed();
-    else
-      conclude(false);
-  });
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-    if (reply != reply_) return;
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > limits_.maxBytes) conclude(false);
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-    if (reply == reply_) onReadyRead();
-  });
-  QObject::connect(reply, &QNetworkReply::finished, this, [this, reply] {
-    if (reply == reply_) onReplyFinished();
-  });
-  timeout_.start(limits_.timeoutMs);
+  if (!fetch_) fetch_ = createPageFetch(fetchModule_);
+  if (!fetch_) {
+    concludeLater(false);  // no module to fetch with: as a network that cannot be reached
+    return;
+  }
+  fetch_->start(url, limits_,
+                [this](bool ok, const QByteArray& body, const QByteArray& contentType) {
+                  if (ok) show(body, contentType);
+                  conclude(ok);
+                });
 }
 
-void PageView::onReadyRead() {
-  body_ += reply_->readAll();
-  if (body_.size() > limits_.maxBytes) conclude(false);
-}
-
-void PageView::onReplyFinished() {
-  QNetworkReply* reply = reply_;
-  body_ += reply->readAll();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
-                  body_.size() <= limits_.maxBytes;
-  if (ok) show(body_, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-  conclude(ok);
+// A load that fails before any fetch reports from the event loop, like every other.
+void PageView::concludeLater(bool ok) {
+  const int generation = generation_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, generation, ok] {
+        if (generation == generation_) conclude(ok);
+      },
+      Qt::QueuedConnection);
 }
 
 void PageView::show(const QByteArray& body, const QByteArray& contentType) {

@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QNetworkProxy>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
@@ -43,22 +42,13 @@ std::string describe(const std::exception_ptr& error) {
 
 QtPlatform::QtPlatform() {
   clock_.start();
-  // Our own SOCKS5 code drives a proxy when the lobby asks for one; a system proxy
-  // picked up by Qt would wrap the connection a second time.
-  socket_.setProxy(QNetworkProxy::NoProxy);
-  QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] {
-    // The game sends one small packet at a time; waiting to fill a segment only adds lag.
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-  });
-  QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { onReadyRead(); });
-  QObject::connect(&socket_, &QTcpSocket::disconnected, &socket_, [this] {
-    // Only a close by the other side is an event of the table; our own close is not.
-    if (closingLocally_) return;
-    // Qt may report it from inside a write of the core's; it is an event of its own,
-    // and it belongs to this connection only, not to one opened again meanwhile.
+  link_.onReadyRead = [this] { onReadyRead(); };
+  link_.onDisconnected = [this] {
+    // The link may report it from inside a write of the core's; it is an event of its
+    // own, and it belongs to this connection only, not to one opened again meanwhile.
     const int connection = connection_;
     QMetaObject::invokeMethod(
-        &socket_,
+        &socketReports_,
         [this, connection] {
           if (connection != connection_) return;
           deliver([this] {
@@ -66,16 +56,12 @@ QtPlatform::QtPlatform() {
           });
         },
         Qt::QueuedConnection);
-  });
-  QObject::connect(&socket_, &QTcpSocket::errorOccurred, &socket_,
-                   [this](QAbstractSocket::SocketError error) {
-                     socketFailed_ = error != QAbstractSocket::RemoteHostClosedError;
-                   });
+  };
 }
 
 QtPlatform::~QtPlatform() {
   for (auto& [id, timer] : timers_) timer->stop();
-  abortSocketQuietly();
+  link_.abort();
 }
 
 void QtPlatform::deliver(const std::function<void()>& entry) {
@@ -161,7 +147,7 @@ void QtPlatform::finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
   for (auto& [id, timer] : timers_) timer->stop();
-  abortSocketQuietly();
+  link_.abort();
   if (openBox_) openBox_->done(0);
   if (core_ != nullptr && !core_->endReason().empty())
     std::fprintf(stderr, "quorral: %s\n", core_->endReason().c_str());
@@ -246,55 +232,40 @@ void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
 
 // --- socket
 
-void QtPlatform::abortSocketQuietly() {
-  closingLocally_ = true;
-  socket_.abort();
-  closingLocally_ = false;
-}
-
 void QtPlatform::socketConnect(const std::string& host, std::uint16_t port) {
-  if (socket_.state() != QAbstractSocket::UnconnectedState) abortSocketQuietly();
-  socketFailed_ = false;
   ++connection_;
-  socket_.connectToHost(QString::fromStdString(host), port);
+  link_.connectTo(host, port);
 }
 
 void QtPlatform::socketClose() {
-  if (socket_.state() == QAbstractSocket::UnconnectedState) return;
+  if (link_.state() == TcpLink::State::Unconnected) return;
   // Whatever the core sent just before closing still leaves: hand it to the system first.
-  if (socket_.state() == QAbstractSocket::ConnectedState) socket_.flush();
-  abortSocketQuietly();
+  link_.flush();
+  // Our own close is not an event of the table; the link reports none.
+  link_.abort();
 }
 
 SocketState QtPlatform::socketState() {
-  switch (socket_.state()) {
-    case QAbstractSocket::ConnectedState: return SocketState::Connected;
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-    case QAbstractSocket::BoundState: return SocketState::Connecting;
-    case QAbstractSocket::ClosingState: return SocketState::Closing;
-    case QAbstractSocket::ListeningState:
-    case QAbstractSocket::UnconnectedState: break;
+  switch (link_.state()) {
+    case TcpLink::State::Connected: return SocketState::Connected;
+    case TcpLink::State::LookingUp:
+    case TcpLink::State::Connecting: return SocketState::Connecting;
+    case TcpLink::State::Unconnected: break;
   }
-  return socketFailed_ ? SocketState::Error : SocketState::Closed;
+  return link_.failed() ? SocketState::Error : SocketState::Closed;
 }
 
 void QtPlatform::socketSend(std::span<const std::uint8_t> bytes) {
-  if (socket_.state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
-  socket_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  socket_.flush();
+  link_.write(bytes);
 }
 
 void QtPlatform::onReadyRead() {
-  // Qt does not signal readyRead again while a handler of it runs, and the core may wait
+  // The link does not report again while a report of it runs, and the core may wait
   // inside one: whatever arrived meanwhile is picked up here before returning.
-  while (!finished_ && !pending_ && socket_.bytesAvailable() > 0) {
-    const QByteArray data = socket_.readAll();
+  while (!finished_ && !pending_ && link_.hasReceived()) {
+    const std::vector<std::uint8_t> data = link_.takeReceived();
     deliver([this, &data] {
-      if (core_ == nullptr) return;
-      core_->onSocketData(
-          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                        static_cast<std::size_t>(data.size())));
+      if (core_ != nullptr) core_->onSocketData(data);
     });
   }
 }

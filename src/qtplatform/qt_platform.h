@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QWidget>
 #include <exception>
@@ -18,6 +17,7 @@
 
 #include "base/platform.h"
 #include "qtplatform/sound_output.h"
+#include "qtplatform/tcp_link.h"
 
 class QMessageBox;
 
@@ -102,7 +102,6 @@ class QtPlatform final : public Platform {
   void sync();
   void rethrowPending();
   void finish(int exitCode);
-  void abortSocketQuietly();
   static bool hasX11();
 
   ClientCore* core_ = nullptr;
@@ -123,9 +122,8 @@ class QtPlatform final : public Platform {
   std::optional<std::int64_t> pumpDueMs_;
   bool runningOwedTicks_ = false;
   bool pumpLeftOn_ = true;  // how the owed tick being run left the pump's switch
-  QTcpSocket socket_;
-  bool socketFailed_ = false;
-  bool closingLocally_ = false;
+  QObject socketReports_;  // the context of the socket's reports queued for later
+  TcpLink link_;
   int connection_ = 0;  // counts the connections opened
   std::unique_ptr<QLockFile> instanceLock_;
   SoundOutput sound_;  // opens nothing until the core asks

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "qtplatform/page_fetch_module.h"
 #include "qtplatform/window_view.h"
 #include "event_loop.h"
 #include "sample_table.h"
@@ -205,6 +207,29 @@ TEST(PageView, ANewAddressDropsTheLoadUnderWay) {
   ASSERT_EQ(probe.load(server.url("/ok")), std::optional<bool>(true));
   runFor(600);  // past the first load's time limit: it must not report a failure now
   EXPECT_EQ(probe.outcomes, std::vector<bool>{true});
+}
+
+TEST(PageView, WithoutItsFetchModuleALoadFailsAsTheNetworkWould) {
+  PageServer server;
+  ASSERT_TRUE(server.listening());
+  QTemporaryFile notAModule;
+  ASSERT_TRUE(notAModule.open());
+  notAModule.write("not a library");
+  notAModule.flush();
+  for (const QString& module : {QStringLiteral("/nonexistent/quorral-page-fetch.so"),
+                                notAModule.fileName(), QStringLiteral("quorral-page-fetch.so")}) {
+    SCOPED_TRACE(module.toStdString());
+    Probe probe;
+    probe.page.setFetchModule(module);
+    probe.page.load(server.url("/ok"));
+    EXPECT_TRUE(probe.outcomes.empty());
+    ASSERT_TRUE(runUntil([&] { return !probe.outcomes.empty(); }));
+    runFor(50);
+    EXPECT_EQ(probe.outcomes, std::vector<bool>{false});
+  }
+  EXPECT_EQ(server.connections, 0);
+  // The module beside the program is the one every other load here goes through.
+  EXPECT_TRUE(QFile::exists(pageFetchModulePath()));
 }
 
 // The pane of the table window as the core drives it: the login answer names a page, the

@@ -1,11 +1,13 @@
 #include "qtplatform/qt_platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -153,17 +155,120 @@ TEST_F(QtPlatformTest, SocketCarriesBytesBothWaysAndReportsTheRemoteClose) {
   ASSERT_TRUE(runUntil(platform, [&] { return platform.socketState() == SocketState::Closed; }));
 }
 
-TEST_F(QtPlatformTest, RefusedConnectionLeavesConnectingState) {
+TEST_F(QtPlatformTest, RefusedConnectionIsAnError) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
   const quint16 port = server.serverPort();
   server.close();
 
   platform.socketConnect("127.0.0.1", port);
-  EXPECT_TRUE(runUntil(platform, [&] {
-    const SocketState state = platform.socketState();
-    return state == SocketState::Closed || state == SocketState::Error;
+  EXPECT_TRUE(
+      runUntil(platform, [&] { return platform.socketState() != SocketState::Connecting; }));
+  EXPECT_EQ(platform.socketState(), SocketState::Error);
+  // Our own close afterwards does not make it a clean end.
+  platform.socketClose();
+  EXPECT_EQ(platform.socketState(), SocketState::Error);
+}
+
+TEST_F(QtPlatformTest, HostNameIsLookedUpAndALateAnswerIsDropped) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));  // 127.0.0.1 only: ::1 is refused
+  platform.socketConnect("localhost", server.serverPort());
+  ASSERT_TRUE(
+      runUntil(platform, [&] { return platform.socketState() != SocketState::Connecting; }));
+  EXPECT_EQ(platform.socketState(), SocketState::Connected);
+  ASSERT_TRUE(runUntil(platform, [&] { return server.hasPendingConnections(); }));
+  delete server.nextPendingConnection();
+  platform.socketClose();
+
+  // A lookup closed, or pointed elsewhere, before its answer came never connects.
+  QTcpServer other;
+  ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+  platform.socketConnect("localhost", server.serverPort());
+  platform.socketClose();
+  EXPECT_EQ(platform.socketState(), SocketState::Closed);
+  platform.socketConnect("localhost", server.serverPort());
+  platform.socketConnect("127.0.0.1", other.serverPort());
+  ASSERT_TRUE(runUntil(platform, [&] { return other.hasPendingConnections(); }));
+  EXPECT_FALSE(runUntil(
+      platform, [&] { return server.hasPendingConnections(); }, 300));
+  EXPECT_EQ(platform.socketState(), SocketState::Connected);
+}
+
+TEST_F(QtPlatformTest, BytesTheSystemCannotTakeAtOnceStillLeaveInOrder) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  platform.socketConnect("127.0.0.1", server.serverPort());
+  ASSERT_TRUE(runUntil(platform, [&] {
+    return server.hasPendingConnections() && platform.socketState() == SocketState::Connected;
   }));
+  QTcpSocket* peer = server.nextPendingConnection();
+
+  // Far more than the system's buffers hold while the peer reads nothing.
+  QByteArray sent;
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  for (int i = 0; i < 128; ++i) {
+    for (std::size_t j = 0; j < chunk.size(); ++j)
+      chunk[j] = static_cast<std::uint8_t>((static_cast<std::size_t>(i) * 131 + j) % 251);
+    platform.socketSend(chunk);
+    sent.append(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(chunk.size()));
+  }
+  // And a last packet right before our own close still goes out.
+  const std::vector<std::uint8_t> last{42, 43};
+  platform.socketSend(last);
+  sent.append("\x2a\x2b", 2);
+
+  QByteArray received;
+  ASSERT_TRUE(runUntil(
+      platform,
+      [&] {
+        received += peer->readAll();
+        return received.size() >= sent.size() - 2;
+      },
+      10000));
+  platform.socketClose();
+  ASSERT_TRUE(runUntil(platform, [&] {
+    received += peer->readAll();
+    return peer->state() == QAbstractSocket::UnconnectedState;
+  }));
+  received += peer->readAll();
+  EXPECT_EQ(received.size(), sent.size());
+  EXPECT_TRUE(received == sent);
+  EXPECT_EQ(platform.socketState(), SocketState::Closed);
+}
+
+TEST_F(QtPlatformTest, APeerThatIsGoneEndsTheLinkAsAClose) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  ctx().session.HandshakeDone = true;
+  const auto connectPeer = [&] {
+    platform.socketConnect("127.0.0.1", server.serverPort());
+    EXPECT_TRUE(runUntil(platform, [&] {
+      return server.hasPendingConnections() && platform.socketState() == SocketState::Connected;
+    }));
+    return server.nextPendingConnection();
+  };
+
+  // A reset, seen on reading.
+  QTcpSocket* peer = connectPeer();
+  ASSERT_NE(peer, nullptr);
+  const linger hard{1, 0};
+  ASSERT_EQ(::setsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                         sizeof hard),
+            0);
+  peer->abort();
+  ASSERT_TRUE(runUntil(platform, [&] { return platform.socketState() != SocketState::Connected; }));
+  EXPECT_EQ(platform.socketState(), SocketState::Closed);
+
+  // Writing on after the peer has gone, before its close is read: the broken pipe must
+  // not end the process.
+  peer = connectPeer();
+  ASSERT_NE(peer, nullptr);
+  peer->abort();
+  const std::vector<std::uint8_t> packet{1, 2, 3};
+  for (int i = 0; i < 1000 && platform.socketState() == SocketState::Connected; ++i)
+    platform.socketSend(packet);
+  EXPECT_EQ(platform.socketState(), SocketState::Closed);
 }
 
 TEST(QtPlatformInstance, OneClientAtATimeButStaleLocksDoNotCount) {
