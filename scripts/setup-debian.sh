@@ -14,7 +14,7 @@ packages=(
   libsdl2-mixer-dev pulseaudio pulseaudio-utils
   dante-server microsocks
   clang libclang-rt-14-dev
-  python3
+  python3 python3-fonttools
 )
 
 missing=()

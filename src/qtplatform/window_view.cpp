@@ -22,6 +22,7 @@
 
 #include "qtplatform/page_view.h"
 #include "qtplatform/picture_store.h"
+#include "qtplatform/table_font.h"
 #include "qtplatform/text_box_edit.h"
 
 namespace quorral {
@@ -229,8 +230,11 @@ constexpr int kWheelNotch = 120;  // eighths of a degree
 
 QFont cjkFont(double pointSize, bool bold, double scale) {
   QFont font;
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
+  // The table's own cut of WenQuanYi Micro Hei first; what it lacks comes from the full font.
+  QStringList families{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                       QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")};
+  if (!TableFontFamily().isEmpty()) families.prepend(TableFontFamily());
+  font.setFamilies(families);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsOfPoints(pointSize) * scale))));
   font.setBold(bold);

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Cuts the table's own font out of the system's CJK font at build time.
+
+The table draws all of its text in WenQuanYi Micro Hei, a 5 MB collection with some
+twenty thousand Chinese characters. Opening it for the few dozen characters of the first
+frame brings megabytes of the file into the program's memory: each glyph read maps the
+file's pages around it. The table's own texts (captions, buttons, notices, the quick
+phrases, the server's names and lines) use a few hundred characters, so the build keeps
+a copy of the font with only those, under a name of its own, and compiles it in. The
+glyphs are the font's own, so nothing drawn changes; a character the copy lacks (a
+player's name, a chat line) is drawn from the system's font as before.
+
+    make_table_font.py --font PATH [--index N] --family NAME --out FILE TEXT_FILE...
+
+Every character of the text files (read as UTF-8; bytes that are not UTF-8 are skipped)
+and all of printable ASCII go into the copy.
+"""
+import argparse
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+
+# The characters by which FreeType's auto-hinter (Qt's default, light hinting) measures a
+# Han font: the tops and bottoms of its blue zones and the standard stem width. Without
+# them the cut would be hinted by other measures than the full font, and a few glyphs
+# would land a fraction of a pixel away from where the full font draws them.
+HINTER_REFERENCE = (
+    "他们你來們到和地对對就席我时時會来為能舰說说这這齊"
+    "军同已愿既星是景民照现現理用置要軍那配里開雷露面顾"
+    "个为人他以们你來個們到和大对對就我时時有来為要說说"
+    "主些因它想意理生當看着置者自著裡过还进進過道還里面"
+    "田囗"
+)
+
+
+def characters_of(paths):
+    chars = {chr(c) for c in range(0x20, 0x7F)} | set(HINTER_REFERENCE)
+    for path in paths:
+        with open(path, "rb") as handle:
+            text = handle.read().decode("utf-8", errors="ignore")
+        chars.update(c for c in text if ord(c) >= 0x80 and c.isprintable())
+    return chars
+
+
+def rename(font, family):
+    names = font["name"]
+    for record in list(names.names):
+        if record.nameID in (1, 16):
+            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID in (3, 4):
+            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID == 6:
+            names.setName(family.replace(" ", ""), 6, record.platformID, record.platEncID,
+                          record.langID)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--font", required=True)
+    parser.add_argument("--index", type=int, default=0)
+    parser.add_argument("--family", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("texts", nargs="+")
+    args = parser.parse_args()
+
+    # The glyphs keep their stored bounding boxes: FreeType places an outline by them, and
+    # boxes worked out again moved a few glyphs by a fraction of a pixel.
+    font = TTFont(args.font, fontNumber=args.index, lazy=False, recalcBBoxes=False)
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.hinting = True
+    subsetter = subset.Subsetter(options)
+    chars = characters_of(args.texts)
+    subsetter.populate(unicodes=[ord(c) for c in chars])
+    subsetter.subset(font)
+    rename(font, args.family)
+    font.save(args.out)
+    print(f"make_table_font: {len(font.getGlyphOrder())} glyphs for {len(chars)} characters "
+          f"-> {args.out}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
