@@ -14,26 +14,23 @@ int LoadedSound::fill(std::int16_t* out, int frames) {
 
 namespace {
 // The samples of a decoded WAV in the output's format; false when SDL cannot convert them.
+// The whole sound goes through one conversion (an SDL audio stream would keep the
+// resampler's last few hundred frames back at its end).
 bool Convert(const SdlLibrary& sdl, const SDL_AudioSpec& spec, const Uint8* data,
              Uint32 length, std::vector<std::int16_t>& samples) {
-  if (spec.format == kOutputFormat && spec.channels == kOutputChannels &&
-      spec.freq == kOutputRate) {
-    samples.resize(length / sizeof(std::int16_t));
-    std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
-    return true;
-  }
-  SDL_AudioStream* stream = sdl.NewAudioStream(spec.format, spec.channels, spec.freq,
-                                               kOutputFormat, kOutputChannels, kOutputRate);
-  if (stream == nullptr) return false;
-  bool converted = sdl.AudioStreamPut(stream, data, static_cast<int>(length)) == 0 &&
-                   sdl.AudioStreamFlush(stream) == 0;
-  if (converted) {
-    samples.resize(sdl.AudioStreamAvailable(stream) / sizeof(std::int16_t));
-    const int bytes = static_cast<int>(samples.size() * sizeof(std::int16_t));
-    converted = bytes == 0 || sdl.AudioStreamGet(stream, samples.data(), bytes) == bytes;
-  }
-  sdl.FreeAudioStream(stream);
-  return converted;
+  SDL_AudioCVT cvt;
+  const int needed = sdl.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
+                                       kOutputFormat, kOutputChannels, kOutputRate);
+  if (needed < 0) return false;
+  std::vector<Uint8> work(static_cast<std::size_t>(length) * (needed != 0 ? cvt.len_mult : 1));
+  std::memcpy(work.data(), data, length);
+  cvt.len = static_cast<int>(length);
+  cvt.buf = work.data();
+  if (needed != 0 && sdl.ConvertAudio(&cvt) != 0) return false;
+  const int converted = needed != 0 ? cvt.len_cvt : cvt.len;
+  samples.resize(static_cast<std::size_t>(converted) / sizeof(std::int16_t));
+  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
+  return true;
 }
 }  // namespace
 

@@ -40,11 +40,11 @@ const SdlLibrary* Load() {
       Find(library, "SDL_RWFromFile", s.RWFromFile) && Find(library, "SDL_RWread", s.RWread) &&
       Find(library, "SDL_RWseek", s.RWseek) && Find(library, "SDL_RWclose", s.RWclose) &&
       Find(library, "SDL_LoadWAV_RW", s.LoadWAV_RW) && Find(library, "SDL_FreeWAV", s.FreeWAV) &&
+      Find(library, "SDL_BuildAudioCVT", s.BuildAudioCVT) &&
+      Find(library, "SDL_ConvertAudio", s.ConvertAudio) &&
       Find(library, "SDL_NewAudioStream", s.NewAudioStream) &&
       Find(library, "SDL_AudioStreamPut", s.AudioStreamPut) &&
       Find(library, "SDL_AudioStreamGet", s.AudioStreamGet) &&
-      Find(library, "SDL_AudioStreamFlush", s.AudioStreamFlush) &&
-      Find(library, "SDL_AudioStreamAvailable", s.AudioStreamAvailable) &&
       Find(library, "SDL_FreeAudioStream", s.FreeAudioStream);
   return complete ? &sdl : nullptr;
 }

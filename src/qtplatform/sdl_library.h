@@ -25,12 +25,12 @@ struct SdlLibrary {
   decltype(&::SDL_RWclose) RWclose = nullptr;
   decltype(&::SDL_LoadWAV_RW) LoadWAV_RW = nullptr;
   decltype(&::SDL_FreeWAV) FreeWAV = nullptr;
-  // Conversion of a sound to the device's format.
+  // Conversion to the device's format: a loaded sound at once, the streamed tune on the way.
+  decltype(&::SDL_BuildAudioCVT) BuildAudioCVT = nullptr;
+  decltype(&::SDL_ConvertAudio) ConvertAudio = nullptr;
   decltype(&::SDL_NewAudioStream) NewAudioStream = nullptr;
   decltype(&::SDL_AudioStreamPut) AudioStreamPut = nullptr;
   decltype(&::SDL_AudioStreamGet) AudioStreamGet = nullptr;
-  decltype(&::SDL_AudioStreamFlush) AudioStreamFlush = nullptr;
-  decltype(&::SDL_AudioStreamAvailable) AudioStreamAvailable = nullptr;
   decltype(&::SDL_FreeAudioStream) FreeAudioStream = nullptr;
 };
 
