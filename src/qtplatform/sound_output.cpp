@@ -61,9 +61,10 @@ void SDLCALL Player::Fill(void* self, Uint8* stream, int length) {
 
 // Closes an open output on the calling thread, which waits there for SDL's audio thread
 // to end; what the callback played goes only after that.
-void CloseOutput(const SdlLibrary& sdl, SDL_AudioDeviceID device, std::unique_ptr<Player>) {
+void CloseOutput(const SdlLibrary& sdl, SDL_AudioDeviceID device, std::unique_ptr<Player> player) {
   sdl.CloseAudioDevice(device);
   sdl.QuitSubSystem(SDL_INIT_AUDIO);
+  player.reset();
 }
 }  // namespace
 
@@ -154,6 +155,7 @@ void SoundOutput::Device::openOnWorker(const std::shared_ptr<Device>& self) {
   }
   SDL_AudioDeviceID id = 0;
   auto player = std::make_unique<Player>();
+  player->sdl = sdl;
   if (sdl != nullptr && !abandoned) {
     // Qt owns the process's signals; the sound server sees the program under its own name.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -174,8 +176,7 @@ void SoundOutput::Device::openOnWorker(const std::shared_ptr<Device>& self) {
     }
     if (id == 0) std::fprintf(stderr, "quorral: no sound: %s\n", sdl->GetError());
   }
-  player->sdl = sdl;
-  player->device = id;
+  player->device = id;  // read by the callback, which runs only once a play unpauses it
 
   std::unique_lock lock(d.mutex);
   d.opening = false;
