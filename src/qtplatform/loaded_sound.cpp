@@ -16,11 +16,11 @@ namespace {
 // The samples of a decoded WAV in the output's format; false when SDL cannot convert them.
 // The whole sound goes through one conversion (an SDL audio stream would keep the
 // resampler's last few hundred frames back at its end).
-bool Convert(const SdlLibrary& sdl, const SDL_AudioSpec& spec, const Uint8* data,
-             Uint32 length, std::vector<std::int16_t>& samples) {
+bool Convert(const SdlLibrary& sdl, const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+             std::vector<std::int16_t>& samples) {
   SDL_AudioCVT cvt;
-  const int needed = sdl.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
-                                       kOutputFormat, kOutputChannels, kOutputRate);
+  const int needed = sdl.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kOutputFormat,
+                                       kOutputChannels, kOutputRate);
   if (needed < 0) return false;
   std::vector<Uint8> work(static_cast<std::size_t>(length) * (needed != 0 ? cvt.len_mult : 1));
   std::memcpy(work.data(), data, length);

@@ -244,7 +244,8 @@ bool SoundOutput::play(const std::string& path, bool loop) {
 }
 
 bool SoundOutput::Device::playNow(const std::string& path, bool loop) {
-  std::unique_ptr<PlayingSound> sound = loop ? OpenStreamedSound(*sdl, path) : LoadSound(*sdl, path);
+  std::unique_ptr<PlayingSound> sound =
+      loop ? OpenStreamedSound(*sdl, path) : LoadSound(*sdl, path);
   // A sound that will not play still stops the one before it.
   const bool loaded = sound != nullptr;
   swapSound(std::move(sound));

@@ -15,7 +15,9 @@ constexpr Uint16 kPcm = 1;
 constexpr Uint16 kFloat = 3;
 constexpr Uint16 kExtensible = 0xFFFE;
 
-Uint16 Little16(const Uint8* at) { return static_cast<Uint16>(at[0] | (at[1] << 8)); }
+Uint16 Little16(const Uint8* at) {
+  return static_cast<Uint16>(at[0] | (at[1] << 8));
+}
 Uint32 Little32(const Uint8* at) {
   return static_cast<Uint32>(at[0]) | (static_cast<Uint32>(at[1]) << 8) |
          (static_cast<Uint32>(at[2]) << 16) | (static_cast<Uint32>(at[3]) << 24);
@@ -153,8 +155,8 @@ std::unique_ptr<PlayingSound> OpenStreamedSound(const SdlLibrary& sdl, const std
   SDL_AudioStream* convert = nullptr;
   if (layout->format != kOutputFormat || layout->channels != kOutputChannels ||
       layout->rate != kOutputRate) {
-    convert = sdl.NewAudioStream(layout->format, static_cast<Uint8>(layout->channels),
-                                 layout->rate, kOutputFormat, kOutputChannels, kOutputRate);
+    convert = sdl.NewAudioStream(layout->format, static_cast<Uint8>(layout->channels), layout->rate,
+                                 kOutputFormat, kOutputChannels, kOutputRate);
     if (convert == nullptr) {
       sdl.RWclose(file);
       return nullptr;

@@ -3,6 +3,7 @@
 // what would have been heard. The driver waits a millisecond a buffer instead of a
 // buffer's length, so seconds of sound are written in a fraction of a second.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -226,7 +227,7 @@ TEST_F(DiskOutput, AFileInAnotherFormatKeepsItsPitchAndLength) {
     const char* name;
     WavShape shape;
     bool loop;
-    bool onlyLeft;      // the right channel silent: the mix is half as loud
+    bool onlyLeft;  // the right channel silent: the mix is half as loud
   };
   const Case cases[] = {
       {"stereo", {2, kRate}, false, true},
@@ -238,8 +239,9 @@ TEST_F(DiskOutput, AFileInAnotherFormatKeepsItsPitchAndLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t before = samples.size();
-    const std::string path = Wave(std::string(c.name) + ".wav", c.shape,
-                                  Tone(kTone, kSeconds, c.shape.rate, c.shape.channels, c.onlyLeft));
+    const std::string path =
+        Wave(std::string(c.name) + ".wav", c.shape,
+             Tone(kTone, kSeconds, c.shape.rate, c.shape.channels, c.onlyLeft));
     ASSERT_TRUE(output->play(path, c.loop));
     const std::size_t length = static_cast<std::size_t>(kSeconds * kRate);
     const std::size_t heard = c.loop ? 3 * length : length + 3 * 2048;
