@@ -11,7 +11,7 @@ packages=(
   xvfb xauth openbox x11-utils xdotool imagemagick
   fonts-wqy-microhei fonts-dejavu-core
   espeak-ng
-  libsdl2-mixer-dev pulseaudio pulseaudio-utils
+  libsdl2-dev pulseaudio pulseaudio-utils
   dante-server microsocks
   clang libclang-rt-14-dev
   python3 python3-fonttools

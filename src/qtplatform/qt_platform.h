@@ -81,7 +81,7 @@ class QtPlatform final : public Platform {
 
   bool hasPicture(int id) override;
 
-  // SDL2_mixer on one channel (qtplatform/sound_output.h).
+  // One SDL audio device playing one sound (qtplatform/sound_output.h).
   bool soundOpen() override;
   bool soundPlay(const std::string& path, bool loop) override;
   bool soundStop() override;

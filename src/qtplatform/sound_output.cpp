@@ -1,34 +1,70 @@
 #include "qtplatform/sound_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#include "qtplatform/mixer_library.h"
+#include "qtplatform/loaded_sound.h"
+#include "qtplatform/playing_sound.h"
+#include "qtplatform/sdl_library.h"
+#include "qtplatform/streamed_sound.h"
 
 namespace quorral {
 
 namespace {
-constexpr int kChannel = 0;
-constexpr int kRate = 44100;
-// About 46 ms at 44.1 kHz: SDL's mixing thread wakes once per buffer whether anything
+// About 46 ms at 44.1 kHz: SDL's audio thread wakes once per buffer whether anything
 // plays or not, and most of its cost is the waking, so this halves the idle table's
-// mixing against 1024 frames while a click's sound still follows the click closely.
+// wake-ups against 1024 frames while a click's sound still follows the click closely.
 constexpr int kChunkFrames = 2048;
 
 bool Readable(const std::string& path) {
   return std::ifstream(path, std::ios::binary).good();
 }
 
-// SDL_mixer has one output per process. An output let go of closes on a thread of its
+// One output at a time in the process: an output let go of closes on a thread of its
 // own; the next one opens only once that is done.
 std::mutex& DeviceTurn() {
   static std::mutex turn;
   return turn;
+}
+
+// What SDL's audio callback plays: the one current sound and its gain. The output changes
+// them only under the device's lock, which SDL holds around each callback.
+struct Player {
+  const SdlLibrary* sdl = nullptr;
+  SDL_AudioDeviceID device = 0;
+  std::unique_ptr<PlayingSound> sound;
+  float gain = 1;  // never above 1, so a scaled sample stays in range
+
+  static void SDLCALL Fill(void* self, Uint8* stream, int length);
+};
+
+void SDLCALL Player::Fill(void* self, Uint8* stream, int length) {
+  Player& player = *static_cast<Player*>(self);
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const int frames = length / static_cast<int>(sizeof(std::int16_t));
+  const int played = player.sound != nullptr ? player.sound->fill(out, frames) : 0;
+  if (player.gain < 1)
+    for (int i = 0; i < played; ++i)
+      out[i] = static_cast<std::int16_t>(std::lrint(out[i] * player.gain));
+  std::memset(out + played, 0, (frames - played) * sizeof(std::int16_t));
+  // The sound is over: SDL stops calling until the next play. (The device's lock is
+  // recursive, so pausing from here is safe.)
+  if (played < frames) player.sdl->PauseAudioDevice(player.device, 1);
+}
+
+// Closes an open output on the calling thread, which waits there for SDL's audio thread
+// to end; what the callback played goes only after that.
+void CloseOutput(const SdlLibrary& sdl, SDL_AudioDeviceID device, std::unique_ptr<Player> player) {
+  sdl.CloseAudioDevice(device);
+  sdl.QuitSubSystem(SDL_INIT_AUDIO);
+  player.reset();
 }
 }  // namespace
 
@@ -44,29 +80,23 @@ struct SoundOutput::Device {
   static void openOnWorker(const std::shared_ptr<Device>& self);
   bool playNow(const std::string& path, bool loop);
   void setVolumeNow(int hundredthsOfDb);
-  void release();
+  // Puts `next` in place of the current sound at full volume, and pauses SDL's callback
+  // when nothing is left to play; the sound that played, to be freed outside the lock.
+  std::unique_ptr<PlayingSound> swapSound(std::unique_ptr<PlayingSound> next);
   bool takeLateFailure();
 
   std::mutex mutex;
-  std::condition_variable settled;      // the opening is over, open or failed
-  const MixerLibrary* mixer = nullptr;  // loaded by the first opening
+  std::condition_variable settled;  // the opening is over, open or failed
+  const SdlLibrary* sdl = nullptr;  // loaded by the first opening
   State state = State::Closed;
   bool held = false;
   bool opening = false;          // an opener thread runs
   bool abandoned = false;        // the SoundOutput is gone: whoever holds the device closes it
   std::optional<KeptPlay> kept;  // asked for while the output opens
   bool lateFailure = false;      // found on the worker, told at the next call
-  Mix_Chunk* current = nullptr;
-  Mix_Music* looping = nullptr;
+  SDL_AudioDeviceID id = 0;
+  std::unique_ptr<Player> player;  // the callback's, while the device is open
 };
-
-namespace {
-// Closes an open output on the calling thread; SDL waits there for the device to drain.
-void CloseOutput(const MixerLibrary& mixer) {
-  mixer.CloseAudio();
-  mixer.QuitSubSystem(SDL_INIT_AUDIO);
-}
-}  // namespace
 
 SoundOutput::SoundOutput() : device_(std::make_shared<Device>()) {}
 
@@ -77,11 +107,11 @@ SoundOutput::~SoundOutput() {
   d.kept.reset();
   // An opener still running sees the mark when it is done and closes what it opened.
   if (d.state != Device::State::Open) return;
-  d.release();  // halting takes the mixer's lock only for a moment
+  d.swapSound(nullptr);  // silent at once: the device's lock is held only for a moment
   d.state = Device::State::Closed;
-  std::thread([mixer = d.mixer] {
+  std::thread([sdl = d.sdl, id = d.id, player = std::move(d.player)]() mutable {
     std::lock_guard turn(DeviceTurn());
-    CloseOutput(*mixer);
+    CloseOutput(*sdl, id, std::move(player));
   }).detach();
 }
 
@@ -116,45 +146,58 @@ void SoundOutput::letOpeningGo() {
 
 void SoundOutput::Device::openOnWorker(const std::shared_ptr<Device>& self) {
   Device& d = *self;
-  const MixerLibrary* mixer = LoadMixerLibrary();
+  const SdlLibrary* sdl = LoadSdlLibrary();
   std::unique_lock turn(DeviceTurn());
   bool abandoned = false;
   {
     std::lock_guard lock(d.mutex);
     abandoned = d.abandoned;
   }
-  bool opened = mixer != nullptr && !abandoned;
-  if (opened) {
+  SDL_AudioDeviceID id = 0;
+  auto player = std::make_unique<Player>();
+  player->sdl = sdl;
+  if (sdl != nullptr && !abandoned) {
     // Qt owns the process's signals; the sound server sees the program under its own name.
-    mixer->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    mixer->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorral");
-    opened = mixer->InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (opened && mixer->OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
-      mixer->QuitSubSystem(SDL_INIT_AUDIO);
-      opened = false;
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorral");
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec wanted{};
+      wanted.freq = kOutputRate;
+      wanted.format = kOutputFormat;
+      wanted.channels = kOutputChannels;
+      wanted.samples = kChunkFrames;
+      wanted.callback = Player::Fill;
+      wanted.userdata = player.get();
+      SDL_AudioSpec obtained{};
+      // No changes allowed: the callback always gets the format above, and SDL converts
+      // to whatever the sound server takes. The device starts paused.
+      id = sdl->OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+      if (id == 0) sdl->QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (opened)
-      mixer->AllocateChannels(1);
-    else
-      std::fprintf(stderr, "quorral: no sound: %s\n", mixer->GetError());
+    if (id == 0) std::fprintf(stderr, "quorral: no sound: %s\n", sdl->GetError());
   }
+  player->device = id;  // read by the callback, which runs only once a play unpauses it
 
   std::unique_lock lock(d.mutex);
   d.opening = false;
   if (d.abandoned) {
     // Its owner is gone: what was opened for it is closed here, and nobody waits.
     lock.unlock();
-    if (opened) CloseOutput(*mixer);
+    if (id != 0) CloseOutput(*sdl, id, std::move(player));
     return;
   }
   turn.unlock();
-  d.mixer = mixer;
-  d.state = opened ? State::Open : State::Failed;
-  if (opened && d.kept) {
-    if (!d.playNow(d.kept->path, d.kept->loop))
-      d.lateFailure = true;
-    else if (d.kept->hundredthsOfDb)
-      d.setVolumeNow(*d.kept->hundredthsOfDb);
+  d.sdl = sdl;
+  d.state = id != 0 ? State::Open : State::Failed;
+  if (id != 0) {
+    d.id = id;
+    d.player = std::move(player);
+    if (d.kept) {
+      if (!d.playNow(d.kept->path, d.kept->loop))
+        d.lateFailure = true;
+      else if (d.kept->hundredthsOfDb)
+        d.setVolumeNow(*d.kept->hundredthsOfDb);
+    }
   }
   d.kept.reset();
   d.settled.notify_all();
@@ -174,16 +217,14 @@ bool SoundOutput::Device::takeLateFailure() {
   return failed;
 }
 
-void SoundOutput::Device::release() {
-  // Halting waits for the mixer, so the chunk is no longer read when it is freed.
-  mixer->HaltChannel(kChannel);
-  if (current != nullptr) mixer->FreeChunk(current);
-  current = nullptr;
-  if (looping != nullptr) {
-    mixer->HaltMusic();
-    mixer->FreeMusic(looping);
-  }
-  looping = nullptr;
+std::unique_ptr<PlayingSound> SoundOutput::Device::swapSound(std::unique_ptr<PlayingSound> next) {
+  const bool playing = next != nullptr;
+  sdl->LockAudioDevice(id);
+  player->sound.swap(next);
+  player->gain = 1;
+  sdl->UnlockAudioDevice(id);
+  sdl->PauseAudioDevice(id, playing ? 0 : 1);
+  return next;
 }
 
 bool SoundOutput::play(const std::string& path, bool loop) {
@@ -203,27 +244,12 @@ bool SoundOutput::play(const std::string& path, bool loop) {
 }
 
 bool SoundOutput::Device::playNow(const std::string& path, bool loop) {
-  release();
-  if (loop) {
-    Mix_Music* music = mixer->LoadMUS(path.c_str());
-    if (music == nullptr) return false;
-    mixer->VolumeMusic(MIX_MAX_VOLUME);
-    if (mixer->PlayMusic(music, -1) != 0) {
-      mixer->FreeMusic(music);
-      return false;
-    }
-    looping = music;
-    return true;
-  }
-  Mix_Chunk* chunk = mixer->LoadWAV(path.c_str());
-  if (chunk == nullptr) return false;
-  mixer->Volume(kChannel, MIX_MAX_VOLUME);
-  if (mixer->PlayChannel(kChannel, chunk, 0) < 0) {
-    mixer->FreeChunk(chunk);
-    return false;
-  }
-  current = chunk;
-  return true;
+  std::unique_ptr<PlayingSound> sound =
+      loop ? OpenStreamedSound(*sdl, path) : LoadSound(*sdl, path);
+  // A sound that will not play still stops the one before it.
+  const bool loaded = sound != nullptr;
+  swapSound(std::move(sound));
+  return loaded;
 }
 
 bool SoundOutput::stop() {
@@ -234,10 +260,8 @@ bool SoundOutput::stop() {
     d.kept.reset();  // nothing sounds yet: a stop only drops what was to sound
     return true;
   }
-  if (d.state != Device::State::Open) return true;
-  // A halted chunk plays from its start when it is played again: the rewind.
-  if (d.current != nullptr) d.mixer->HaltChannel(kChannel);
-  if (d.looping != nullptr) d.mixer->HaltMusic();
+  // The sound is let go of: played again, it is loaded again from its start.
+  if (d.state == Device::State::Open) d.swapSound(nullptr);
   return true;
 }
 
@@ -254,11 +278,11 @@ bool SoundOutput::setVolume(int hundredthsOfDb) {
 }
 
 void SoundOutput::Device::setVolumeNow(int hundredthsOfDb) {
-  if (current == nullptr && looping == nullptr) return;
-  const double gain = std::pow(10.0, hundredthsOfDb / 2000.0);  // amplitude of 1/100 dB
-  const int volume = static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
-  if (current != nullptr) mixer->Volume(kChannel, volume);
-  if (looping != nullptr) mixer->VolumeMusic(volume);
+  // The amplitude of hundredths of a decibel; the output never amplifies.
+  const double gain = std::min(1.0, std::pow(10.0, hundredthsOfDb / 2000.0));
+  sdl->LockAudioDevice(id);
+  if (player->sound != nullptr) player->gain = static_cast<float>(gain);
+  sdl->UnlockAudioDevice(id);
 }
 
 }  // namespace quorral

@@ -1,10 +1,10 @@
 #pragma once
-// The sound output under the platform interface: SDL2_mixer with a single channel, so
-// that a new sound cuts the one before it. A sound that plays once is loaded whole before
-// it plays, so a play starts without waiting for a decoder. A looping sound (the
-// background tune, minutes long) is streamed from its file instead: held whole it would
-// take several megabytes once converted to the output's format, and loading it would
-// hold up the table's start.
+// The sound output under the platform interface: one SDL audio device whose callback plays
+// one sound, so that a new sound cuts the one before it. A sound that plays once is loaded
+// whole before it plays, so a play starts without waiting for the file. A looping sound
+// (the background tune, minutes long) is streamed from its file instead: held whole it
+// would take several megabytes, and loading it would hold up the table's start. While
+// nothing plays, the device is paused and the callback is not called.
 //
 // Opening the output (SDL's audio start, the sound server's connection) takes from a
 // dozen milliseconds to a tenth of a second, which the table's first frame would wait
