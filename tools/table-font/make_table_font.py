@@ -12,10 +12,11 @@ player's name, a chat line) is drawn from the system's font as before.
 
     make_table_font.py --font PATH [--index N] --family NAME --out FILE TEXT_FILE...
 
-Every character of the text files (read as UTF-8; bytes that are not UTF-8 are skipped)
-and all of printable ASCII go into the copy.
+Every character of the text files goes into the copy (read as UTF-8, bytes that are not
+UTF-8 skipped, and runs of \\xNN escapes read as GBK), with all of printable ASCII.
 """
 import argparse
+import re
 import sys
 
 from fontTools import subset
@@ -35,12 +36,21 @@ HINTER_REFERENCE = (
 )
 
 
+# Text the server keeps as the wire's GBK, written in its sources as byte escapes.
+GBK_ESCAPES = re.compile(rb"(?:\\x[0-9a-fA-F]{2})+")
+
+
 def characters_of(paths):
     chars = {chr(c) for c in range(0x20, 0x7F)} | set(HINTER_REFERENCE)
     for path in paths:
         with open(path, "rb") as handle:
-            text = handle.read().decode("utf-8", errors="ignore")
-        chars.update(c for c in text if ord(c) >= 0x80 and c.isprintable())
+            data = handle.read()
+        texts = [data.decode("utf-8", errors="ignore")]
+        for run in GBK_ESCAPES.findall(data):
+            texts.append(bytes.fromhex(run.replace(b"\\x", b"").decode()).decode(
+                "gbk", errors="ignore"))
+        for text in texts:
+            chars.update(c for c in text if ord(c) >= 0x80 and c.isprintable())
     return chars
 
 
