@@ -12,9 +12,10 @@
 #    client, minimal, ...) so that a change in the machine's load hits both alike. Each
 #    is started with QUORRAL_EXIT_AFTER_FIRST_FRAME=1 and ends after its first frame,
 #    printing how long after main() that was and the moment on the system clock, which
-#    the script takes from the moment just before it started the process; /usr/bin/time
-#    gives the whole process's wall time and its peak memory (maximum resident set). The client gets a player's
-#    command line whose proxy type (3) opens no connection.
+#    the script takes from the moment just before it started the process; the shell's
+#    clock gives the whole process's wall time, its exit included, and /usr/bin/time its
+#    peak memory (maximum resident set). The client gets a player's command line whose
+#    proxy type (3) opens no connection.
 # 2. At the table: the reference server (computer players, --auto-threshold 1, short
 #    computer moves) and the lobby, which starts the client as a player would. Seated and
 #    before any hand, the client's CPU time (utime + stime of /proc/PID/stat) over
@@ -78,10 +79,13 @@ run_once() {
   local before
   before="$(date +%s%6N)"
   QUORRAL_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f "time %e %M" -o "$work/time" "$@" 2>"$work/err" || true
+  local ended
+  ended="$(date +%s%6N)"
   local main wall peak frame
   main="$(sed -n 's/^quorral: first frame \([0-9.]*\) ms after main()$/\1/p' "$work/err")"
   frame="$(sed -n 's/^quorral: first frame at \([0-9]*\) us of the system clock$/\1/p' "$work/err")"
-  read -r _ wall peak < <(grep "^time " "$work/time")
+  read -r _ _ peak < <(grep "^time " "$work/time")
+  wall="$(awk -v us=$((ended - before)) 'BEGIN { print us / 1e6 }')"
   [ -n "$main" ] && [ -n "$frame" ] ||
     { echo "side-by-side: $name printed no first frame" >&2; cat "$work/err" >&2; exit 1; }
   awk -v w="$wall" -v m="$main" -v p="$peak" -v s=$((frame - before)) \
@@ -103,14 +107,14 @@ c_peak=$(col 3 "$work/client.runs") m_peak=$(col 3 "$work/minimal.runs")
 c_start=$(col 4 "$work/client.runs") m_start=$(col 4 "$work/minimal.runs")
 # The target is read from the first row: from just before the process is started (the
 # shell's clock) to its first frame (the program's system clock), so loading the program
-# and its libraries counts. /usr/bin/time's wall time has hundredths of a second only and
-# includes the exit.
+# and its libraries counts. The wall time, on the shell's clock too, runs to the end of
+# the process: its exit included.
 echo "start-up, $runs pairs (medians; client / minimal):"
 printf '  process start to first frame:   %7.1f ms  %7.1f ms  ratio %s (target <= 1.30)\n' \
   "$c_start" "$m_start" "$(ratio "$c_start" "$m_start")"
 printf '  main() to first frame:          %7.1f ms  %7.1f ms  ratio %s\n' \
   "$c_main" "$m_main" "$(ratio "$c_main" "$m_main")"
-printf '  process start to exit, wall:    %7.0f ms  %7.0f ms  ratio %s\n' \
+printf '  process start to exit, wall:    %7.1f ms  %7.1f ms  ratio %s (target <= 2)\n' \
   "$c_wall" "$m_wall" "$(ratio "$c_wall" "$m_wall")"
 printf '  peak memory:                    %7.1f MiB %7.1f MiB ratio %s (target <= 1.30)\n' \
   "$(awk -v k="$c_peak" 'BEGIN { print k / 1024 }')" "$(awk -v k="$m_peak" 'BEGIN { print k / 1024 }')" \
