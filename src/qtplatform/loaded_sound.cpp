@@ -16,11 +16,12 @@ namespace {
 // The samples of a decoded WAV in the output's format; false when SDL cannot convert them.
 // The whole sound goes through one conversion (an SDL audio stream would keep the
 // resampler's last few hundred frames back at its end).
-bool Convert(const SdlLibrary& sdl, const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
-             std::vector<std::int16_t>& samples) {
+bool Convert(const SdlLibrary& sdl, const SDL_AudioSpec& fileFormat, const Uint8* data,
+             Uint32 length, std::vector<std::int16_t>& samples) {
   SDL_AudioCVT cvt;
-  const int needed = sdl.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kOutputFormat,
-                                       kOutputChannels, kOutputRate);
+  const int needed =
+      sdl.BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
+                        kOutputFormat, kOutputChannels, kOutputRate);
   if (needed < 0) return false;
   std::vector<Uint8> work(static_cast<std::size_t>(length) * (needed != 0 ? cvt.len_mult : 1));
   std::memcpy(work.data(), data, length);
@@ -37,12 +38,12 @@ bool Convert(const SdlLibrary& sdl, const SDL_AudioSpec& spec, const Uint8* data
 std::unique_ptr<PlayingSound> LoadSound(const SdlLibrary& sdl, const std::string& path) {
   SDL_RWops* file = sdl.RWFromFile(path.c_str(), "rb");
   if (file == nullptr) return nullptr;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec fileFormat{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (sdl.LoadWAV_RW(file, 1, &spec, &data, &length) == nullptr) return nullptr;
+  if (sdl.LoadWAV_RW(file, 1, &fileFormat, &data, &length) == nullptr) return nullptr;
   std::vector<std::int16_t> samples;
-  const bool converted = Convert(sdl, spec, data, length, samples);
+  const bool converted = Convert(sdl, fileFormat, data, length, samples);
   sdl.FreeWAV(data);
   if (!converted) return nullptr;
   return std::make_unique<LoadedSound>(std::move(samples));
