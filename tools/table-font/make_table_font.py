@@ -57,13 +57,10 @@ def characters_of(paths):
 def rename(font, family):
     names = font["name"]
     for record in list(names.names):
-        if record.nameID in (1, 16):
-            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
-        elif record.nameID in (3, 4):
-            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
-        elif record.nameID == 6:
-            names.setName(family.replace(" ", ""), 6, record.platformID, record.platEncID,
-                          record.langID)
+        # Family, unique and full names; the PostScript name may hold no spaces.
+        if record.nameID in (1, 3, 4, 6, 16):
+            name = family.replace(" ", "") if record.nameID == 6 else family
+            names.setName(name, record.nameID, record.platformID, record.platEncID, record.langID)
 
 
 def main():
@@ -77,7 +74,8 @@ def main():
 
     # The glyphs keep their stored bounding boxes: FreeType places an outline by them, and
     # boxes worked out again moved a few glyphs by a fraction of a pixel.
-    font = TTFont(args.font, fontNumber=args.index, lazy=False, recalcBBoxes=False)
+    font = TTFont(args.font, fontNumber=args.index, lazy=False, recalcBBoxes=False,
+                  recalcTimestamp=False)
     options = subset.Options()
     options.layout_features = ["*"]
     options.name_IDs = ["*"]
