@@ -34,12 +34,3 @@ else
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-
-# danted's user-name method checks a system account's password, so the proxy test has an
-# account of its own: no home, no shell, and no usable password (the test sets a random
-# one for its run and locks the account again).
-proxy_test_user=quorral-proxy-test
-if ! getent passwd "$proxy_test_user" >/dev/null; then
-  echo "setup: adding the system account $proxy_test_user for the proxy test"
-  "${sudo_cmd[@]}" useradd --system --no-create-home --shell /usr/sbin/nologin "$proxy_test_user"
-fi

@@ -10,8 +10,14 @@ or byte by byte, then hangs up; the client must then end by itself within its li
 A run fails when the client dies of a signal, prints a sanitizer report, or is still
 running long after the hang-up (a hang).
 
+Every packet is built from the client's own message table, which the build writes to
+BUILD_DIR/wire-layout.json; --check-layout only builds the packets this script sends, so
+that a field renamed or moved in the table fails here at once.
+
   scripts/wire-fuzz-client.py BUILD_DIR [RUNS] [SEED]
+  scripts/wire-fuzz-client.py BUILD_DIR --check-layout
 """
+import json
 import os
 import random
 import select
@@ -21,33 +27,90 @@ import sys
 import tempfile
 import time
 
-PACKET = 272
-RECEIVED_TYPES = [1, 2, 3, 4, 6, 9, 16, 18, 19, 20, 21, 22, 23, 29]
+# The sub-kind of a sent TrumpCall that reports the deal shown.
+DEAL_SHOWN = 3
 
 
-def read_packets(sock, count, seconds):
+class Wire:
+    """The client's message table: packet size, type byte, session tag and, per message
+    and direction, its type number and fields as [offset, width, kind]."""
+
+    def __init__(self, build_dir):
+        with open(os.path.join(build_dir, "wire-layout.json")) as f:
+            table = json.load(f)
+        self.size = table["packetSize"]
+        self.type_offset = table["typeByte"][0]
+        self.tag_offset = table["sessionTag"][0]
+        self.received = table["received"]
+        self.sent = table["sent"]
+        self.received_types = sorted(m["type"] for m in self.received.values())
+
+    def packet(self, messages, name, tag=0, **fields):
+        """A packet of the named message with the given fields; every other byte 0. A
+        field takes an int (one byte) or bytes, no more than its width."""
+        message = messages[name]
+        p = bytearray(self.size)
+        p[self.type_offset] = message["type"]
+        for field, value in fields.items():
+            offset, width, _ = message["fields"][field]
+            value = bytes([value]) if isinstance(value, int) else bytes(value)
+            if len(value) > width:
+                raise ValueError(f"{name}.{field} holds {width} bytes, not {len(value)}")
+            p[offset:offset + len(value)] = value
+        p[self.tag_offset:self.tag_offset + 2] = tag.to_bytes(2, "little")
+        return bytes(p)
+
+    def from_client(self, name, **fields):
+        return self.packet(self.sent, name, **fields)
+
+    def from_server(self, name, **fields):
+        return self.packet(self.received, name, tag=0x0301, **fields)
+
+    def type_of(self, p):
+        return p[self.type_offset]
+
+    def seat_field(self, message_type):
+        """Offset of the first seat of a received message type, or None."""
+        for message in self.received.values():
+            if message["type"] == message_type:
+                for offset, _, kind in message["fields"].values():
+                    if kind == "Seat":
+                        return offset
+        return None
+
+
+def login(wire):
+    return wire.from_client("Login", userName=b"alice", verification=b"x")
+
+
+def ready(wire):
+    return wire.from_client("ReadyLeave", seatMask=1, ready=1)
+
+
+def deal_shown(wire):
+    return wire.from_client("TrumpCall", seatMask=1, subKind=DEAL_SHOWN)
+
+
+def login_accepted(wire):
+    return wire.from_server("LoginReply", autoThreshold=1, result=1)
+
+
+def read_packets(wire, sock, count, seconds):
     """Up to count whole packets within the time."""
+    size = wire.size
     data = b""
     end = time.time() + seconds
-    while len(data) < count * PACKET and time.time() < end:
+    while len(data) < count * size and time.time() < end:
         ready, _, _ = select.select([sock], [], [], 0.2)
         if ready:
             chunk = sock.recv(65536)
             if not chunk:
                 break
             data += chunk
-    return [data[i:i + PACKET] for i in range(0, len(data) - PACKET + 1, PACKET)]
+    return [data[i:i + size] for i in range(0, len(data) - size + 1, size)]
 
 
-def packet(fields, tag=0x0301):
-    p = bytearray(PACKET)
-    for offset, value in fields.items():
-        p[offset] = value
-    p[260], p[261] = tag & 0xFF, tag >> 8
-    return bytes(p)
-
-
-def capture_server_packets(bin_dir):
+def capture_server_packets(wire, bin_dir):
     """A hand's packets as the reference server sends them to the person at seat 0."""
     server = subprocess.Popen(
         [os.path.join(bin_dir, "quorral-server"), "--port", "0", "--quiet",
@@ -56,19 +119,16 @@ def capture_server_packets(bin_dir):
     try:
         port = int(server.stdout.readline().rsplit(":", 1)[1])
         sock = socket.create_connection(("127.0.0.1", port))
-        login = bytearray(PACKET)
-        login[3] = 18
-        login[16:21] = b"alice"
-        login[32] = ord("x")
-        sock.sendall(login)
-        packets = read_packets(sock, 5, 3)
-        sock.sendall(packet({3: 16, 6: 1, 15: 1}, 0))  # ready
+        sock.sendall(login(wire))
+        packets = read_packets(wire, sock, 5, 3)
+        sock.sendall(ready(wire))
+        deal = wire.received["Deal"]["type"]
         end = time.time() + 45
         while time.time() < end and len(packets) < 120:
-            for p in read_packets(sock, 1, 1):
+            for p in read_packets(wire, sock, 1, 1):
                 packets.append(p)
-                if p[3] == 1:
-                    sock.sendall(packet({3: 2, 6: 1, 8: 3}, 0))  # the deal shown
+                if wire.type_of(p) == deal:
+                    sock.sendall(deal_shown(wire))
         sock.close()
         return packets
     finally:
@@ -76,20 +136,23 @@ def capture_server_packets(bin_dir):
         server.wait()
 
 
-def fuzz_packets(rng, seeds, count):
+def fuzz_packets(wire, rng, seeds, count):
+    size = wire.size
     out = []
     for _ in range(count):
         kind = rng.random()
         if kind < 0.2:
-            p = bytearray(rng.randbytes(PACKET))
+            p = bytearray(rng.randbytes(size))
         elif kind < 0.5:
-            p = bytearray(rng.randbytes(PACKET))
-            p[3] = rng.choice(RECEIVED_TYPES)
-            p[6] = rng.choice([0, 1, 2, 4, 8, rng.randrange(256)])
+            p = bytearray(rng.randbytes(size))
+            p[wire.type_offset] = rng.choice(wire.received_types)
+            seat = wire.seat_field(p[wire.type_offset])
+            if seat is not None:
+                p[seat] = rng.choice([0, 1, 2, 4, 8, rng.randrange(256)])
         else:
             p = bytearray(rng.choice(seeds))
             for _ in range(rng.choice([1, 2, 4, 8, 16])):
-                p[rng.randrange(PACKET)] = rng.choice([0, 1, 0xFF, 0x80, rng.randrange(256)])
+                p[rng.randrange(size)] = rng.choice([0, 1, 0xFF, 0x80, rng.randrange(256)])
         out.append(bytes(p))
     return out
 
@@ -112,7 +175,7 @@ def deliver(conn, data, mode, rng):
                 time.sleep(0.001)
 
 
-def one_run(bin_dir, listener, port, rng, seeds, work, number):
+def one_run(wire, bin_dir, listener, port, rng, seeds, work, number):
     mode = ["whole", "chunks", "bytes"][number % 3]
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy",
                XDG_RUNTIME_DIR=work, XDG_DATA_HOME=os.path.join(work, "data"),
@@ -123,12 +186,11 @@ def one_run(bin_dir, listener, port, rng, seeds, work, number):
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     listener.settimeout(20)
     conn, _ = listener.accept()
-    read_packets(conn, 1, 5)  # the login
-    login_reply = packet({3: 18, 6: 1, 9: 1, 15: 1})
-    packets = [login_reply] + fuzz_packets(rng, seeds, rng.randint(5, 40))
+    read_packets(wire, conn, 1, 5)  # the login
+    packets = [login_accepted(wire)] + fuzz_packets(wire, rng, seeds, rng.randint(5, 40))
     data = b"".join(packets)
     if rng.random() < 0.3:  # a stream out of step with the packet frames
-        data = data[: rng.randrange(len(data))] + rng.randbytes(rng.randrange(1, PACKET))
+        data = data[: rng.randrange(len(data))] + rng.randbytes(rng.randrange(1, wire.size))
     try:
         deliver(conn, data, mode, rng)
     except OSError:
@@ -161,12 +223,19 @@ def one_run(bin_dir, listener, port, rng, seeds, work, number):
 
 
 def main():
+    wire = Wire(sys.argv[1])
+    if sys.argv[2:] == ["--check-layout"]:
+        for build in (login, ready, deal_shown, login_accepted):
+            build(wire)
+        print(f"the packets this script sends fit the message table "
+              f"({len(wire.received)} received, {len(wire.sent)} sent messages)")
+        return 0
     bin_dir = os.path.join(sys.argv[1], "bin")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 60
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
-    seeds = capture_server_packets(bin_dir)
+    seeds = capture_server_packets(wire, bin_dir)
     print(f"{len(seeds)} server packets as seeds, types "
-          f"{sorted(set(p[3] for p in seeds))}")
+          f"{sorted(set(wire.type_of(p) for p in seeds))}")
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
@@ -176,7 +245,8 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         os.chmod(work, 0o700)
         for number in range(runs):
-            verdict, mode, detail = one_run(bin_dir, listener, port, rng, seeds, work, number)
+            verdict, mode, detail = one_run(wire, bin_dir, listener, port, rng, seeds, work,
+                                            number)
             if verdict != "ok":
                 failures += 1
                 print(f"run {number} ({mode}): {verdict}\n{detail}")

@@ -173,4 +173,10 @@ MouseHandler FindMouseRoute(std::string_view window, std::string_view family) {
   return nullptr;
 }
 
+std::vector<MouseRouteKey> MouseRouteKeys() {
+  std::vector<MouseRouteKey> keys;
+  for (const MouseRoute& route : kMouseRoutes) keys.push_back({route.window, route.family});
+  return keys;
+}
+
 }  // namespace quorral

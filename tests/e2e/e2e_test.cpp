@@ -105,6 +105,10 @@ struct HandRun {
   bool userDeals;
 };
 
+void PrintTo(const HandRun& run, std::ostream* os) {
+  *os << run.name;
+}
+
 class DesktopHand : public Desktop, public ::testing::WithParamInterface<HandRun> {};
 
 TEST_P(DesktopHand, IsDealtCalledAndBuriedUpToTheFirstLead) {

@@ -1,10 +1,13 @@
 // The table through a real SOCKS5 proxy: the lobby starts the client with proxy type 5,
-// the client greets the proxy, authenticates with a user name and password, has it
-// connect to the server, and logs in and is seated through the tunnel. Two proxies that
-// answer differently: microsocks (one reply per read, a fixed-size CONNECT reply) and
-// Dante's danted (its user-name method checks a system user's password). A wrong password
-// stops at the proxy: the server never sees a connection. Runs under its own Xvfb and
-// openbox, like the other end-to-end tests.
+// the client greets the proxy, authenticates when the proxy asks for a user name and
+// password, has it connect to the server, and logs in and is seated through the tunnel.
+// Two proxies that answer differently: microsocks (one reply per read, a fixed-size
+// CONNECT reply), which checks a user name and password of its own, and Dante's danted,
+// which chooses no authentication from the client's offer. danted's user-name method
+// would check an account of the system's password database, and a test suite adds no
+// accounts and sets no passwords on the machine it runs on: the password cases run
+// against microsocks. A wrong password stops at the proxy: the server never sees a
+// connection. Runs under its own Xvfb and openbox, like the other end-to-end tests.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -25,10 +28,6 @@ namespace quorral::testing {
 namespace {
 
 const QString kOutput = QStringLiteral(QUORRAL_E2E_OUTPUT "/proxy");
-// danted's user-name method checks the system's password database: scripts/setup-debian.sh
-// makes this account (no home, no shell, no usable password); the test gives it a fresh
-// password for its run and locks it again afterwards.
-const QString kDanteUser = QStringLiteral("quorral-proxy-test");
 
 // A loopback port nobody listens on now; the proxy takes it a moment later.
 quint16 freeLoopbackPort() {
@@ -72,17 +71,6 @@ QString randomSecret() {
                                      QLatin1Char('0'));
 }
 
-// Runs a program to its end with the given input; true when it exited with status 0.
-bool runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-  QProcess tool;
-  tool.start(program, arguments);
-  if (!tool.waitForStarted(5000)) return false;
-  if (!input.isEmpty()) tool.write(input);
-  tool.closeWriteChannel();
-  return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
-         tool.exitCode() == 0;
-}
-
 enum class ProxyKind { Microsocks, Dante };
 
 struct ProxyRun {
@@ -102,24 +90,8 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
     if (proxyProgram_.isEmpty())
       GTEST_SKIP() << (dante ? "danted (Debian: dante-server)" : "microsocks")
                    << " is not installed; scripts/setup-debian.sh installs it";
-    if (dante) {
-      if (geteuid() != 0)
-        GTEST_SKIP() << "danted checks the password of a system user; giving the test user "
-                        "a password needs root";
-      if (!runTool(QStringLiteral("getent"), {QStringLiteral("passwd"), kDanteUser}))
-        GTEST_SKIP() << "the system user " << kDanteUser.toStdString()
-                     << " is missing; scripts/setup-debian.sh makes it";
-    }
     QDir().mkpath(kOutput);
     Desktop::SetUp();
-  }
-
-  void TearDown() override {
-    Desktop::TearDown();
-    // The account keeps no usable password between runs.
-    if (danteUserUnlocked_)
-      EXPECT_TRUE(runTool(QStringLiteral("usermod"),
-                          {QStringLiteral("-p"), QStringLiteral("!"), kDanteUser}));
   }
 
   // The server on a free loopback port; returns the port, or empty.
@@ -128,8 +100,8 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
                                 serverLog_);
   }
 
-  // The proxy on a free loopback port, accepting `user` with `password`; returns its port,
-  // or 0 when it did not come up.
+  // The proxy on a free loopback port; returns its port, or 0 when it did not come up.
+  // microsocks accepts `user` with `password` and nothing else; danted asks for neither.
   quint16 startProxy(const QString& user, const QString& password) {
     const quint16 port = freeLoopbackPort();
     if (port == 0) return 0;
@@ -140,23 +112,25 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
                  QString::number(port), QStringLiteral("-u"), user, QStringLiteral("-P"), password},
                 environment_, QProcess::MergedChannels);
     } else {
-      if (!runTool(QStringLiteral("chpasswd"), {}, (user + u':' + password + u'\n').toUtf8()))
-        return 0;
-      danteUserUnlocked_ = true;
       const QString config = kOutput + QStringLiteral("/danted.conf");
       QFile file(config);
       if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+      // Run by root (a CI container), it still serves as nobody; run by anyone else it
+      // serves as that user.
+      const QString users =
+          geteuid() == 0 ? QStringLiteral("user.privileged: root\nuser.unprivileged: nobody\n")
+                         : QString();
       file.write(QStringLiteral("logoutput: stderr\n"
                                 "internal: 127.0.0.1 port = %1\n"
                                 "external: 127.0.0.1\n"
                                 "clientmethod: none\n"
-                                "socksmethod: username\n"
-                                "user.privileged: root\n"
-                                "user.unprivileged: nobody\n"
+                                "socksmethod: none\n"
+                                "%2"
                                 "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
                                 "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n"
-                                "  command: connect\n  socksmethod: username\n  log: connect\n}\n")
+                                "  command: connect\n  socksmethod: none\n  log: connect\n}\n")
                      .arg(port)
+                     .arg(users)
                      .toUtf8());
       file.close();
       proxy_ = start(proxyProgram_,
@@ -195,17 +169,19 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
 
   QStringList messagesHeard() const { return lobbyMessagesIn(lobbyMessages()); }
 
-  QString user() const {
-    return GetParam().kind == ProxyKind::Dante ? kDanteUser : QStringLiteral("quorral-e2e");
-  }
+  // The client offers both methods and has a user name and password to give; danted
+  // chooses no authentication, and the client goes on to the CONNECT without them.
+  QString user() const { return QStringLiteral("quorral-e2e"); }
 
   QString proxyProgram_;
   QProcess* server_ = nullptr;
   QProcess* proxy_ = nullptr;
   QProcess* lobby_ = nullptr;
   QString serverLog_;
-  bool danteUserUnlocked_ = false;
 };
+
+// The proxies that check a user name and password: microsocks.
+class PasswordProxyDesktop : public ProxyDesktop {};
 
 TEST_P(ProxyDesktop, LogsInAndIsSeatedThroughTheProxy) {
   const QString serverPort = startServer();
@@ -258,7 +234,7 @@ TEST_P(ProxyDesktop, LogsInAndIsSeatedThroughTheProxy) {
       << lobbyOutput.toStdString();
 }
 
-TEST_P(ProxyDesktop, WrongPasswordStopsAtTheProxy) {
+TEST_P(PasswordProxyDesktop, WrongPasswordStopsAtTheProxy) {
   const QString serverPort = startServer();
   ASSERT_FALSE(serverPort.isEmpty()) << serverLog_.toStdString();
   const QString password = randomSecret();
@@ -324,13 +300,15 @@ TEST_P(ProxyDesktop, ReconnectsThroughTheProxyAndTheHandIsSettled) {
   EXPECT_FALSE(serverLog_.contains(password));
 }
 
-INSTANTIATE_TEST_SUITE_P(Proxies, ProxyDesktop,
-                         ::testing::Values(ProxyRun{"microsocks", ProxyKind::Microsocks},
-                                           ProxyRun{"danted", ProxyKind::Dante}),
-                         [](const ::testing::TestParamInfo<ProxyRun>& info) {
-                           return info.param.kind == ProxyKind::Dante ? std::string("Dante")
-                                                                      : std::string("Microsocks");
-                         });
+std::string ProxyName(const ::testing::TestParamInfo<ProxyRun>& info) {
+  return info.param.kind == ProxyKind::Dante ? std::string("Dante") : std::string("Microsocks");
+}
+
+const ProxyRun kMicrosocks{"microsocks", ProxyKind::Microsocks};
+const ProxyRun kDante{"danted", ProxyKind::Dante};
+
+INSTANTIATE_TEST_SUITE_P(Proxies, ProxyDesktop, ::testing::Values(kMicrosocks, kDante), ProxyName);
+INSTANTIATE_TEST_SUITE_P(Proxies, PasswordProxyDesktop, ::testing::Values(kMicrosocks), ProxyName);
 
 }  // namespace
 }  // namespace quorral::testing

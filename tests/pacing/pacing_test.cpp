@@ -183,6 +183,10 @@ struct Fault {
   const char* plan;
 };
 
+void PrintTo(const Fault& fault, std::ostream* os) {
+  *os << "--fault " << fault.plan;
+}
+
 class CatchUp : public ClientAgainstPacedServer, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(CatchUp, AfterALostLinkTheCatchUpIsTakenWhole) {
@@ -334,6 +338,10 @@ struct Churn {
   // From ever new addresses, so that the server's login limit per address does not help.
   bool newAddresses;
 };
+
+void PrintTo(const Churn& churn, std::ostream* os) {
+  *os << churn.name;
+}
 
 class LoginChurn : public ClientAgainstPacedServer, public ::testing::WithParamInterface<Churn> {
  protected:

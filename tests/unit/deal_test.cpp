@@ -244,6 +244,14 @@ struct RowCase {
   double step;  // of a card's width between neighbours
 };
 
+std::string ScreenName(const ScreenSize& screen) {
+  return std::to_string(screen.width) + "x" + std::to_string(screen.height);
+}
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+  *os << ScreenName(c.screen) << ", step " << c.step;
+}
+
 class DealRowTest : public HandTest, public ::testing::WithParamInterface<RowCase> {
  protected:
   void SetUp() override {
@@ -262,7 +270,8 @@ TEST_P(DealRowTest, DealtCardsStandAtWholePixelsAlongTheRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DealRowTest,
-                         ::testing::Values(RowCase{{1280, 1024}, 0.22}, RowCase{{800, 600}, 0.19}));
+                         ::testing::Values(RowCase{{1280, 1024}, 0.22}, RowCase{{800, 600}, 0.19}),
+                         [](const auto& test) { return ScreenName(test.param.screen); });
 
 }  // namespace
 }  // namespace quorral::testing

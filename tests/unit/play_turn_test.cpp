@@ -322,6 +322,11 @@ TEST_F(PlayTurnTest, OneTurnSendsOnePlayWhateverTheUserClicksMeanwhile) {
 }
 
 enum class UserPlay { Button, RightClick };
+
+void PrintTo(UserPlay play, std::ostream* os) {
+  *os << (play == UserPlay::Button ? "the play button" : "a right click");
+}
+
 class TimeOutsBetweenPlays : public PlayTurnTest, public ::testing::WithParamInterface<UserPlay> {};
 
 // Time-outs with plays of the user between them are not consecutive: auto-play stays off.

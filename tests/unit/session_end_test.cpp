@@ -125,6 +125,22 @@ struct ShortageCase {
   const char16_t* notice;
 };
 
+// The seats that ran out of coins, as in "UserAndLeft".
+std::string BrokeSeats(std::uint8_t broke) {
+  std::string names;
+  for (const auto& [seat, name] : {std::pair{kUser, "User"}, std::pair{kLeft, "Left"},
+                                   std::pair{kTop, "Top"}, std::pair{kRight, "Right"}}) {
+    if (!(broke & seat)) continue;
+    if (!names.empty()) names += "And";
+    names += name;
+  }
+  return names;
+}
+
+void PrintTo(const ShortageCase& c, std::ostream* os) {
+  *os << BrokeSeats(c.broke) << " short of coins";
+}
+
 class CoinShortage : public SessionEndTest, public ::testing::WithParamInterface<ShortageCase> {};
 
 const ShortageCase kShortageCases[] = {
@@ -156,7 +172,8 @@ TEST_P(CoinShortage, NamesThePlayersAndTakesTheUserBackToTheLobby) {
   EXPECT_EQ(ctx.frmOtherExit.Label1.text, c.notice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CoinShortage, ::testing::ValuesIn(kShortageCases));
+INSTANTIATE_TEST_SUITE_P(Cases, CoinShortage, ::testing::ValuesIn(kShortageCases),
+                         [](const auto& test) { return BrokeSeats(test.param.broke); });
 
 TEST_F(SessionEndTest, CoinShortageShowsTheScoreBoardWhileTheTableIsUp) {
   Receive(QuitPacket(kCoinShortage, 15 - kLeft));

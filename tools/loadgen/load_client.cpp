@@ -12,7 +12,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,17 +21,21 @@
 #include <string_view>
 #include <vector>
 
+#include "link/messages.h"
+#include "link/packet.h"
+
 namespace {
 
-constexpr std::size_t kPacketSize = 272;
-using Packet = std::array<std::uint8_t, kPacketSize>;
+using quorral::kPacketSize;
+using quorral::Packet;
+namespace wire = quorral::wire;
 
 struct Player {
   int fd = -1;
   std::string name;
   std::vector<std::uint8_t> pending;  // bytes of a packet still arriving
   std::uint8_t seat = 0;
-  std::uint8_t tag[2] = {0, 0};
+  std::uint16_t tag = 0;
   bool loggedIn = false;
   bool refused = false;
   bool lost = false;
@@ -41,39 +44,50 @@ struct Player {
   long packets = 0;
 };
 
-bool sendPacket(Player& player, std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes,
-                std::string_view text = {}) {
-  Packet packet{};
-  for (const auto& [offset, value] : bytes) packet[offset] = value;
-  std::memcpy(packet.data() + 16, text.data(), std::min<std::size_t>(text.size(), 16));
-  if (player.loggedIn) std::memcpy(packet.data() + 260, player.tag, 2);
-  return write(player.fd, packet.data(), packet.size()) == static_cast<ssize_t>(packet.size());
+// The packets come from the client's own message table, so the offsets are the client's.
+bool sendPacket(Player& player, Packet packet) {
+  packet.setU16(quorral::kSessionTag, player.tag);
+  const auto bytes = packet.bytes();
+  return write(player.fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+bool sendReady(Player& player) {
+  return sendPacket(player, wire::ReadyLeaveOut{.seatMask = player.seat, .ready = true}.encode());
+}
+
+bool sendLogin(Player& player) {
+  return sendPacket(player, wire::encodeLogin({player.name.begin(), player.name.end()}, {'x'}));
 }
 
 void handle(Player& player, const Packet& packet) {
   ++player.packets;
-  std::memcpy(player.tag, packet.data() + 260, 2);
-  switch (packet[3]) {
-    case 18:  // the login's answer
-      if (packet[15] != 1) {
+  player.tag = packet.u16(quorral::kSessionTag);
+  switch (static_cast<wire::Received>(packet.type())) {
+    case wire::Received::LoginReply:
+      if (wire::LoginReply::decode(packet).result != wire::LoginReply::Accepted) {
         player.refused = true;
         return;
       }
       player.loggedIn = true;
-      player.seat = packet[6];
-      sendPacket(player, {{3, 16}, {6, player.seat}, {15, 1}});  // ready
       break;
-    case 1:  // the deal: shown at once
+    case wire::Received::PlayerInfo:
+      // The first one names the player's own seat, as it does for the table client; ready
+      // goes once that is known.
+      if (player.seat != 0) break;
+      player.seat = wire::PlayerInfo::decode(packet).receiver;
+      sendReady(player);
+      break;
+    case wire::Received::Deal:  // shown at once
       ++player.deals;
-      sendPacket(player, {{3, 2}, {6, player.seat}, {8, 3}});
+      sendPacket(player,
+                 wire::TrumpCallOut{.seatMask = player.seat, .subKind = wire::TrumpCall::RoundOver}
+                     .encode());
       break;
-    case 9:  // the settlement: ready for the next hand
+    case wire::Received::HandResult:  // ready for the next hand
       ++player.settled;
-      sendPacket(player, {{3, 16}, {6, player.seat}, {15, 1}});
+      sendReady(player);
       break;
-    case 22:  // the table closed
-      player.lost = true;
-      break;
+    case wire::Received::TableClosed: player.lost = true; break;
     default: break;
   }
 }
@@ -126,7 +140,7 @@ int main(int argc, char** argv) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (player.fd < 0 ||
         connect(player.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !sendPacket(player, {{3, 18}, {32, 'x'}}, player.name)) {
+        !sendLogin(player)) {
       player.lost = true;
     }
   }
@@ -149,9 +163,7 @@ int main(int argc, char** argv) {
       player.pending.insert(player.pending.end(), buffer, buffer + n);
       std::size_t at = 0;
       for (; player.pending.size() - at >= kPacketSize; at += kPacketSize) {
-        Packet packet;
-        std::memcpy(packet.data(), player.pending.data() + at, kPacketSize);
-        handle(player, packet);
+        handle(player, Packet({player.pending.data() + at, kPacketSize}));
       }
       player.pending.erase(player.pending.begin(), player.pending.begin() + static_cast<long>(at));
     }
