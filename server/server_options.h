@@ -2,7 +2,7 @@
 
 #include "computer/computer_player.h"
 #include "game/deck.h"
-#include "session/fault_plan.h"
+#include "fault_plan.h"
 
 #include <cstdint>
 #include <optional>

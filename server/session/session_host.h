@@ -1,10 +1,10 @@
 #pragma once
 
 #include "computer/computer_chat.h"
-#include "game/match.h"
+#include "match/match.h"
 #include "server_options.h"
 #include "session/chat_allowance.h"
-#include "session/fault_plan.h"
+#include "fault_plan.h"
 #include "session/log_budget.h"
 #include "session/login_allowance.h"
 #include "session/outcome.h"

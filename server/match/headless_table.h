@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/match.h"
+#include "match/match.h"
 #include "table/game_table.h"
 
 #include <array>
