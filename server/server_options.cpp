@@ -82,6 +82,238 @@ bool isLoopbackAddress(std::string_view host)
     return false;
 }
 
+namespace {
+
+// An option's value applied to the options: nothing, or the line saying
+// what is wrong with it. A flag's value is empty.
+using ApplyOption = std::optional<std::string> (*)(std::string_view text, ParsedOptions& parsed);
+
+struct OptionSpec {
+    std::string_view name;
+    // As the usage names it; empty for a flag, which takes no value.
+    std::string_view argument;
+    // The usage's text, its lines apart by '\n'.
+    std::string_view help;
+    // Null only for --help.
+    ApplyOption apply;
+};
+
+std::string quotedValue(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+// Every option, in the order the usage lists them.
+constexpr OptionSpec kOptions[] = {
+    {"--host", "ADDR",
+     "address to listen on (default 127.0.0.1); a\n"
+     "non-loopback address needs --allow-remote",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         parsed.options.host = text == "localhost" ? std::string("127.0.0.1") : std::string(text);
+         return std::nullopt;
+     }},
+    {"--allow-remote", "", "allow --host to be a non-loopback address",
+     [](std::string_view, ParsedOptions& parsed) -> std::optional<std::string> {
+         parsed.options.allowRemote = true;
+         return std::nullopt;
+     }},
+    {"--port", "N",
+     "TCP port (default 24680); 0 picks a free port,\n"
+     "named in the start-up line",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto port = parseNumber<std::uint16_t>(text);
+         if (!port)
+             return "--port must be a number from 0 to 65535, not " + quotedValue(text);
+         parsed.options.port = *port;
+         return std::nullopt;
+     }},
+    {"--auto-threshold", "N",
+     "play time-outs before the client plays by itself,\n"
+     "0 = never (default 3)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto threshold = parseNumber<std::uint8_t>(text);
+         if (!threshold)
+             return "--auto-threshold must be a number from 0 to 255, not " + quotedValue(text);
+         parsed.options.autoThreshold = *threshold;
+         return std::nullopt;
+     }},
+    {"--ad-url", "URL",
+     "advertisement page sent at login, at most 99\n"
+     "ASCII characters (default none)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         if (text.size() > wire::login_reply::kAdUrlMaxLength)
+             return "--ad-url is " + std::to_string(text.size())
+                    + " characters long; the login reply holds at most "
+                    + std::to_string(wire::login_reply::kAdUrlMaxLength);
+         if (!isPrintableAscii(text))
+             return "--ad-url must be printable ASCII";
+         parsed.options.adUrl = std::string(text);
+         return std::nullopt;
+     }},
+    {"--refuse", "verify|nogame",
+     "test mode: answer every login with \"verification\n"
+     "failed\" or \"game could not be started\", then hang up",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         if (text == "verify")
+             parsed.options.refuse = RefuseMode::Verify;
+         else if (text == "nogame")
+             parsed.options.refuse = RefuseMode::NoGame;
+         else
+             return "--refuse takes verify or nogame, not " + quotedValue(text);
+         return std::nullopt;
+     }},
+    {"--seed", "N",
+     "seed for session tags, the shuffle and the computer\n"
+     "players' profiles and talk (default: from the\n"
+     "clock; the seed in use is printed at start-up)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto seed = parseNumber<std::uint64_t>(text);
+         if (!seed)
+             return "--seed must be a non-negative whole number, not " + quotedValue(text);
+         parsed.options.seed = *seed;
+         parsed.seedGiven = true;
+         return std::nullopt;
+     }},
+    {"--people", "N",
+     "seats for people, 0..4 (default 1); computer\n"
+     "players take the others. 0: no network, four\n"
+     "computer players play hands at once, one line each",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto people = parseNumber<int>(text);
+         if (!people || *people < 0 || *people > 4)
+             return "--people must be a number from 0 to 4, not " + quotedValue(text);
+         parsed.options.people = *people;
+         return std::nullopt;
+     }},
+    {"--hands", "N",
+     "with --people 0: stop after N hands (default 0,\n"
+     "no limit)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto hands = parseNumber<int>(text);
+         if (!hands || *hands < 0)
+             return "--hands must be a non-negative whole number, not " + quotedValue(text);
+         parsed.options.hands = *hands;
+         return std::nullopt;
+     }},
+    {"--computer-delay-ms", "N", "a computer player's time per move (default 1000)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto delay = parseNumber<std::int64_t>(text);
+         if (!delay || *delay < 0 || *delay > 60'000)
+             return "--computer-delay-ms must be a number from 0 to 60000, not "
+                    + quotedValue(text);
+         parsed.options.computerDelayMs = *delay;
+         return std::nullopt;
+     }},
+    {"--computer-calls", "judgement|never|first-chance",
+     "how computer players call and counter (default\n"
+     "judgement)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         if (text == "judgement")
+             parsed.options.computerCalls = computer::CallStyle::Judgement;
+         else if (text == "never")
+             parsed.options.computerCalls = computer::CallStyle::Never;
+         else if (text == "first-chance")
+             parsed.options.computerCalls = computer::CallStyle::FirstChance;
+         else
+             return "--computer-calls takes judgement, never or first-chance, not "
+                    + quotedValue(text);
+         return std::nullopt;
+     }},
+    {"--computer-chat", "on|off",
+     "computer players now and then say a quick phrase\n"
+     "(default on)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         if (text == "on")
+             parsed.options.computerChat = true;
+         else if (text == "off")
+             parsed.options.computerChat = false;
+         else
+             return "--computer-chat takes on or off, not " + quotedValue(text);
+         return std::nullopt;
+     }},
+    {"--deal-file", "PATH", "deal every hand from this file (see README)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         parsed.options.dealFile = std::string(text);
+         auto loaded = loadDealFile(parsed.options.dealFile);
+         if (auto* problem = std::get_if<std::string>(&loaded))
+             return *problem;
+         parsed.options.deck = std::get<game::Deck>(loaded);
+         return std::nullopt;
+     }},
+    {"--start-dealer", "SEAT", "start as after a played hand, with this dealer",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto seat = parseNumber<int>(text);
+         if (!seat || *seat < 0 || *seat > 3)
+             return "--start-dealer must be a seat from 0 to 3, not " + quotedValue(text);
+         parsed.options.startDealer = *seat;
+         return std::nullopt;
+     }},
+    {"--reconnect-grace-s", "N",
+     "how long a person who lost the link during a hand\n"
+     "may take to reconnect, 0..3600 (default 90)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto seconds = parseNumber<int>(text);
+         if (!seconds || *seconds < 0 || *seconds > kMaxReconnectGraceS)
+             return "--reconnect-grace-s must be a number from 0 to "
+                    + std::to_string(kMaxReconnectGraceS) + ", not " + quotedValue(text);
+         parsed.options.reconnectGraceS = *seconds;
+         return std::nullopt;
+     }},
+    {"--person-coins", "N", "the coins every person starts with (default 20000)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto coins = parseNumber<std::int64_t>(text);
+         if (!coins || *coins < 0)
+             return "--person-coins must be a non-negative whole number, not " + quotedValue(text);
+         parsed.options.personCoins = *coins;
+         return std::nullopt;
+     }},
+    {"--fault", "PHASE:KIND[:S]",
+     "test mode: once, hurt the first person's connection\n"
+     "at deal|calling|kitty|trick|end with close|reset|\n"
+     "stall (S seconds, default 10); may be repeated",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         auto plan = session::parseFault(text);
+         if (auto* problem = std::get_if<std::string>(&plan))
+             return *problem;
+         parsed.options.faults.push_back(std::get<session::FaultPlan>(plan));
+         return std::nullopt;
+     }},
+    {"--refuse-play", "N",
+     "test mode: refuse the Nth play a person sends, as\n"
+     "if it were illegal (the server then plays for the\n"
+     "seat)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+         const auto nth = parseNumber<int>(text);
+         if (!nth || *nth < 1)
+             return "--refuse-play must be a number from 1 up, not " + quotedValue(text);
+         parsed.options.refusePlay = *nth;
+         return std::nullopt;
+     }},
+    {"--quiet", "", "do not log connections and packets",
+     [](std::string_view, ParsedOptions& parsed) -> std::optional<std::string> {
+         parsed.options.quiet = true;
+         return std::nullopt;
+     }},
+    {"--dump-login-hex", "", "log the shape of each login (never its secret)",
+     [](std::string_view, ParsedOptions& parsed) -> std::optional<std::string> {
+         parsed.options.dumpLoginHex = true;
+         return std::nullopt;
+     }},
+    {"--help", "", "show this help", nullptr},
+};
+
+const OptionSpec* findOption(std::string_view name)
+{
+    if (name == "-h")
+        name = "--help";
+    for (const OptionSpec& option : kOptions)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+} // namespace
+
 ParsedOptions parseServerOptions(std::span<const std::string_view> args)
 {
     ParsedOptions parsed;
@@ -94,155 +326,27 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args)
             inlineValue = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-
-        // Fetches the option's value from "=value" or the next argument.
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < args.size())
-                return args[++i];
-            return std::nullopt;
-        };
-        const std::string optionName(name);
-
-        if (name == "--help" || name == "-h") {
+        const OptionSpec* option = findOption(name);
+        if (option && !option->apply) {
             parsed.outcome = ParsedOptions::Outcome::Help;
             return parsed;
         }
-        if (name == "--allow-remote" || name == "--quiet" || name == "--dump-login-hex") {
-            if (inlineValue)
-                return failure(optionName + " takes no value");
-            if (name == "--allow-remote")
-                options.allowRemote = true;
-            else if (name == "--quiet")
-                options.quiet = true;
-            else
-                options.dumpLoginHex = true;
-            continue;
-        }
-
-        const bool known = name == "--host" || name == "--port" || name == "--auto-threshold"
-                           || name == "--ad-url" || name == "--refuse" || name == "--seed"
-                           || name == "--people" || name == "--computer-delay-ms"
-                           || name == "--computer-calls" || name == "--computer-chat"
-                           || name == "--deal-file"
-                           || name == "--start-dealer" || name == "--hands"
-                           || name == "--reconnect-grace-s" || name == "--person-coins"
-                           || name == "--fault" || name == "--refuse-play";
-        if (!known)
+        if (!option)
             return failure("unknown option " + std::string(args[i]));
-        const std::optional<std::string_view> text = value();
-        if (!text)
-            return failure(optionName + " needs a value");
 
-        if (name == "--host") {
-            options.host = *text == "localhost" ? std::string("127.0.0.1") : std::string(*text);
-        } else if (name == "--port") {
-            const auto port = parseNumber<std::uint16_t>(*text);
-            if (!port)
-                return failure("--port must be a number from 0 to 65535, not \"" + std::string(*text)
-                               + "\"");
-            options.port = *port;
-        } else if (name == "--auto-threshold") {
-            const auto threshold = parseNumber<std::uint8_t>(*text);
-            if (!threshold)
-                return failure("--auto-threshold must be a number from 0 to 255, not \""
-                               + std::string(*text) + "\"");
-            options.autoThreshold = *threshold;
-        } else if (name == "--ad-url") {
-            if (text->size() > wire::login_reply::kAdUrlMaxLength)
-                return failure("--ad-url is " + std::to_string(text->size())
-                               + " characters long; the login reply holds at most "
-                               + std::to_string(wire::login_reply::kAdUrlMaxLength));
-            if (!isPrintableAscii(*text))
-                return failure("--ad-url must be printable ASCII");
-            options.adUrl = std::string(*text);
-        } else if (name == "--refuse") {
-            if (*text == "verify")
-                options.refuse = RefuseMode::Verify;
-            else if (*text == "nogame")
-                options.refuse = RefuseMode::NoGame;
-            else
-                return failure("--refuse takes verify or nogame, not \"" + std::string(*text) + "\"");
-        } else if (name == "--seed") {
-            const auto seed = parseNumber<std::uint64_t>(*text);
-            if (!seed)
-                return failure("--seed must be a non-negative whole number, not \""
-                               + std::string(*text) + "\"");
-            options.seed = *seed;
-            parsed.seedGiven = true;
-        } else if (name == "--people") {
-            const auto people = parseNumber<int>(*text);
-            if (!people || *people < 0 || *people > 4)
-                return failure("--people must be a number from 0 to 4, not \"" + std::string(*text)
-                               + "\"");
-            options.people = *people;
-        } else if (name == "--computer-delay-ms") {
-            const auto delay = parseNumber<std::int64_t>(*text);
-            if (!delay || *delay < 0 || *delay > 60'000)
-                return failure("--computer-delay-ms must be a number from 0 to 60000, not \""
-                               + std::string(*text) + "\"");
-            options.computerDelayMs = *delay;
-        } else if (name == "--computer-calls") {
-            if (*text == "judgement")
-                options.computerCalls = computer::CallStyle::Judgement;
-            else if (*text == "never")
-                options.computerCalls = computer::CallStyle::Never;
-            else if (*text == "first-chance")
-                options.computerCalls = computer::CallStyle::FirstChance;
-            else
-                return failure("--computer-calls takes judgement, never or first-chance, not \""
-                               + std::string(*text) + "\"");
-        } else if (name == "--computer-chat") {
-            if (*text == "on")
-                options.computerChat = true;
-            else if (*text == "off")
-                options.computerChat = false;
-            else
-                return failure("--computer-chat takes on or off, not \"" + std::string(*text) + "\"");
-        } else if (name == "--hands") {
-            const auto hands = parseNumber<int>(*text);
-            if (!hands || *hands < 0)
-                return failure("--hands must be a non-negative whole number, not \""
-                               + std::string(*text) + "\"");
-            options.hands = *hands;
-        } else if (name == "--start-dealer") {
-            const auto seat = parseNumber<int>(*text);
-            if (!seat || *seat < 0 || *seat > 3)
-                return failure("--start-dealer must be a seat from 0 to 3, not \""
-                               + std::string(*text) + "\"");
-            options.startDealer = *seat;
-        } else if (name == "--reconnect-grace-s") {
-            const auto seconds = parseNumber<int>(*text);
-            if (!seconds || *seconds < 0 || *seconds > kMaxReconnectGraceS)
-                return failure("--reconnect-grace-s must be a number from 0 to "
-                               + std::to_string(kMaxReconnectGraceS) + ", not \""
-                               + std::string(*text) + "\"");
-            options.reconnectGraceS = *seconds;
-        } else if (name == "--person-coins") {
-            const auto coins = parseNumber<std::int64_t>(*text);
-            if (!coins || *coins < 0)
-                return failure("--person-coins must be a non-negative whole number, not \""
-                               + std::string(*text) + "\"");
-            options.personCoins = *coins;
-        } else if (name == "--refuse-play") {
-            const auto nth = parseNumber<int>(*text);
-            if (!nth || *nth < 1)
-                return failure("--refuse-play must be a number from 1 up, not \""
-                               + std::string(*text) + "\"");
-            options.refusePlay = *nth;
-        } else if (name == "--fault") {
-            auto plan = session::parseFault(*text);
-            if (auto* problem = std::get_if<std::string>(&plan))
-                return failure(*problem);
-            options.faults.push_back(std::get<session::FaultPlan>(plan));
-        } else if (name == "--deal-file") {
-            options.dealFile = std::string(*text);
-            auto loaded = loadDealFile(options.dealFile);
-            if (auto* problem = std::get_if<std::string>(&loaded))
-                return failure(*problem);
-            options.deck = std::get<game::Deck>(loaded);
+        std::string_view text;
+        if (option->argument.empty()) {
+            if (inlineValue)
+                return failure(std::string(name) + " takes no value");
+        } else if (inlineValue) {
+            text = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            text = args[++i];
+        } else {
+            return failure(std::string(name) + " needs a value");
         }
+        if (std::optional<std::string> problem = option->apply(text, parsed))
+            return failure(std::move(*problem));
     }
 
     if (options.hands != 0 && options.people != 0)
@@ -268,48 +372,28 @@ std::uint64_t seedFromClock()
 
 std::string serverUsage()
 {
-    return "Usage: quorral-server [options]\n"
-           "Reference game server for the Quorral table client.\n"
-           "\n"
-           "  --host ADDR             address to listen on (default 127.0.0.1); a\n"
-           "                          non-loopback address needs --allow-remote\n"
-           "  --allow-remote          allow --host to be a non-loopback address\n"
-           "  --port N                TCP port (default 24680); 0 picks a free port,\n"
-           "                          named in the start-up line\n"
-           "  --auto-threshold N      play time-outs before the client plays by itself,\n"
-           "                          0 = never (default 3)\n"
-           "  --ad-url URL            advertisement page sent at login, at most 99\n"
-           "                          ASCII characters (default none)\n"
-           "  --refuse verify|nogame  test mode: answer every login with \"verification\n"
-           "                          failed\" or \"game could not be started\", then hang up\n"
-           "  --seed N                seed for session tags, the shuffle and the computer\n"
-           "                          players' profiles and talk (default: from the\n"
-           "                          clock; the seed in use is printed at start-up)\n"
-           "  --people N              seats for people, 0..4 (default 1); computer\n"
-           "                          players take the others. 0: no network, four\n"
-           "                          computer players play hands at once, one line each\n"
-           "  --hands N               with --people 0: stop after N hands (default 0,\n"
-           "                          no limit)\n"
-           "  --computer-delay-ms N   a computer player's time per move (default 1000)\n"
-           "  --computer-calls judgement|never|first-chance\n"
-           "                          how computer players call and counter (default\n"
-           "                          judgement)\n"
-           "  --computer-chat on|off  computer players now and then say a quick phrase\n"
-           "                          (default on)\n"
-           "  --deal-file PATH        deal every hand from this file (see README)\n"
-           "  --start-dealer SEAT     start as after a played hand, with this dealer\n"
-           "  --reconnect-grace-s N   how long a person who lost the link during a hand\n"
-           "                          may take to reconnect, 0..3600 (default 90)\n"
-           "  --person-coins N        the coins every person starts with (default 20000)\n"
-           "  --fault PHASE:KIND[:S]  test mode: once, hurt the first person's connection\n"
-           "                          at deal|calling|kitty|trick|end with close|reset|\n"
-           "                          stall (S seconds, default 10); may be repeated\n"
-           "  --refuse-play N         test mode: refuse the Nth play a person sends, as\n"
-           "                          if it were illegal (the server then plays for the\n"
-           "                          seat)\n"
-           "  --quiet                 do not log connections and packets\n"
-           "  --dump-login-hex        log the shape of each login (never its secret)\n"
-           "  --help                  show this help\n";
+    // The help starts in this column; an option too long for it has its own line.
+    constexpr std::size_t kHelpColumn = 26;
+    std::string usage = "Usage: quorral-server [options]\n"
+                        "Reference game server for the Quorral table client.\n"
+                        "\n";
+    for (const OptionSpec& option : kOptions) {
+        std::string line = "  " + std::string(option.name);
+        if (!option.argument.empty())
+            line += " " + std::string(option.argument);
+        if (line.size() + 2 > kHelpColumn)
+            line += "\n" + std::string(kHelpColumn, ' ');
+        else
+            line.resize(kHelpColumn, ' ');
+        std::string_view help = option.help;
+        for (std::size_t end = help.find('\n'); end != std::string_view::npos;
+             end = help.find('\n')) {
+            line += std::string(help.substr(0, end)) + "\n" + std::string(kHelpColumn, ' ');
+            help.remove_prefix(end + 1);
+        }
+        usage += line + std::string(help) + "\n";
+    }
+    return usage;
 }
 
 } // namespace quorral::server
