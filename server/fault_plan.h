@@ -1,4 +1,6 @@
 #pragma once
+// Faults a test asks for with --fault: the phase, the kind and the stall's
+// length, read from the command line.
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,6 @@
 #pragma once
+// The command line: what the server is started with, parsed from its
+// arguments.
 
 #include "computer/computer_player.h"
 #include "game/deck.h"

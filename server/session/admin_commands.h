@@ -1,5 +1,5 @@
-// The operator's console commands (close-table), carried out on the table.
 #pragma once
+// The operator's console commands (close-table), carried out on the table.
 
 #include "session/coin_keeper.h"
 #include "session/session_state.h"

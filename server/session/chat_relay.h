@@ -1,6 +1,6 @@
+#pragma once
 // Chat at the table: a person's line checked and passed on to those it is
 // for, and the computer players' quick phrases when they are due.
-#pragma once
 
 #include "session/connection.h"
 #include "session/outcome.h"

@@ -1,6 +1,6 @@
+#pragma once
 // The people's coins: a settled hand paid out, the coins kept for someone
 // who leaves, and people who cannot pay for the next hand sent away.
-#pragma once
 
 #include "game/events.h"
 #include "session/session_state.h"

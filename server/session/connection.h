@@ -1,6 +1,6 @@
+#pragma once
 // One client connection as the session sees it: its tag, its seat, its send
 // queue and whether it is being hung up.
-#pragma once
 
 #include "session/chat_allowance.h"
 #include "session/send_pacer.h"

@@ -1,7 +1,7 @@
+#pragma once
 // Faults a test asked for (--fault), carried out on the first person's
 // connection: armed when the hand reaches the phase, fired once the phase's
 // packets have gone out, and the stall that holds a connection's traffic.
-#pragma once
 
 #include "fault_plan.h"
 #include "game/events.h"

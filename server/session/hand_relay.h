@@ -1,6 +1,6 @@
+#pragma once
 // The hand between the people and the match: their calls, burials and plays
 // to the hand, and the hand's events to the seats they are for.
-#pragma once
 
 #include "game/events.h"
 #include "session/coin_keeper.h"

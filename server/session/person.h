@@ -1,6 +1,6 @@
+#pragma once
 // A person at the table: the seat's login, across the connections it comes
 // in on.
-#pragma once
 
 #include "session/outcome.h"
 #include "table/seating.h"

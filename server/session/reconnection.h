@@ -1,7 +1,7 @@
+#pragma once
 // People coming back to their seat: a reconnect request after a lost link,
 // or a login that takes back a seat its person left, and the catch-up that
 // brings the client's table up to the hand.
-#pragma once
 
 #include "session/connection.h"
 #include "session/outcome.h"

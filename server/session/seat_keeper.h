@@ -1,7 +1,7 @@
+#pragma once
 // Logins and seats: a login taking a seat (or refused), ready and leave,
 // and a person leaving the table, by choice, by a lost link or when the
 // reconnect grace runs out.
-#pragma once
 
 #include "session/coin_keeper.h"
 #include "session/connection.h"

@@ -1,7 +1,7 @@
+#pragma once
 // The session's one door: connections, logins, the table and its hands,
 // without sockets or clock. The transport calls it; it hands each input to
 // the part that deals with it.
-#pragma once
 
 #include "match/match.h"
 #include "server_options.h"

@@ -1,6 +1,6 @@
+#pragma once
 // The session's log: one sink for every line, --quiet for the connections'
 // traffic, and a budget per connection for the lines its input causes.
-#pragma once
 
 #include "session/log_budget.h"
 #include "session/outcome.h"

@@ -1,7 +1,7 @@
+#pragma once
 // What the parts of the session share: the options, the log, the one table
 // with its match, the connections and the people, and the packets gathered
 // for the connections while one input is handled.
-#pragma once
 
 #include "computer/computer_chat.h"
 #include "match/match.h"

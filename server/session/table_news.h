@@ -1,7 +1,7 @@
+#pragma once
 // Who sits where, as each person's client was told: the table described to
 // a newcomer, a seat announced to the others, and what changed while a
 // client was not told.
-#pragma once
 
 #include "session/connection.h"
 #include "session/outcome.h"
