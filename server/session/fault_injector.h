@@ -26,6 +26,8 @@ public:
     // What the injector needs of the session whose connections it hurts.
     class Target {
     public:
+        virtual ~Target() = default;
+
         struct PersonLink {
             int seat = 0;
             ConnectionId connection = 0;
@@ -45,9 +47,6 @@ public:
         virtual void holdClocks(std::int64_t untilMs) = 0;
         // Bytes that waited through a stall, read now.
         virtual void read(ConnectionId id, std::span<const std::uint8_t> bytes) = 0;
-
-    protected:
-        ~Target() = default;
     };
 
     // What became of bytes that arrived (see intake).
