@@ -20,7 +20,7 @@ namespace quorral::server::session {
 // The session reports the hand's events, a person's deal report, the bytes
 // that arrive and the time; the injector answers through its Target, the
 // session's side, and tells the session which connections it holds or
-// resets. Nothing here runs unless a plan was given.
+// resets. Without a plan it holds nothing and changes nothing.
 class FaultInjector {
 public:
     // What the injector needs of the session whose connections it hurts.
