@@ -1,4 +1,4 @@
-#include "game/headless_table.h"
+#include "match/headless_table.h"
 #include "net/admin_console.h"
 #include "net/tcp_front_end.h"
 #include "server_options.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The quick phrases: group, number, text and the moods computer players say
+// them in, and finding the phrase a chat line says.
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,6 @@
 #pragma once
+// When computer players say a quick phrase: after a trick rich in points, at a
+// hand's end, in answer to a person's phrase; seeded.
 
 #include "chat/phrase_book.h"
 #include "game/events.h"

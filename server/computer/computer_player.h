@@ -1,4 +1,6 @@
 #pragma once
+// The computer players' choices: calls, counters, the burial and every play,
+// from what their seat knows.
 
 #include "computer/seat_view.h"
 #include "game/actions.h"

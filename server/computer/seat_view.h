@@ -1,4 +1,5 @@
 #pragma once
+// What one seat knows of the hand, built from the events sent to it.
 
 #include "game/actions.h"
 #include "game/events.h"

@@ -1,4 +1,6 @@
 #pragma once
+// What players do during a hand: deal reports, calls, counters, the burial
+// and plays.
 
 #include "rules/card.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Scripted deals as text (--deal-file): twelve cards a seat and the kitty.
 
 #include "game/deck.h"
 

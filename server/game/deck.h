@@ -1,4 +1,6 @@
 #pragma once
+// The deck's layout and where the deals come from: the seeded shuffle or
+// scripted decks.
 
 #include "rules/card.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// What a hand tells its players, as plain values the wire and the computer
+// players read.
 
 #include "rules/card.h"
 #include "rules/trump.h"

@@ -1,4 +1,6 @@
 #pragma once
+// One hand from the deal to the settlement as a state machine, time as an
+// input.
 
 #include "game/actions.h"
 #include "game/deck.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Qt: the console's command lines from standard input.
 
 #include <QSocketNotifier>
 

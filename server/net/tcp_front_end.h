@@ -1,4 +1,6 @@
 #pragma once
+// Qt: the sockets and the real clock, feeding the SessionHost and carrying
+// out what it answers.
 
 #include "session/session_host.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Cards: suits, ranks, ids and points.
 
 #include <array>
 #include <cstdint>

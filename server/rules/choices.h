@@ -1,4 +1,6 @@
 #pragma once
+// Ready-made legal plays and burials, for the clocks and the computer
+// players.
 
 #include "rules/card.h"
 #include "rules/trump.h"

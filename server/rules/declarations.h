@@ -1,4 +1,5 @@
 #pragma once
+// Calls and counter pairs: which cards may be shown, and what beats what.
 
 #include "rules/card.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Leads, follows and throws, judged, and who wins a trick.
 
 #include "rules/card.h"
 #include "rules/trump.h"

@@ -1,4 +1,6 @@
 #pragma once
+// A hand's settlement: teams, levels from the attackers' points, the kitty
+// bonus, the next dealer and the coins.
 
 #include <cstdint>
 

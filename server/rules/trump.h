@@ -1,4 +1,5 @@
 #pragma once
+// The trump context: the order of the cards, their groups and pair keys.
 
 #include "rules/card.h"
 

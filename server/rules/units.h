@@ -1,4 +1,5 @@
 #pragma once
+// Singles, pairs and runs of pairs, and matching a lead's shape.
 
 #include "rules/card.h"
 #include "rules/trump.h"

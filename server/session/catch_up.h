@@ -1,4 +1,5 @@
 #pragma once
+// The messages that bring a reconnected client's table up to the hand.
 
 #include "game/events.h"
 #include "game/hand_machine.h"

@@ -1,4 +1,5 @@
 #pragma once
+// How many chat lines one connection may have passed on.
 
 #include <algorithm>
 #include <cstdint>

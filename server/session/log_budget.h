@@ -1,4 +1,5 @@
 #pragma once
+// How many log lines one connection's input may cause.
 
 #include <cstdint>
 

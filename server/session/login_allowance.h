@@ -1,4 +1,5 @@
 #pragma once
+// How many logins one address may make.
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,6 @@
 #pragma once
+// What the transport carries out after a call into the session: packets to
+// send and connections to hang up.
 
 #include "wire/packet.h"
 

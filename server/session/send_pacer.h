@@ -1,4 +1,6 @@
 #pragma once
+// One connection's send queue: bursts, the quiet time between them, and the
+// news a newer packet makes void.
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,5 @@
 #pragma once
+// The coins of people who left, for when they sit down again.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,6 @@
 #pragma once
+// The one table: who sits where, readiness, the dealer and the teams'
+// levels.
 
 #include "table/seating.h"
 

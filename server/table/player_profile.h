@@ -1,4 +1,5 @@
 #pragma once
+// What the table shows of a player, and the computer players' profiles.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The four seats, their masks, and logins taking them.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// Seeded session tags, one for each connection.
 
 #include <cstdint>
 

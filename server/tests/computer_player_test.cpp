@@ -1,7 +1,7 @@
 #include "computer/computer_player.h"
 #include "computer/seat_view.h"
 #include "game/hand_machine.h"
-#include "game/match.h"
+#include "match/match.h"
 #include "rules/declarations.h"
 
 #include <gtest/gtest.h>

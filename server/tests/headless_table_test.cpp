@@ -3,7 +3,7 @@
 // legal lead or follow, throws judged as the other hands allow, the trick's
 // winner, and each card of the pack exactly once.
 
-#include "game/headless_table.h"
+#include "match/headless_table.h"
 #include "rules/plays.h"
 #include "rules/settlement.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// ChatLine, both ways.
 
 #include "wire/packet.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Walking GBK text by characters, and UTF-8 to GBK.
 
 #include <cstddef>
 #include <optional>

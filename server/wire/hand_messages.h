@@ -1,4 +1,6 @@
 #pragma once
+// The hand's messages: Deal, TrumpCall, Kitty, CounterTurn, the first
+// PlayTurn and BuryKitty.
 
 #include "game/actions.h"
 #include "game/events.h"

@@ -1,4 +1,5 @@
 #pragma once
+// HandResult: a settled hand's blocks, byte by byte.
 
 #include "game/events.h"
 #include "wire/packet.h"

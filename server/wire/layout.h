@@ -1,4 +1,6 @@
 #pragma once
+// The one table of message types and field offsets, checked with
+// static_assert.
 
 // The one table of message types and field offsets the server speaks. Every
 // encoder, decoder and log line reads its offsets from here.

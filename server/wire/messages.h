@@ -1,4 +1,6 @@
 #pragma once
+// Login, LoginReply, KeepAlive and Reconnect, and the log's descriptions of
+// every message.
 
 #include "wire/packet.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The 272-byte packet, with field readers and writers.
 
 #include <array>
 #include <cstddef>

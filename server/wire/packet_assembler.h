@@ -1,4 +1,5 @@
 #pragma once
+// Cuts whole packets out of the TCP byte stream.
 
 #include "wire/packet.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// PlayCards, and a play's PlayTurn.
 
 #include "game/events.h"
 #include "wire/hand_messages.h"

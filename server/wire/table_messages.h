@@ -1,4 +1,6 @@
 #pragma once
+// The table's messages: PlayerInfo, PlayerReady, PlayerLeft, PlayerQuit,
+// TableClosed, ReconnectReply and ReadyLeave.
 
 #include "table/player_profile.h"
 #include "wire/packet.h"

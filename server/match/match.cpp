@@ -1,4 +1,4 @@
-#include "game/match.h"
+#include "match/match.h"
 
 #include <algorithm>
 

@@ -1,6 +1,8 @@
 #pragma once
+// Four computer players and no network (--people 0): hands played at once on
+// a virtual clock, one line each.
 
-#include "game/match.h"
+#include "match/match.h"
 #include "table/game_table.h"
 
 #include <array>

@@ -1,4 +1,6 @@
 #pragma once
+// Hands one after another at the table: dealt when everyone is ready, the
+// computer players acting at their pace, each settled onto the teams' levels.
 
 #include "computer/computer_player.h"
 #include "computer/seat_view.h"

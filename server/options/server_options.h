@@ -1,8 +1,10 @@
 #pragma once
+// The command line: what the server is started with, parsed from its
+// arguments.
 
 #include "computer/computer_player.h"
 #include "game/deck.h"
-#include "session/fault_plan.h"
+#include "fault_plan.h"
 
 #include <cstdint>
 #include <optional>

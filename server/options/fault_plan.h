@@ -1,4 +1,8 @@
 #pragma once
+// Faults a test asks for with --fault: the phase, the kind and the stall's
+// length, read from the command line. The plans are the session's to carry
+// out (session/fault_injector.h), hence its namespace; they sit here, below
+// the session, so that the options can hold them.
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "session/fault_plan.h"
+#include "fault_plan.h"
 
 #include <algorithm>
 #include <array>

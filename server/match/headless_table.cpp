@@ -1,4 +1,4 @@
-#include "game/headless_table.h"
+#include "match/headless_table.h"
 
 #include "rules/settlement.h"
 
