@@ -1,16 +1,15 @@
-#include "match/headless_table.h"
-#include "net/admin_console.h"
-#include "net/tcp_front_end.h"
-#include "server_options.h"
-#include "session/session_host.h"
-
 #include <QCoreApplication>
-
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "match/headless_table.h"
+#include "net/admin_console.h"
+#include "net/tcp_front_end.h"
+#include "server_options.h"
+#include "session/session_host.h"
 
 namespace {
 
@@ -18,78 +17,70 @@ using namespace quorral::server;
 
 // Test harnesses read stdout line by line while the server runs, so every
 // line is flushed at once.
-void printLine(std::string_view line)
-{
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void printLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
-std::string hostForDisplay(const std::string& host)
-{
-    return host.find(':') == std::string::npos ? host : '[' + host + ']';
+std::string hostForDisplay(const std::string& host) {
+  return host.find(':') == std::string::npos ? host : '[' + host + ']';
 }
 
 // Four computer players and no network: hands as fast as they are played,
 // one line each.
-int runHeadless(const ServerOptions& options)
-{
-    game::DealSource deals = options.deck ? game::DealSource::scripted({*options.deck})
-                                          : game::DealSource::seeded(options.seed);
-    game::HeadlessTable table(std::move(deals), options.computerCalls);
-    for (int hand = 0; options.hands == 0 || hand < options.hands; ++hand)
-        printLine(game::describe(table.playHand()));
-    return 0;
+int runHeadless(const ServerOptions& options) {
+  game::DealSource deals = options.deck ? game::DealSource::scripted({*options.deck})
+                                        : game::DealSource::seeded(options.seed);
+  game::HeadlessTable table(std::move(deals), options.computerCalls);
+  for (int hand = 0; options.hands == 0 || hand < options.hands; ++hand)
+    printLine(game::describe(table.playHand()));
+  return 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char* argv[])
-{
-    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ParsedOptions parsed = parseServerOptions(args);
-    switch (parsed.outcome) {
-    case ParsedOptions::Outcome::Help:
-        std::fputs(serverUsage().c_str(), stdout);
-        return 0;
+int main(int argc, char* argv[]) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedOptions parsed = parseServerOptions(args);
+  switch (parsed.outcome) {
+    case ParsedOptions::Outcome::Help: std::fputs(serverUsage().c_str(), stdout); return 0;
     case ParsedOptions::Outcome::Error:
-        std::fprintf(stderr, "quorral-server: %s\nTry 'quorral-server --help'.\n",
-                     parsed.error.c_str());
-        return 2;
-    case ParsedOptions::Outcome::Run:
-        break;
-    }
-    ServerOptions options = parsed.options;
-    if (!parsed.seedGiven)
-        options.seed = seedFromClock();
-    // Named in the log, so that a hand seen in this run can be dealt again.
-    const std::string seedLine = "quorral-server seed " + std::to_string(options.seed);
+      std::fprintf(stderr, "quorral-server: %s\nTry 'quorral-server --help'.\n",
+                   parsed.error.c_str());
+      return 2;
+    case ParsedOptions::Outcome::Run: break;
+  }
+  ServerOptions options = parsed.options;
+  if (!parsed.seedGiven) options.seed = seedFromClock();
+  // Named in the log, so that a hand seen in this run can be dealt again.
+  const std::string seedLine = "quorral-server seed " + std::to_string(options.seed);
 
-    // A harness that stops reading our stdout must not kill the server
-    // through SIGPIPE; a failed log write is harmless.
-    std::signal(SIGPIPE, SIG_IGN);
+  // A harness that stops reading our stdout must not kill the server
+  // through SIGPIPE; a failed log write is harmless.
+  std::signal(SIGPIPE, SIG_IGN);
 
-    if (options.people == 0) {
-        // stdout holds one line per hand and nothing else.
-        std::fprintf(stderr, "%s\n", seedLine.c_str());
-        return runHeadless(options);
-    }
+  if (options.people == 0) {
+    // stdout holds one line per hand and nothing else.
+    std::fprintf(stderr, "%s\n", seedLine.c_str());
+    return runHeadless(options);
+  }
 
-    QCoreApplication app(argc, argv);
-    session::SessionHost host(options, printLine);
-    net::TcpFrontEnd frontEnd(host, printLine);
+  QCoreApplication app(argc, argv);
+  session::SessionHost host(options, printLine);
+  net::TcpFrontEnd frontEnd(host, printLine);
 
-    std::string error;
-    if (!frontEnd.listen(options.host, options.port, error)) {
-        std::fprintf(stderr, "quorral-server: cannot listen on %s:%u: %s\n",
-                     hostForDisplay(options.host).c_str(), static_cast<unsigned>(options.port),
-                     error.c_str());
-        return 1;
-    }
-    printLine("quorral-server listening on " + hostForDisplay(options.host) + ':'
-              + std::to_string(frontEnd.port()));
-    // After the start-up line, which harnesses take to be the first.
-    printLine(seedLine);
-    net::AdminConsole console([&frontEnd](const std::string& line) { frontEnd.runAdmin(line); });
-    return app.exec();
+  std::string error;
+  if (!frontEnd.listen(options.host, options.port, error)) {
+    std::fprintf(stderr, "quorral-server: cannot listen on %s:%u: %s\n",
+                 hostForDisplay(options.host).c_str(), static_cast<unsigned>(options.port),
+                 error.c_str());
+    return 1;
+  }
+  printLine("quorral-server listening on " + hostForDisplay(options.host) + ':' +
+            std::to_string(frontEnd.port()));
+  // After the start-up line, which harnesses take to be the first.
+  printLine(seedLine);
+  net::AdminConsole console([&frontEnd](const std::string& line) { frontEnd.runAdmin(line); });
+  return app.exec();
 }

@@ -20,20 +20,20 @@ inline constexpr std::uint8_t kSecondListGroup = 'b';
 
 // What a computer player may mean by a phrase, as bits.
 enum Mood : std::uint8_t {
-    Reply = 1,     // answering a person's phrase
-    Praise = 2,    // a partner or an opponent took a rich trick
-    Boast = 4,     // it took a rich trick itself
-    Regret = 8,    // its side lost a rich trick
-    HandWon = 16,  // its team deals next
-    HandLost = 32, // the other team does
+  Reply = 1,      // answering a person's phrase
+  Praise = 2,     // a partner or an opponent took a rich trick
+  Boast = 4,      // it took a rich trick itself
+  Regret = 8,     // its side lost a rich trick
+  HandWon = 16,   // its team deals next
+  HandLost = 32,  // the other team does
 };
 
 struct Phrase {
-    std::uint8_t group = 0;
-    std::uint8_t number = 0;
-    // GBK.
-    std::string_view text;
-    std::uint8_t moods = 0;
+  std::uint8_t group = 0;
+  std::uint8_t number = 0;
+  // GBK.
+  std::string_view text;
+  std::uint8_t moods = 0;
 };
 
 std::span<const Phrase> phraseBook();
@@ -48,4 +48,4 @@ const Phrase* phraseSaidIn(std::string_view lineText);
 // takes a bubble's phrase from.
 std::string spokenBy(std::string_view name, const Phrase& phrase);
 
-} // namespace quorral::server::chat
+}  // namespace quorral::server::chat

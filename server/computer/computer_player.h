@@ -2,10 +2,10 @@
 // The computer players' choices: calls, counters, the burial and every play,
 // from what their seat knows.
 
+#include <optional>
+
 #include "computer/seat_view.h"
 #include "game/actions.h"
-
-#include <optional>
 
 namespace quorral::server::computer {
 
@@ -22,28 +22,28 @@ namespace quorral::server::computer {
 // How computer players declare. Scripted runs fix it so that a test knows
 // who calls; the table's normal play uses their judgement.
 enum class CallStyle {
-    // The rules above.
-    Judgement,
-    // Never call or counter: every answer is a pass.
-    Never,
-    // Call as soon as a card of the rank played allows it, and counter an
-    // opponent whenever a counter pair allows it.
-    FirstChance,
+  // The rules above.
+  Judgement,
+  // Never call or counter: every answer is a pass.
+  Never,
+  // Call as soon as a card of the rank played allows it, and counter an
+  // opponent whenever a counter pair allows it.
+  FirstChance,
 };
 
 class ComputerPlayer {
-public:
-    explicit ComputerPlayer(CallStyle style = CallStyle::Judgement) : style_(style) {}
+ public:
+  explicit ComputerPlayer(CallStyle style = CallStyle::Judgement) : style_(style) {}
 
-    // The move the seat should make now, or nothing when none is due.
-    std::optional<game::Action> decide(const SeatView& view) const;
+  // The move the seat should make now, or nothing when none is due.
+  std::optional<game::Action> decide(const SeatView& view) const;
 
-private:
-    // The call to make now, if the style calls at all.
-    std::optional<rules::Suit> callSuit(const SeatView& view, int judgementLength) const;
-    std::optional<game::Action> counterOrPass(const SeatView& view, int opponentOf) const;
+ private:
+  // The call to make now, if the style calls at all.
+  std::optional<rules::Suit> callSuit(const SeatView& view, int judgementLength) const;
+  std::optional<game::Action> counterOrPass(const SeatView& view, int opponentOf) const;
 
-    CallStyle style_;
+  CallStyle style_;
 };
 
-} // namespace quorral::server::computer
+}  // namespace quorral::server::computer

@@ -1,11 +1,11 @@
 #pragma once
 // Scripted deals as text (--deal-file): twelve cards a seat and the kitty.
 
-#include "game/deck.h"
-
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "game/deck.h"
 
 namespace quorral::server::game {
 
@@ -27,4 +27,4 @@ namespace quorral::server::game {
 // The deck, or one line saying what is wrong and where.
 std::variant<Deck, std::string> parseDealText(std::string_view text);
 
-} // namespace quorral::server::game
+}  // namespace quorral::server::game

@@ -2,14 +2,14 @@
 // The deck's layout and where the deals come from: the seeded shuffle or
 // scripted decks.
 
-#include "rules/card.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <span>
 #include <vector>
+
+#include "rules/card.h"
 
 namespace quorral::server::game {
 
@@ -35,20 +35,20 @@ std::optional<Deck> deckFromIds(std::span<const int> ids);
 // standard distributions may differ between libraries: a seed gives the same
 // deals on every build.
 class DealSource {
-public:
-    static DealSource seeded(std::uint64_t seed);
-    // Decks are used in order; the last one repeats once the script ends.
-    static DealSource scripted(std::vector<Deck> decks);
+ public:
+  static DealSource seeded(std::uint64_t seed);
+  // Decks are used in order; the last one repeats once the script ends.
+  static DealSource scripted(std::vector<Deck> decks);
 
-    Deck next();
+  Deck next();
 
-private:
-    DealSource() = default;
+ private:
+  DealSource() = default;
 
-    std::mt19937 engine_;
-    std::vector<Deck> script_;
-    std::size_t nextScripted_ = 0;
-    bool isScripted_ = false;
+  std::mt19937 engine_;
+  std::vector<Deck> script_;
+  std::size_t nextScripted_ = 0;
+  bool isScripted_ = false;
 };
 
-} // namespace quorral::server::game
+}  // namespace quorral::server::game

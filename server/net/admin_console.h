@@ -2,7 +2,6 @@
 // Qt: the console's command lines from standard input.
 
 #include <QSocketNotifier>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,19 +13,19 @@ namespace quorral::server::net {
 // input; a server started without a console (stdin closed or /dev/null)
 // simply has none.
 class AdminConsole {
-public:
-    using LineHandler = std::function<void(const std::string& line)>;
+ public:
+  using LineHandler = std::function<void(const std::string& line)>;
 
-    explicit AdminConsole(LineHandler onLine);
+  explicit AdminConsole(LineHandler onLine);
 
-private:
-    void readAvailable();
+ private:
+  void readAvailable();
 
-    LineHandler onLine_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    std::string pending_;
-    // Bytes of an over-long line being skipped up to its end.
-    bool skipping_ = false;
+  LineHandler onLine_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::string pending_;
+  // Bytes of an over-long line being skipped up to its end.
+  bool skipping_ = false;
 };
 
-} // namespace quorral::server::net
+}  // namespace quorral::server::net

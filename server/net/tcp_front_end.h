@@ -2,15 +2,14 @@
 // Qt: the sockets and the real clock, feeding the SessionHost and carrying
 // out what it answers.
 
-#include "session/session_host.h"
-
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
-
 #include <cstdint>
 #include <map>
 #include <string>
+
+#include "session/session_host.h"
 
 class QTcpSocket;
 
@@ -21,27 +20,27 @@ namespace quorral::server::net {
 // out what it answers, on whichever connection it names. No protocol
 // decision is made here.
 class TcpFrontEnd {
-public:
-    TcpFrontEnd(session::SessionHost& host, session::LogSink log);
+ public:
+  TcpFrontEnd(session::SessionHost& host, session::LogSink log);
 
-    // On failure, error says why (address in use, not a local address, ...).
-    bool listen(const std::string& address, std::uint16_t port, std::string& error);
-    std::uint16_t port() const;
-    // An operator's console line, carried out like any other input.
-    void runAdmin(const std::string& line);
+  // On failure, error says why (address in use, not a local address, ...).
+  bool listen(const std::string& address, std::uint16_t port, std::string& error);
+  std::uint16_t port() const;
+  // An operator's console line, carried out like any other input.
+  void runAdmin(const std::string& line);
 
-private:
-    void acceptPending();
-    void readFrom(QTcpSocket* socket, session::ConnectionId id);
-    void tick();
-    void carryOut(const session::Outcome& outcome);
+ private:
+  void acceptPending();
+  void readFrom(QTcpSocket* socket, session::ConnectionId id);
+  void tick();
+  void carryOut(const session::Outcome& outcome);
 
-    session::SessionHost& host_;
-    session::LogSink log_;
-    QTcpServer server_;
-    std::map<session::ConnectionId, QTcpSocket*> sockets_;
-    QElapsedTimer clock_;
-    QTimer ticker_;
+  session::SessionHost& host_;
+  session::LogSink log_;
+  QTcpServer server_;
+  std::map<session::ConnectionId, QTcpSocket*> sockets_;
+  QElapsedTimer clock_;
+  QTimer ticker_;
 };
 
-} // namespace quorral::server::net
+}  // namespace quorral::server::net

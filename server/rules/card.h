@@ -24,12 +24,12 @@ inline constexpr std::array<Suit, 4> kSuits{1, 2, 4, 8};
 // and what players name when they play, bury or counter; suit and rank
 // follow from it.
 struct Card {
-    std::uint8_t id = 0;
-    Suit suit = kNoSuit;
-    std::uint8_t rank = 0;
+  std::uint8_t id = 0;
+  Suit suit = kNoSuit;
+  std::uint8_t rank = 0;
 
-    bool isJoker() const { return rank == kSmallJoker || rank == kBigJoker; }
-    friend bool operator==(const Card&, const Card&) = default;
+  bool isJoker() const { return rank == kSmallJoker || rank == kBigJoker; }
+  friend bool operator==(const Card&, const Card&) = default;
 };
 
 using Cards = std::vector<Card>;
@@ -55,4 +55,4 @@ bool containsAll(std::span<const Card> whole, std::span<const Card> part);
 // `whole` without the cards of `part`.
 Cards without(std::span<const Card> whole, std::span<const Card> part);
 
-} // namespace quorral::server::rules
+}  // namespace quorral::server::rules

@@ -2,11 +2,11 @@
 // Ready-made legal plays and burials, for the clocks and the computer
 // players.
 
-#include "rules/card.h"
-#include "rules/trump.h"
-
 #include <functional>
 #include <span>
+
+#include "rules/card.h"
+#include "rules/trump.h"
 
 namespace quorral::server::rules {
 
@@ -27,9 +27,9 @@ CardPreference pointsFirst(const TrumpContext& trump);
 
 // A legal follow to `lead` from `hand`: the pairs the rules ask for, then
 // the led group's cards, then the rest, each step in the given order.
-Cards buildFollow(std::span<const Card> hand, std::span<const Card> lead,
-                  const TrumpContext& trump, const CardPreference& ledGroupOrder,
-                  const CardPreference& otherOrder, const FollowerRules& follower = {});
+Cards buildFollow(std::span<const Card> hand, std::span<const Card> lead, const TrumpContext& trump,
+                  const CardPreference& ledGroupOrder, const CardPreference& otherOrder,
+                  const FollowerRules& follower = {});
 
 // The cheapest single card to lead.
 Cards cheapestLead(std::span<const Card> hand, const TrumpContext& trump);
@@ -37,4 +37,4 @@ Cards cheapestLead(std::span<const Card> hand, const TrumpContext& trump);
 // Six cards to bury: the cheapest ones, points kept out where possible.
 Cards cheapestBurial(std::span<const Card> hand, const TrumpContext& trump);
 
-} // namespace quorral::server::rules
+}  // namespace quorral::server::rules

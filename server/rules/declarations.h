@@ -1,9 +1,9 @@
 #pragma once
 // Calls and counter pairs: which cards may be shown, and what beats what.
 
-#include "rules/card.h"
-
 #include <span>
+
+#include "rules/card.h"
 
 namespace quorral::server::rules {
 
@@ -19,4 +19,4 @@ int counterJokerRank(Suit suit);
 Cards counterCards(Suit suit, int rankPlayed);
 bool canCounter(std::span<const Card> hand, Suit suit, int rankPlayed);
 
-} // namespace quorral::server::rules
+}  // namespace quorral::server::rules

@@ -1,21 +1,21 @@
 #pragma once
 // Leads, follows and throws, judged, and who wins a trick.
 
-#include "rules/card.h"
-#include "rules/trump.h"
-#include "rules/units.h"
-
 #include <span>
 #include <string>
 #include <vector>
+
+#include "rules/card.h"
+#include "rules/trump.h"
+#include "rules/units.h"
 
 namespace quorral::server::rules {
 
 // The judgement on a play: empty problem when it is legal, else a sentence
 // a log line or a refusal can carry.
 struct Check {
-    std::string problem;
-    bool ok() const { return problem.empty(); }
+  std::string problem;
+  bool ok() const { return problem.empty(); }
 };
 
 // A lead is one card; several cards of one plain suit (a throw, checked
@@ -36,11 +36,11 @@ Check checkFollow(std::span<const Card> lead, std::span<const Card> follow,
 bool isThrow(std::span<const Card> lead, const TrumpContext& trump);
 
 struct ThrowOutcome {
-    bool failed = false;
-    // When failed: the unit played instead, and the cards going back to the
-    // thrower's hand.
-    Cards forced;
-    Cards returned;
+  bool failed = false;
+  // When failed: the unit played instead, and the cards going back to the
+  // thrower's hand.
+  Cards forced;
+  Cards returned;
 };
 
 // A throw fails when another player holds a higher unit of the same kind in
@@ -55,4 +55,4 @@ ThrowOutcome checkThrow(std::span<const Card> lead, std::span<const Cards> other
 // lead not yet trumped, is all trumps.
 std::size_t winningPlay(std::span<const Cards> plays, const TrumpContext& trump);
 
-} // namespace quorral::server::rules
+}  // namespace quorral::server::rules

@@ -8,17 +8,16 @@ namespace quorral::server::rules {
 
 inline constexpr int kSeats = 4;
 
-constexpr int teamOf(int seat)
-{
-    return seat % 2;
+constexpr int teamOf(int seat) {
+  return seat % 2;
 }
 
 // What the attackers' points (the kitty bonus included) make of a hand.
 struct HandScore {
-    bool dealerTeamHolds = true;
-    // Levels gained by the team that deals the next hand: the dealer team
-    // when it holds, else the attackers who take over.
-    int levels = 0;
+  bool dealerTeamHolds = true;
+  // Levels gained by the team that deals the next hand: the dealer team
+  // when it holds, else the attackers who take over.
+  int levels = 0;
 };
 
 // 0 points: dealer team +3; 1-19: +2; 20-39: +1; 40-59: the attackers
@@ -32,8 +31,8 @@ int kittyBonus(int kittyPoints, int lastTrickCardCount);
 // Coins: each winner gains the room stake times the levels gained and each
 // loser pays it; the winners pay a tax of 3% (rounded down) on the gain.
 struct HandCoins {
-    std::int64_t perPlayer = 0;
-    std::int64_t afterTax = 0;
+  std::int64_t perPlayer = 0;
+  std::int64_t afterTax = 0;
 };
 inline constexpr int kTaxPercent = 3;
 HandCoins handCoins(std::int64_t stake, int levels);
@@ -41,4 +40,4 @@ HandCoins handCoins(std::int64_t stake, int levels);
 // The dealer's partner when the dealer team holds, else the next attacker.
 int nextDealer(int dealer, bool dealerTeamHolds);
 
-} // namespace quorral::server::rules
+}  // namespace quorral::server::rules

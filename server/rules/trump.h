@@ -1,10 +1,10 @@
 #pragma once
 // The trump context: the order of the cards, their groups and pair keys.
 
-#include "rules/card.h"
-
 #include <optional>
 #include <vector>
+
+#include "rules/card.h"
 
 namespace quorral::server::rules {
 
@@ -12,10 +12,10 @@ namespace quorral::server::rules {
 // level) and the trump suit, kNoSuit when the hand has none (a joker pair
 // counter, or a joker turned up from the kitty).
 struct TrumpContext {
-    int rankPlayed = kLowestRank;
-    Suit trumpSuit = kNoSuit;
+  int rankPlayed = kLowestRank;
+  Suit trumpSuit = kNoSuit;
 
-    friend bool operator==(const TrumpContext&, const TrumpContext&) = default;
+  friend bool operator==(const TrumpContext&, const TrumpContext&) = default;
 };
 
 // The suit a card follows as: its own suit bit for a plain card, kTrumps
@@ -36,8 +36,8 @@ SuitGroup groupOf(Card card, const TrumpContext& trump);
 // Only the follow rules see these: a lead, a throw and who wins a trick go by
 // the cards' own groups.
 struct FollowerRules {
-    std::optional<Card> kittyTrumpCard;
-    Suit ownCallSuit = kNoSuit;
+  std::optional<Card> kittyTrumpCard;
+  Suit ownCallSuit = kNoSuit;
 };
 
 // The group a follower's card counts in when the follow is checked.
@@ -61,4 +61,4 @@ std::vector<int> pairOrder(SuitGroup group, const TrumpContext& trump);
 // Weakest first by group then strength, for choosing low cards.
 void sortWeakestFirst(Cards& cards, const TrumpContext& trump);
 
-} // namespace quorral::server::rules
+}  // namespace quorral::server::rules

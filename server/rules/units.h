@@ -1,12 +1,12 @@
 #pragma once
 // Singles, pairs and runs of pairs, and matching a lead's shape.
 
-#include "rules/card.h"
-#include "rules/trump.h"
-
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "rules/card.h"
+#include "rules/trump.h"
 
 namespace quorral::server::rules {
 
@@ -15,14 +15,14 @@ namespace quorral::server::rules {
 // among trumps: the two jokers, and the rank played in two suits that are
 // not the trump suit.
 struct Unit {
-    Cards cards;
-    // 0 for a single, 1 for a pair, n for a run of n pairs.
-    int pairs = 0;
-    // Strength of a single, pair key of the strongest pair of a pair or run.
-    int top = 0;
+  Cards cards;
+  // 0 for a single, 1 for a pair, n for a run of n pairs.
+  int pairs = 0;
+  // Strength of a single, pair key of the strongest pair of a pair or run.
+  int top = 0;
 
-    // Units of the same kind are the ones that can beat each other.
-    bool sameKind(const Unit& other) const { return pairs == other.pairs; }
+  // Units of the same kind are the ones that can beat each other.
+  bool sameKind(const Unit& other) const { return pairs == other.pairs; }
 };
 
 // Splits cards of one group into units: pairs first joined into the longest
@@ -40,4 +40,4 @@ int pairCount(std::span<const Card> cards, const TrumpContext& trump);
 std::optional<int> matchShape(std::span<const Card> cards, std::span<const Unit> lead,
                               const TrumpContext& trump);
 
-} // namespace quorral::server::rules
+}  // namespace quorral::server::rules

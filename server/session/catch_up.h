@@ -1,12 +1,12 @@
 #pragma once
 // The messages that bring a reconnected client's table up to the hand.
 
+#include <cstdint>
+#include <vector>
+
 #include "game/events.h"
 #include "game/hand_machine.h"
 #include "wire/packet.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace quorral::server::session {
 
@@ -37,15 +37,15 @@ wire::Packet catchUpDeal(const game::HandMachine& hand, const std::vector<game::
                          int seat, std::uint16_t sessionTag);
 
 struct CatchUpState {
-    std::vector<wire::Packet> packets;
-    // A bound on how long the client takes to show them beyond its pump's
-    // one packet per tick: a finished trick stays up for a second before the
-    // user leads, a failed throw's notice for two.
-    std::int64_t pausesMs = 0;
+  std::vector<wire::Packet> packets;
+  // A bound on how long the client takes to show them beyond its pump's
+  // one packet per tick: a finished trick stays up for a second before the
+  // user leads, a failed throw's notice for two.
+  std::int64_t pausesMs = 0;
 };
 
 // Step 2, for a hand still being played.
 CatchUpState catchUpState(const game::HandMachine& hand, const std::vector<game::Outgoing>& log,
                           int seat, std::uint16_t sessionTag);
 
-} // namespace quorral::server::session
+}  // namespace quorral::server::session

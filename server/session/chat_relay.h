@@ -10,16 +10,16 @@
 namespace quorral::server::session {
 
 class ChatRelay {
-public:
-    explicit ChatRelay(SessionState& state) : state_(state) {}
+ public:
+  explicit ChatRelay(SessionState& state) : state_(state) {}
 
-    // A person's chat line, checked and passed on to those it is for.
-    void handleChat(ConnectionId id, Connection& connection, const wire::Packet& packet);
-    // The computer players' lines that are due by now.
-    void sendComputerLines();
+  // A person's chat line, checked and passed on to those it is for.
+  void handleChat(ConnectionId id, Connection& connection, const wire::Packet& packet);
+  // The computer players' lines that are due by now.
+  void sendComputerLines();
 
-private:
-    SessionState& state_;
+ private:
+  SessionState& state_;
 };
 
-} // namespace quorral::server::session
+}  // namespace quorral::server::session

@@ -9,20 +9,20 @@
 namespace quorral::server::session {
 
 class CoinKeeper {
-public:
-    CoinKeeper(SessionState& state, TableNews& news) : state_(state), news_(news) {}
+ public:
+  CoinKeeper(SessionState& state, TableNews& news) : state_(state), news_(news) {}
 
-    // After a settled hand: coins, and the seats of people who quit.
-    void settleSeats(const game::HandSettled& settled);
-    // Before a person's seat is emptied: the coins it leaves with.
-    void rememberCoins(int seat);
-    // Before a deal: people who cannot pay for a hand leave the table; true
-    // when someone did (and everyone is hung up).
-    bool sendAwayShortOfCoins();
+  // After a settled hand: coins, and the seats of people who quit.
+  void settleSeats(const game::HandSettled& settled);
+  // Before a person's seat is emptied: the coins it leaves with.
+  void rememberCoins(int seat);
+  // Before a deal: people who cannot pay for a hand leave the table; true
+  // when someone did (and everyone is hung up).
+  bool sendAwayShortOfCoins();
 
-private:
-    SessionState& state_;
-    TableNews& news_;
+ private:
+  SessionState& state_;
+  TableNews& news_;
 };
 
-} // namespace quorral::server::session
+}  // namespace quorral::server::session

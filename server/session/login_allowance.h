@@ -18,48 +18,43 @@ namespace quorral::server::session {
 // and load runs all come from 127.0.0.1); a person's own client logs in once
 // per visit to the table.
 class LoginAllowance {
-public:
-    static constexpr int kBurst = 20;
-    static constexpr std::int64_t kRefillMs = 500;
-    // Full allowances carry no information: past this many addresses they
-    // are forgotten, so new addresses cannot grow memory.
-    static constexpr std::size_t kMaxAddresses = 1024;
+ public:
+  static constexpr int kBurst = 20;
+  static constexpr std::int64_t kRefillMs = 500;
+  // Full allowances carry no information: past this many addresses they
+  // are forgotten, so new addresses cannot grow memory.
+  static constexpr std::size_t kMaxAddresses = 1024;
 
-    // Uses up one login of the address when one is left.
-    bool take(const std::string& address, std::int64_t nowMs)
-    {
-        if (buckets_.size() >= kMaxAddresses && !buckets_.contains(address))
-            forgetFull(nowMs);
-        Bucket& bucket = buckets_.try_emplace(address, Bucket { kBurst, nowMs }).first->second;
-        refill(bucket, nowMs);
-        if (bucket.left == 0)
-            return false;
-        --bucket.left;
-        return true;
+  // Uses up one login of the address when one is left.
+  bool take(const std::string& address, std::int64_t nowMs) {
+    if (buckets_.size() >= kMaxAddresses && !buckets_.contains(address)) forgetFull(nowMs);
+    Bucket& bucket = buckets_.try_emplace(address, Bucket{kBurst, nowMs}).first->second;
+    refill(bucket, nowMs);
+    if (bucket.left == 0) return false;
+    --bucket.left;
+    return true;
+  }
+
+ private:
+  struct Bucket {
+    int left = kBurst;
+    std::int64_t since = 0;
+  };
+
+  static void refill(Bucket& bucket, std::int64_t nowMs) {
+    const std::int64_t earned = (nowMs - bucket.since) / kRefillMs;
+    bucket.left = static_cast<int>(std::min<std::int64_t>(kBurst, bucket.left + earned));
+    bucket.since = bucket.left == kBurst ? nowMs : bucket.since + earned * kRefillMs;
+  }
+
+  void forgetFull(std::int64_t nowMs) {
+    for (auto it = buckets_.begin(); it != buckets_.end();) {
+      refill(it->second, nowMs);
+      it = it->second.left == kBurst ? buckets_.erase(it) : std::next(it);
     }
+  }
 
-private:
-    struct Bucket {
-        int left = kBurst;
-        std::int64_t since = 0;
-    };
-
-    static void refill(Bucket& bucket, std::int64_t nowMs)
-    {
-        const std::int64_t earned = (nowMs - bucket.since) / kRefillMs;
-        bucket.left = static_cast<int>(std::min<std::int64_t>(kBurst, bucket.left + earned));
-        bucket.since = bucket.left == kBurst ? nowMs : bucket.since + earned * kRefillMs;
-    }
-
-    void forgetFull(std::int64_t nowMs)
-    {
-        for (auto it = buckets_.begin(); it != buckets_.end();) {
-            refill(it->second, nowMs);
-            it = it->second.left == kBurst ? buckets_.erase(it) : std::next(it);
-        }
-    }
-
-    std::map<std::string, Bucket> buckets_;
+  std::map<std::string, Bucket> buckets_;
 };
 
-} // namespace quorral::server::session
+}  // namespace quorral::server::session

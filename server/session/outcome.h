@@ -2,18 +2,18 @@
 // What the transport carries out after a call into the session: packets to
 // send and connections to hang up.
 
-#include "wire/packet.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "wire/packet.h"
 
 namespace quorral::server::session {
 
 using ConnectionId = std::uint32_t;
 
 struct Send {
-    ConnectionId to = 0;
-    wire::Packet packet;
+  ConnectionId to = 0;
+  wire::Packet packet;
 };
 
 // What the transport must do after a call into the session: write these
@@ -21,14 +21,14 @@ struct Send {
 // connections (after their packets, which are already among the sends):
 // `closes` in order (FIN), `resets` at once (RST, unsent bytes dropped).
 struct Outcome {
-    std::vector<Send> sends;
-    std::vector<ConnectionId> closes;
-    std::vector<ConnectionId> resets;
+  std::vector<Send> sends;
+  std::vector<ConnectionId> closes;
+  std::vector<ConnectionId> resets;
 
-    std::vector<wire::Packet> packetsTo(ConnectionId id) const;
-    bool hangsUp(ConnectionId id) const;
-    bool abortsWithReset(ConnectionId id) const;
-    bool empty() const { return sends.empty() && closes.empty() && resets.empty(); }
+  std::vector<wire::Packet> packetsTo(ConnectionId id) const;
+  bool hangsUp(ConnectionId id) const;
+  bool abortsWithReset(ConnectionId id) const;
+  bool empty() const { return sends.empty() && closes.empty() && resets.empty(); }
 };
 
-} // namespace quorral::server::session
+}  // namespace quorral::server::session

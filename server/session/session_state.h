@@ -3,6 +3,14 @@
 // with its match, the connections and the people, and the packets gathered
 // for the connections while one input is handled.
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "computer/computer_chat.h"
 #include "match/match.h"
 #include "server_options.h"
@@ -19,14 +27,6 @@
 #include "wire/messages.h"
 #include "wire/packet.h"
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
-#include <vector>
-
 namespace quorral::server::session {
 
 // A seat as the log names it: its mask.
@@ -37,44 +37,44 @@ std::string seconds(std::int64_t ms);
 // SessionHost owns it; the parts it hands each input to (logins and seats,
 // reconnection, the hand, chat, coins, the console) keep a reference.
 struct SessionState {
-    SessionState(ServerOptions serverOptions, LogSink sink);
-    SessionState(const SessionState&) = delete;
-    SessionState& operator=(const SessionState&) = delete;
+  SessionState(ServerOptions serverOptions, LogSink sink);
+  SessionState(const SessionState&) = delete;
+  SessionState& operator=(const SessionState&) = delete;
 
-    ServerOptions options;
-    SessionLog log;
-    table::GameTable table;
-    std::array<table::PlayerProfile, table::kSeatCount> profiles{};
-    table::SessionTagSource tags;
-    game::Match match;
-    computer::ComputerChat computerChat;
-    // Packets are gathered per connection while one input is handled and
-    // then queued as one burst each (SessionHost::post), so an event's
-    // packets travel together.
-    std::map<ConnectionId, std::vector<QueuedPacket>> gathered;
-    std::map<ConnectionId, Connection> connections;
-    std::array<std::optional<Person>, table::kSeatCount> persons{};
-    // What people who left had, for when they sit down again.
-    table::CoinRecord leftCoins;
-    LoginAllowance logins;
-    // Every event of the hand under way (or the last one), for catch-ups.
-    std::vector<game::Outgoing> handLog;
-    // The transport's clock as last reported.
-    std::int64_t now = 0;
+  ServerOptions options;
+  SessionLog log;
+  table::GameTable table;
+  std::array<table::PlayerProfile, table::kSeatCount> profiles{};
+  table::SessionTagSource tags;
+  game::Match match;
+  computer::ComputerChat computerChat;
+  // Packets are gathered per connection while one input is handled and
+  // then queued as one burst each (SessionHost::post), so an event's
+  // packets travel together.
+  std::map<ConnectionId, std::vector<QueuedPacket>> gathered;
+  std::map<ConnectionId, Connection> connections;
+  std::array<std::optional<Person>, table::kSeatCount> persons{};
+  // What people who left had, for when they sit down again.
+  table::CoinRecord leftCoins;
+  LoginAllowance logins;
+  // Every event of the hand under way (or the last one), for catch-ups.
+  std::vector<game::Outgoing> handLog;
+  // The transport's clock as last reported.
+  std::int64_t now = 0;
 
-    // news says what the packet tells of a player, so that the pacer can
-    // drop it once a newer packet makes it void.
-    void send(ConnectionId id, wire::Packet packet, PlayerNews news = {});
-    void sendToSeated(const std::function<wire::Packet(const Connection&)>& build,
-                      const PlayerNews& news = {});
-    void reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply);
-    // Logs a client action the server does not take, with its reason.
-    void refuseAction(ConnectionId id, const std::string& what, const std::string& reason);
-    // The log line of something a connection's input caused, within its
-    // budget.
-    void traceInput(ConnectionId id, Connection& connection, const std::string& line);
-    void trace(const std::string& line) const { log.trace(line); }
-    game::SeatSet computerSeats() const;
+  // news says what the packet tells of a player, so that the pacer can
+  // drop it once a newer packet makes it void.
+  void send(ConnectionId id, wire::Packet packet, PlayerNews news = {});
+  void sendToSeated(const std::function<wire::Packet(const Connection&)>& build,
+                    const PlayerNews& news = {});
+  void reply(ConnectionId id, Connection& connection, const wire::LoginReply& reply);
+  // Logs a client action the server does not take, with its reason.
+  void refuseAction(ConnectionId id, const std::string& what, const std::string& reason);
+  // The log line of something a connection's input caused, within its
+  // budget.
+  void traceInput(ConnectionId id, Connection& connection, const std::string& line);
+  void trace(const std::string& line) const { log.trace(line); }
+  game::SeatSet computerSeats() const;
 };
 
-} // namespace quorral::server::session
+}  // namespace quorral::server::session

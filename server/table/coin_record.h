@@ -18,27 +18,25 @@ namespace quorral::server::table {
 // with, so a login under someone else's name does not get their coins.
 // The verification string is kept in memory only and never logged.
 class CoinRecord {
-public:
-    // Enough for every person a table meets in a long session; beyond it the
-    // oldest record goes, so logins under ever new names cannot grow memory.
-    static constexpr std::size_t kMaxRecords = 4'096;
+ public:
+  // Enough for every person a table meets in a long session; beyond it the
+  // oldest record goes, so logins under ever new names cannot grow memory.
+  static constexpr std::size_t kMaxRecords = 4'096;
 
-    void remember(const std::string& loginName, const std::string& verification,
-                  std::int64_t coins);
-    // The coins left by this login, once: the record goes back to the seat.
-    std::optional<std::int64_t> take(const std::string& loginName,
-                                     const std::string& verification);
-    std::size_t size() const { return records_.size(); }
+  void remember(const std::string& loginName, const std::string& verification, std::int64_t coins);
+  // The coins left by this login, once: the record goes back to the seat.
+  std::optional<std::int64_t> take(const std::string& loginName, const std::string& verification);
+  std::size_t size() const { return records_.size(); }
 
-private:
-    struct Entry {
-        std::int64_t coins = 0;
-        // When it was last written, to find the oldest.
-        std::uint64_t written = 0;
-    };
+ private:
+  struct Entry {
+    std::int64_t coins = 0;
+    // When it was last written, to find the oldest.
+    std::uint64_t written = 0;
+  };
 
-    std::map<std::pair<std::string, std::string>, Entry> records_;
-    std::uint64_t writes_ = 0;
+  std::map<std::pair<std::string, std::string>, Entry> records_;
+  std::uint64_t writes_ = 0;
 };
 
-} // namespace quorral::server::table
+}  // namespace quorral::server::table

@@ -10,21 +10,21 @@ namespace quorral::server::table {
 // What the table shows about a seated player. Texts are GBK bytes, as they
 // travel on the wire.
 struct PlayerProfile {
-    // The player's identity at the table: unique among the seated players,
-    // at most 16 bytes.
-    std::string account;
-    std::string displayName;
-    // "m1".."m10" or "w1".."w10".
-    std::string face = "m1";
-    bool male = true;
-    std::string location;
-    std::string levelTitle;
-    std::string title;
-    std::int64_t coins = 0;
-    std::int64_t score = 0;
-    std::int32_t logins = 0;
-    std::int32_t wins = 0;
-    std::int32_t losses = 0;
+  // The player's identity at the table: unique among the seated players,
+  // at most 16 bytes.
+  std::string account;
+  std::string displayName;
+  // "m1".."m10" or "w1".."w10".
+  std::string face = "m1";
+  bool male = true;
+  std::string location;
+  std::string levelTitle;
+  std::string title;
+  std::int64_t coins = 0;
+  std::int64_t score = 0;
+  std::int32_t logins = 0;
+  std::int32_t wins = 0;
+  std::int32_t losses = 0;
 };
 
 inline constexpr std::size_t kAccountMaxBytes = 16;
@@ -42,4 +42,4 @@ PlayerProfile personProfile(const std::string& loginName);
 // name in `taken` has; an empty name becomes "player".
 std::string uniqueAccount(const std::string& wanted, const std::vector<std::string>& taken);
 
-} // namespace quorral::server::table
+}  // namespace quorral::server::table

@@ -12,18 +12,18 @@ namespace quorral::server::table {
 // client starts with tag 0 and a zero tag would look like "no tag yet".
 // Same seed, same sequence: tests and scripted runs can predict the tags.
 class SessionTagSource {
-public:
-    explicit SessionTagSource(std::uint64_t seed);
+ public:
+  explicit SessionTagSource(std::uint64_t seed);
 
-    std::uint16_t next();
+  std::uint16_t next();
 
-private:
-    std::uint16_t permute(std::uint16_t value) const;
+ private:
+  std::uint16_t permute(std::uint16_t value) const;
 
-    std::uint16_t xorKey_;
-    std::uint16_t addKey_;
-    std::uint16_t multiplier_;
-    std::uint16_t counter_ = 0;
+  std::uint16_t xorKey_;
+  std::uint16_t addKey_;
+  std::uint16_t multiplier_;
+  std::uint16_t counter_ = 0;
 };
 
-} // namespace quorral::server::table
+}  // namespace quorral::server::table

@@ -10,28 +10,26 @@
 namespace quorral::server::table {
 namespace {
 
-TEST(CoinRecord, GivesTheCoinsBackOnceToTheSameLoginOnly)
-{
-    CoinRecord record;
-    record.remember("alice", "pw", 23'450);
-    record.remember("alice", "pw", 21'000); // she left again: the later figure counts
-    EXPECT_EQ(record.take("alice", "other"), std::nullopt) << "someone else under her name";
-    EXPECT_EQ(record.take("bob", "pw"), std::nullopt);
-    EXPECT_EQ(record.take("alice", "pw"), 21'000);
-    EXPECT_EQ(record.take("alice", "pw"), std::nullopt) << "the coins went back to her seat";
+TEST(CoinRecord, GivesTheCoinsBackOnceToTheSameLoginOnly) {
+  CoinRecord record;
+  record.remember("alice", "pw", 23'450);
+  record.remember("alice", "pw", 21'000);  // she left again: the later figure counts
+  EXPECT_EQ(record.take("alice", "other"), std::nullopt) << "someone else under her name";
+  EXPECT_EQ(record.take("bob", "pw"), std::nullopt);
+  EXPECT_EQ(record.take("alice", "pw"), 21'000);
+  EXPECT_EQ(record.take("alice", "pw"), std::nullopt) << "the coins went back to her seat";
 }
 
-TEST(CoinRecord, DropsTheOldestRecordBeyondItsBound)
-{
-    CoinRecord record;
-    for (std::size_t i = 0; i <= CoinRecord::kMaxRecords; ++i)
-        record.remember("player" + std::to_string(i), "pw", static_cast<std::int64_t>(i));
-    EXPECT_EQ(record.size(), CoinRecord::kMaxRecords);
-    EXPECT_EQ(record.take("player0", "pw"), std::nullopt);
-    EXPECT_EQ(record.take("player1", "pw"), 1);
-    EXPECT_EQ(record.take("player" + std::to_string(CoinRecord::kMaxRecords), "pw"),
-              static_cast<std::int64_t>(CoinRecord::kMaxRecords));
+TEST(CoinRecord, DropsTheOldestRecordBeyondItsBound) {
+  CoinRecord record;
+  for (std::size_t i = 0; i <= CoinRecord::kMaxRecords; ++i)
+    record.remember("player" + std::to_string(i), "pw", static_cast<std::int64_t>(i));
+  EXPECT_EQ(record.size(), CoinRecord::kMaxRecords);
+  EXPECT_EQ(record.take("player0", "pw"), std::nullopt);
+  EXPECT_EQ(record.take("player1", "pw"), 1);
+  EXPECT_EQ(record.take("player" + std::to_string(CoinRecord::kMaxRecords), "pw"),
+            static_cast<std::int64_t>(CoinRecord::kMaxRecords));
 }
 
-} // namespace
-} // namespace quorral::server::table
+}  // namespace
+}  // namespace quorral::server::table

@@ -25,4 +25,4 @@ std::size_t findCharacters(std::string_view text, std::string_view part);
 // not UTF-8 or holds a character GBK lacks.
 std::optional<std::string> gbkFromUtf8(std::string_view text);
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire

@@ -2,13 +2,13 @@
 // The hand's messages: Deal, TrumpCall, Kitty, CounterTurn, the first
 // PlayTurn and BuryKitty.
 
-#include "game/actions.h"
-#include "game/events.h"
-#include "wire/packet.h"
-
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "game/actions.h"
+#include "game/events.h"
+#include "wire/packet.h"
 
 namespace quorral::server::wire {
 
@@ -20,8 +20,7 @@ inline constexpr std::int64_t kDefaultStake = 100;
 // HandResult. `receiver` is the seat the packet goes to; only Deal depends
 // on it. Every event has its message.
 std::optional<Packet> encodeHandEvent(const game::Event& event, int receiver,
-                                      std::uint16_t sessionTag,
-                                      std::int64_t stake = kDefaultStake);
+                                      std::uint16_t sessionTag, std::int64_t stake = kDefaultStake);
 
 // The card value: suit bit (0 for a joker) in byte 0, rank in byte 1, id in
 // byte 3.
@@ -33,8 +32,8 @@ std::optional<rules::Card> readCard(const Packet& packet, std::size_t offset);
 // is no action at all. The seat mask in byte 6 is returned for the caller to
 // compare with the connection's seat; the hand judges the rest.
 struct DecodedAction {
-    std::uint8_t seatMask = 0;
-    std::variant<game::Action, std::string> action;
+  std::uint8_t seatMask = 0;
+  std::variant<game::Action, std::string> action;
 };
 DecodedAction decodeTrumpCall(const Packet& packet);
 DecodedAction decodeBuryKitty(const Packet& packet);
@@ -47,4 +46,4 @@ std::string describeBurial(const Packet& packet);
 // Log forms: "Deal seat=1 n=12 levels=2/2 rank=2 dealer=0 cards=[...]".
 std::string describeHandPacket(const Packet& packet);
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire

@@ -1,11 +1,11 @@
 #pragma once
 // HandResult: a settled hand's blocks, byte by byte.
 
-#include "game/events.h"
-#include "wire/packet.h"
-
 #include <cstdint>
 #include <string>
+
+#include "game/events.h"
+#include "wire/packet.h"
 
 namespace quorral::server::wire {
 
@@ -18,4 +18,4 @@ Packet encodeHandResult(const game::HandSettled& settled, std::int64_t stake,
 // "HandResult stake=100 tax=yes kitty=[...] seat=1 points=30+10x2=50 ...".
 std::string describeHandResult(const Packet& packet);
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire

@@ -5,11 +5,11 @@
 // The one table of message types and field offsets the server speaks. Every
 // encoder, decoder and log line reads its offsets from here.
 
-#include "wire/packet.h"
-
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "wire/packet.h"
 
 namespace quorral::server::wire {
 
@@ -19,17 +19,17 @@ inline constexpr Field kType{3, 1};
 inline constexpr Field kSeatMask{6, 1};
 // Chosen by the server per connection; the client echoes the last one it saw.
 inline constexpr Field kSessionTag{260, 2};
-} // namespace header
+}  // namespace header
 
 enum class Direction : std::uint8_t { FromClient, FromServer };
 
 struct MessageInfo {
-    std::uint8_t type;
-    Direction direction;
-    std::string_view name;
-    // Whether this server version decodes the message; the rest are logged
-    // as a byte dump and ignored until the game grows to need them.
-    bool decoded;
+  std::uint8_t type;
+  Direction direction;
+  std::string_view name;
+  // Whether this server version decodes the message; the rest are logged
+  // as a byte dump and ignored until the game grows to need them.
+  bool decoded;
 };
 
 namespace type {
@@ -56,7 +56,7 @@ inline constexpr std::uint8_t kPlayerReady = 23;
 inline constexpr std::uint8_t kPlayerQuit = 16;
 inline constexpr std::uint8_t kTableClosed = 22;
 inline constexpr std::uint8_t kReconnectReply = 29;
-} // namespace type
+}  // namespace type
 
 inline constexpr std::array kMessages{
     MessageInfo{type::kTrumpCall, Direction::FromClient, "TrumpCall", true},
@@ -84,23 +84,20 @@ inline constexpr std::array kMessages{
 };
 
 // Login and LoginReply share type 18, so a type is unique only per direction.
-constexpr bool typesUniquePerDirection()
-{
-    for (std::size_t i = 0; i < kMessages.size(); ++i)
-        for (std::size_t j = i + 1; j < kMessages.size(); ++j)
-            if (kMessages[i].type == kMessages[j].type
-                && kMessages[i].direction == kMessages[j].direction)
-                return false;
-    return true;
+constexpr bool typesUniquePerDirection() {
+  for (std::size_t i = 0; i < kMessages.size(); ++i)
+    for (std::size_t j = i + 1; j < kMessages.size(); ++j)
+      if (kMessages[i].type == kMessages[j].type &&
+          kMessages[i].direction == kMessages[j].direction)
+        return false;
+  return true;
 }
 static_assert(typesUniquePerDirection(), "two messages of one direction share a type");
 
-constexpr const MessageInfo* findMessage(std::uint8_t messageType, Direction direction)
-{
-    for (const MessageInfo& info : kMessages)
-        if (info.type == messageType && info.direction == direction)
-            return &info;
-    return nullptr;
+constexpr const MessageInfo* findMessage(std::uint8_t messageType, Direction direction) {
+  for (const MessageInfo& info : kMessages)
+    if (info.type == messageType && info.direction == direction) return &info;
+  return nullptr;
 }
 
 namespace login {
@@ -109,7 +106,7 @@ inline constexpr Field kUserName{16, 16};
 // Runs to the very end of the packet, over the session tag bytes: the client
 // builds the login before it has a tag, so a long string may fill them.
 inline constexpr Field kVerification{32, 240};
-} // namespace login
+}  // namespace login
 
 // A Reconnect (type 28) is the login packet again with the old session tag
 // written into bytes 260-261, so it carries the verification string as well
@@ -118,14 +115,14 @@ namespace reconnect {
 // The part of the verification string that the tag cannot have overwritten:
 // a login and its reconnect request are compared on these bytes only.
 inline constexpr Field kVerificationBeforeTag{32, 228};
-} // namespace reconnect
+}  // namespace reconnect
 
 namespace reconnect_reply {
 // 1 accepted; anything else refused.
 inline constexpr Field kResult{15, 1};
 inline constexpr std::uint8_t kAccepted = 1;
 inline constexpr std::uint8_t kRefused = 0;
-} // namespace reconnect_reply
+}  // namespace reconnect_reply
 
 namespace login_reply {
 // Consecutive play time-outs after which the client plays by itself; 0 = never.
@@ -135,7 +132,7 @@ inline constexpr Field kResult{15, 1};
 // ASCII, zero-terminated; the terminator must fit, so at most width - 1.
 inline constexpr Field kAdUrl{16, 100};
 inline constexpr std::size_t kAdUrlMaxLength = kAdUrl.width - 1;
-} // namespace login_reply
+}  // namespace login_reply
 
 // A card travels as 4 bytes, little-endian: the suit bit (0 for a joker),
 // the rank, 0, the card id.
@@ -144,7 +141,7 @@ inline constexpr std::size_t kWidth = 4;
 inline constexpr std::size_t kSuit = 0;
 inline constexpr std::size_t kRank = 1;
 inline constexpr std::size_t kId = 3;
-} // namespace card_value
+}  // namespace card_value
 
 namespace deal {
 inline constexpr Field kCount{8, 1};
@@ -154,7 +151,7 @@ inline constexpr Field kRankPlayed{12, 1};
 // The dealer's seat mask; 0 while no dealer is known (a game's first hand).
 inline constexpr Field kDealer{13, 1};
 inline constexpr Field kCards{16, 18 * card_value::kWidth};
-} // namespace deal
+}  // namespace deal
 
 // TrumpCall as the server sends it: byte 6 names the seat concerned.
 namespace trump_call {
@@ -166,7 +163,7 @@ inline constexpr std::uint8_t kKittyTrump = 4;
 inline constexpr Field kDealer{13, 1};
 inline constexpr Field kShownBy{14, 1};
 inline constexpr Field kCounters{15, 1};
-} // namespace trump_call
+}  // namespace trump_call
 
 // TrumpCall as a client sends it: a call, a counter, a pass or the end of
 // its dealing animation. Byte 6 is the sender's seat mask.
@@ -180,12 +177,12 @@ inline constexpr std::uint8_t kDealShown = 3;
 // The suit bit, or kJokers for the joker pair.
 inline constexpr Field kSuit{12, 1};
 inline constexpr std::uint8_t kJokers = 10;
-} // namespace trump_answer
+}  // namespace trump_answer
 
 namespace kitty {
 inline constexpr Field kCount{8, 1};
 inline constexpr Field kCards{16, 6 * card_value::kWidth};
-} // namespace kitty
+}  // namespace kitty
 
 // CounterTurn carries only byte 6: the seat that buried.
 
@@ -231,7 +228,7 @@ inline constexpr Field kTrumpPicture{254, 1};
 // The trump suit bit; above 8: no trump suit.
 inline constexpr Field kTrumpSuit{255, 1};
 inline constexpr std::uint8_t kNoTrumpSuit = 9;
-} // namespace play_turn
+}  // namespace play_turn
 
 namespace play_cards {
 // 2 leading, 1 following: the client's view, not trusted.
@@ -247,7 +244,7 @@ inline constexpr std::size_t kCards = 22;
 inline constexpr std::size_t kUnitWidth = 3;
 // No hand holds more cards during play.
 inline constexpr int kMaxCards = 12;
-} // namespace play_cards
+}  // namespace play_cards
 
 namespace hand_result {
 // Most significant byte first.
@@ -261,7 +258,7 @@ inline constexpr Field kKittyCount{16, 1};
 inline constexpr Field kKitty{20, 16};
 inline constexpr std::size_t kBlocks = 36;
 inline constexpr std::size_t kBlockWidth = 30;
-} // namespace hand_result
+}  // namespace hand_result
 
 // One player's block of a HandResult, offsets from the block's start.
 namespace result_block {
@@ -287,18 +284,18 @@ inline constexpr Field kCoinsAfterTax{18, 8};
 inline constexpr Field kSeat{27, 1};
 // 2 the attackers made no point, 1 fewer than 20.
 inline constexpr Field kSweep{28, 1};
-} // namespace result_block
+}  // namespace result_block
 
 namespace bury_kitty {
 inline constexpr Field kPoints{12, 1};
 // One card id per byte.
 inline constexpr Field kCardIds{16, 6};
-} // namespace bury_kitty
+}  // namespace bury_kitty
 
 namespace ready_leave {
 // 1 ready, 0 leaving the table.
 inline constexpr Field kReady{15, 1};
-} // namespace ready_leave
+}  // namespace ready_leave
 
 // Byte 6 is the receiver's own seat mask, byte 226 the described player's.
 namespace player_info {
@@ -318,7 +315,7 @@ inline constexpr Field kAccount{168, 16};
 inline constexpr Field kTitle{184, 24};
 inline constexpr Field kReady{208, 1};
 inline constexpr Field kSeat{226, 1};
-} // namespace player_info
+}  // namespace player_info
 
 // A chat line, the same both ways: byte 6 is the speaker's seat mask (0 on a
 // line from the server itself).
@@ -334,12 +331,12 @@ inline constexpr Field kPhraseGroup{13, 1};
 inline constexpr Field kPhraseNumber{15, 1};
 // GBK; the client reads no further than the field's end.
 inline constexpr Field kText{16, 200};
-} // namespace chat_line
+}  // namespace chat_line
 
 // PlayerLeft and PlayerReady name the player by account name.
 namespace player_left {
 inline constexpr Field kAccount{16, 16};
-} // namespace player_left
+}  // namespace player_left
 // PlayerQuit: byte 6 holds 15 minus the mask of the seats concerned (the
 // seats still present).
 namespace player_quit {
@@ -350,16 +347,16 @@ inline constexpr std::uint8_t kQuit = 1;
 // 0, 1 and 2.
 inline constexpr std::uint8_t kOutOfCoins = 3;
 inline constexpr std::uint8_t kAllSeats = 0x0F;
-} // namespace player_quit
+}  // namespace player_quit
 // TableClosed: the text the client shows, GBK, ending at a zero byte or the
 // field's end.
 namespace table_closed {
 inline constexpr Field kText{16, 200};
-} // namespace table_closed
+}  // namespace table_closed
 namespace player_ready {
 inline constexpr Field kReady{15, 1};
 inline constexpr Field kAccount{16, 16};
-} // namespace player_ready
+}  // namespace player_ready
 
 static_assert(deal::kCards.end() <= header::kSessionTag.offset);
 static_assert(play_turn::kTrumpSuit.end() <= header::kSessionTag.offset);
@@ -376,8 +373,8 @@ static_assert(player_info::kAccount.end() == player_info::kTitle.offset);
 static_assert(player_info::kTitle.end() == player_info::kReady.offset);
 static_assert(player_info::kSeat.end() <= header::kSessionTag.offset);
 
-static_assert(fitsInPacket(header::kType) && fitsInPacket(header::kSeatMask)
-              && fitsInPacket(header::kSessionTag));
+static_assert(fitsInPacket(header::kType) && fitsInPacket(header::kSeatMask) &&
+              fitsInPacket(header::kSessionTag));
 static_assert(fitsInPacket(login::kUserName) && fitsInPacket(login::kVerification));
 static_assert(login::kUserName.end() == login::kVerification.offset);
 static_assert(login::kVerification.end() == kPacketSize);
@@ -386,4 +383,4 @@ static_assert(login_reply::kAdUrl.end() <= header::kSessionTag.offset,
               "the advertisement address would overwrite the session tag");
 static_assert(login_reply::kResult.offset < login_reply::kAdUrl.offset);
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire

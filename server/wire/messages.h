@@ -2,11 +2,11 @@
 // Login, LoginReply, KeepAlive and Reconnect, and the log's descriptions of
 // every message.
 
-#include "wire/packet.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "wire/packet.h"
 
 namespace quorral::server::wire {
 
@@ -15,38 +15,38 @@ namespace quorral::server::wire {
 // conversion (iconv, code page 936) belongs beside the log formatting once
 // non-ASCII names matter there.
 struct Login {
-    std::string userName;
-    // A secret: never written to a log, a file or another client.
-    std::string verification;
+  std::string userName;
+  // A secret: never written to a log, a file or another client.
+  std::string verification;
 
-    friend bool operator==(const Login&, const Login&) = default;
+  friend bool operator==(const Login&, const Login&) = default;
 };
 
 // A reconnect request: the login again, with the tag of the lost connection.
 struct Reconnect {
-    std::string userName;
-    // A secret, as in Login; only the bytes before the tag field, which the
-    // tag may have overwritten in a long string.
-    std::string verificationBeforeTag;
-    std::uint16_t tag = 0;
+  std::string userName;
+  // A secret, as in Login; only the bytes before the tag field, which the
+  // tag may have overwritten in a long string.
+  std::string verificationBeforeTag;
+  std::uint16_t tag = 0;
 };
 
 struct KeepAlive {
-    std::uint8_t seatMask = 0;
+  std::uint8_t seatMask = 0;
 };
 
 enum class LoginResult : std::uint8_t {
-    Accepted = 1,
-    GameNotStarted = 2,
-    VerificationFailed = 3,
+  Accepted = 1,
+  GameNotStarted = 2,
+  VerificationFailed = 3,
 };
 
 struct LoginReply {
-    LoginResult result = LoginResult::Accepted;
-    // 0 when the connection got no seat (a refused login).
-    std::uint8_t seatMask = 0;
-    std::uint8_t autoThreshold = 0;
-    std::string adUrl;
+  LoginResult result = LoginResult::Accepted;
+  // 0 when the connection got no seat (a refused login).
+  std::uint8_t seatMask = 0;
+  std::uint8_t autoThreshold = 0;
+  std::string adUrl;
 };
 
 Login decodeLogin(const Packet& packet);
@@ -84,4 +84,4 @@ std::string quoted(std::string_view text);
 // client really put on the wire.
 std::string describeLoginBytes(const Packet& packet);
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire

@@ -1,12 +1,12 @@
 #pragma once
 // Cuts whole packets out of the TCP byte stream.
 
-#include "wire/packet.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "wire/packet.h"
 
 namespace quorral::server::wire {
 
@@ -14,15 +14,15 @@ namespace quorral::server::wire {
 // so packets are cut from it in 272-byte steps whatever the segment
 // boundaries were. One assembler per connection.
 class PacketAssembler {
-public:
-    std::vector<Packet> feed(std::span<const std::uint8_t> bytes);
+ public:
+  std::vector<Packet> feed(std::span<const std::uint8_t> bytes);
 
-    // Bytes of a packet that has not arrived completely yet.
-    std::size_t pendingBytes() const { return filled_; }
+  // Bytes of a packet that has not arrived completely yet.
+  std::size_t pendingBytes() const { return filled_; }
 
-private:
-    Packet::Bytes partial_{};
-    std::size_t filled_ = 0;
+ private:
+  Packet::Bytes partial_{};
+  std::size_t filled_ = 0;
 };
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire

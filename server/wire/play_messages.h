@@ -1,11 +1,11 @@
 #pragma once
 // PlayCards, and a play's PlayTurn.
 
+#include <string>
+
 #include "game/events.h"
 #include "wire/hand_messages.h"
 #include "wire/packet.h"
-
-#include <string>
 
 namespace quorral::server::wire {
 
@@ -26,4 +26,4 @@ std::string describePlayCards(const Packet& packet);
 // "PlayTurn seat=1 next=2 status=0 to-attackers=0 cards=[As4 Ks4] ...".
 std::string describePlayTurn(const Packet& packet);
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire

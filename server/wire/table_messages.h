@@ -2,10 +2,10 @@
 // The table's messages: PlayerInfo, PlayerReady, PlayerLeft, PlayerQuit,
 // TableClosed, ReconnectReply and ReadyLeave.
 
+#include <string>
+
 #include "table/player_profile.h"
 #include "wire/packet.h"
-
-#include <string>
 
 namespace quorral::server::wire {
 
@@ -13,9 +13,9 @@ namespace quorral::server::wire {
 // PlayerReady and PlayerLeft sent, ReadyLeave received.
 
 struct SeatedPlayer {
-    int seat = 0;
-    bool ready = false;
-    const table::PlayerProfile* profile = nullptr;
+  int seat = 0;
+  bool ready = false;
+  const table::PlayerProfile* profile = nullptr;
 };
 
 // One seated player described to the player at `receiverSeat`.
@@ -31,13 +31,13 @@ Packet encodeTableClosed(const std::string& gbkText, std::uint16_t sessionTag);
 Packet encodeReconnectReply(bool accepted, std::uint16_t sessionTag);
 
 struct ReadyLeave {
-    std::uint8_t seatMask = 0;
-    // False: the player leaves the table.
-    bool ready = false;
+  std::uint8_t seatMask = 0;
+  // False: the player leaves the table.
+  bool ready = false;
 };
 ReadyLeave decodeReadyLeave(const Packet& packet);
 
 // Log forms of the sent messages.
 std::string describeTablePacket(const Packet& packet);
 
-} // namespace quorral::server::wire
+}  // namespace quorral::server::wire
