@@ -198,8 +198,7 @@ void PrintTo(const LinkFault& fault, std::ostream* os) {
   *os << fault.phase << ':' << fault.kind;
 }
 
-class CatchUp : public ClientAgainstPacedServer,
-                public ::testing::WithParamInterface<LinkFault> {
+class CatchUp : public ClientAgainstPacedServer, public ::testing::WithParamInterface<LinkFault> {
  protected:
   using ClientAgainstPacedServer::LogLines;
   // Lines starting with `head` that hold `part` further on.
@@ -266,23 +265,23 @@ TEST_P(CatchUp, TheHandIsSettledOnTheLinkTheClientHolds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPhaseAndKind, CatchUp,
-                         ::testing::ValuesIn([] {
-                           std::vector<LinkFault> faults;
-                           for (const char* phase : {"deal", "calling", "kitty", "trick", "end"})
-                             for (const char* kind : {"close", "reset", "stall"})
-                               faults.push_back({phase, kind});
-                           return faults;
-                         }()),
-                         [](const ::testing::TestParamInfo<LinkFault>& param) {
-                           // "trick", "reset": TrickReset.
-                           std::string name;
-                           for (const std::string part : {param.param.phase, param.param.kind})
-                             name += static_cast<char>(std::toupper(
-                                         static_cast<unsigned char>(part[0]))) +
-                                     part.substr(1);
-                           return name;
-                         });
+std::vector<LinkFault> AllPhasesAndKinds() {
+  std::vector<LinkFault> faults;
+  for (const char* phase : {"deal", "calling", "kitty", "trick", "end"})
+    for (const char* kind : {"close", "reset", "stall"}) faults.push_back({phase, kind});
+  return faults;
+}
+
+// "trick", "reset": TrickReset.
+std::string LinkFaultName(const ::testing::TestParamInfo<LinkFault>& info) {
+  std::string name;
+  for (const std::string part : {info.param.phase, info.param.kind})
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(part[0]))) + part.substr(1);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPhaseAndKind, CatchUp, ::testing::ValuesIn(AllPhasesAndKinds()),
+                         LinkFaultName);
 
 // A second person at the table, driven here as a raw connection, sits down, is ready and
 // never reports the deal shown (nor answers anything after): the deal clock lets the
