@@ -8,8 +8,11 @@
 // Every phase and kind runs in process against the server's session, in milliseconds
 // (tests/pacing, CatchUp). Here runs one case of each kind, each at the phase where the
 // real sockets, processes and windows show what the in-process run cannot:
-// - a close in a trick: the reconnection on a new socket, brought up to date with the
-//   richest catch-up (deal, calls, kitty and the trick under way), pictured on screen;
+// - a close in a trick: the orderly hang-up found on the real socket, the reconnection on
+//   a new one, pictured on screen, and the hand settled on it. The computer players stand
+//   in for the user meanwhile at 150 ms a play, and on a loaded machine they may finish
+//   the hand before the catch-up does; the catch-up into a running hand is checked in
+//   process;
 // - a reset right after the settlement went out: the result written just before the RST
 //   still reaches the client, which leaves the table, and the lobby's own window comes
 //   back with the leave notice's window over it;
