@@ -112,6 +112,9 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
         10000))
         << "no notice of the lost server";
     screenshot(QStringLiteral("fault-%1-%2-lobby.png").arg(phase, kind));
+    // Given up at once, with no reconnection tried before the notice: the result written
+    // just before the link broke (by a RST too) reached the client.
+    EXPECT_FALSE(expectLine(QStringLiteral("open conn=2"), 500).hasMatch()) << log.toStdString();
     EXPECT_FALSE(adoptedChildren().empty()) << "the client ended";
   } else {
     QThread::msleep(1500);  // the reconnection under way, for the picture only
