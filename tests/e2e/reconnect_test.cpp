@@ -111,10 +111,11 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
         },
         10000))
         << "no notice of the lost server";
-    screenshot(QStringLiteral("fault-%1-%2-lobby.png").arg(phase, kind));
     // Given up at once, with no reconnection tried before the notice: the result written
-    // just before the link broke (by a RST too) reached the client.
+    // just before the link broke (by a RST too) reached the client. The half second lets
+    // the window manager finish restoring the lobby before the picture.
     EXPECT_FALSE(expectLine(QStringLiteral("open conn=2"), 500).hasMatch()) << log.toStdString();
+    screenshot(QStringLiteral("fault-%1-%2-lobby.png").arg(phase, kind));
     EXPECT_FALSE(adoptedChildren().empty()) << "the client ended";
   } else {
     QThread::msleep(1500);  // the reconnection under way, for the picture only
