@@ -1,9 +1,26 @@
 // The link to the server breaks in the middle of a hand, the way real networks break it:
 // the server's fault injection closes the user's connection (FIN), resets it (RST) or
-// stalls it, once, at one of five moments of the hand. The client finds the link gone,
-// reconnects with its session tag, is brought back into the hand, and the hand is played
-// to its settlement. The user hands play to the computer (auto-play after one time-out),
-// so nobody has to click after the start.
+// stalls it, once. The client finds the link gone, reconnects with its session tag, is
+// brought back into the hand, and the hand is played to its settlement; at the hand's end
+// it goes back to the lobby instead. The user hands play to the computer (auto-play after
+// one time-out), so nobody has to click after the start.
+//
+// Every phase and kind runs in process against the server's session, in milliseconds
+// (tests/pacing, CatchUp). Here runs one case of each kind, each at the phase where the
+// real sockets, processes and windows show what the in-process run cannot:
+// - a close in a trick: the orderly hang-up found on the real socket, the reconnection on
+//   a new one, pictured on screen, and the hand settled on it. The computer players stand
+//   in for the user meanwhile at 150 ms a play, and on a loaded machine they may finish
+//   the hand before the catch-up does; the catch-up into a running hand is checked in
+//   process;
+// - a reset right after the settlement went out: the result written just before the RST
+//   still reaches the client, which leaves the table, and the lobby's own window comes
+//   back with the leave notice's window over it;
+// - a stall once the deal is shown, as the calls begin, as short as the server allows:
+//   1 s, several times the longest quiet the server's pacing leaves between packets
+//   (200 ms), and far inside the client's 500 s silent-server limit, so that the client
+//   sees a silent table, not a lost one. Its link stays up through a socket the server
+//   does not read (what the client sends meanwhile waits in it), and the hand goes on.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,6 +28,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <ostream>
 #include <string>
 
 #include "desktop.h"
@@ -21,7 +39,14 @@ namespace {
 struct Fault {
   const char* phase;
   const char* kind;
+  // The computer players' delay: a reconnection must find the hand still running, and the
+  // computer players finish it for the user meanwhile; elsewhere they need not wait.
+  const char* computerDelayMs;
 };
+
+void PrintTo(const Fault& fault, std::ostream* os) {
+  *os << fault.phase << ':' << fault.kind;
+}
 
 std::string FaultName(const ::testing::TestParamInfo<Fault>& info) {
   std::string name = std::string(info.param.phase) + "_" + info.param.kind;
@@ -36,17 +61,17 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
   const QString phase = QString::fromLatin1(fault.phase);
   const QString kind = QString::fromLatin1(fault.kind);
   const bool stall = kind == QStringLiteral("stall");
-  // A short stall: the client's link stays up and the hand waits for it.
-  const QString plan = phase + u':' + kind + (stall ? QStringLiteral(":4") : QString());
+  // The shortest stall the server takes: the client's link stays up and the hand waits.
+  const QString plan = phase + u':' + kind + (stall ? QStringLiteral(":1") : QString());
 
   QProcess* server = nullptr;
   QString log;
-  const QString port =
-      startServer({QStringLiteral("--computer-delay-ms"), QStringLiteral("150"),
-                   QStringLiteral("--computer-calls"), QStringLiteral("first-chance"),
-                   QStringLiteral("--auto-threshold"), QStringLiteral("1"),
-                   QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--fault"), plan},
-                  server, log);
+  const QString port = startServer(
+      {QStringLiteral("--computer-delay-ms"), QString::fromLatin1(fault.computerDelayMs),
+       QStringLiteral("--computer-calls"), QStringLiteral("first-chance"),
+       QStringLiteral("--auto-threshold"), QStringLiteral("1"), QStringLiteral("--seed"),
+       QStringLiteral("11"), QStringLiteral("--fault"), plan},
+      server, log);
   ASSERT_FALSE(port.isEmpty()) << log.toStdString();
   const auto expectLine = [&](const QString& pattern, int limitMs) {
     return waitForLine(server, log, QRegularExpression(pattern), limitMs);
@@ -86,6 +111,10 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
         },
         10000))
         << "no notice of the lost server";
+    // Given up at once, with no reconnection tried before the notice: the result written
+    // just before the link broke (by a RST too) reached the client. The half second lets
+    // the window manager finish restoring the lobby before the picture.
+    EXPECT_FALSE(expectLine(QStringLiteral("open conn=2"), 500).hasMatch()) << log.toStdString();
     screenshot(QStringLiteral("fault-%1-%2-lobby.png").arg(phase, kind));
     EXPECT_FALSE(adoptedChildren().empty()) << "the client ended";
   } else {
@@ -110,15 +139,9 @@ TEST_P(LinkFault, TheClientGetsBackIntoTheHandAndTheHandIsSettled) {
   screenshot(QStringLiteral("fault-%1-%2-settled.png").arg(phase, kind));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPhaseAndKind, LinkFault,
-                         ::testing::Values(Fault{"deal", "close"}, Fault{"deal", "reset"},
-                                           Fault{"deal", "stall"}, Fault{"calling", "close"},
-                                           Fault{"calling", "reset"}, Fault{"calling", "stall"},
-                                           Fault{"kitty", "close"}, Fault{"kitty", "reset"},
-                                           Fault{"kitty", "stall"}, Fault{"trick", "close"},
-                                           Fault{"trick", "reset"}, Fault{"trick", "stall"},
-                                           Fault{"end", "close"}, Fault{"end", "reset"},
-                                           Fault{"end", "stall"}),
+INSTANTIATE_TEST_SUITE_P(OneOfEachKind, LinkFault,
+                         ::testing::Values(Fault{"trick", "close", "150"},
+                                           Fault{"end", "reset", "0"}, Fault{"deal", "stall", "0"}),
                          FaultName);
 
 // The server is killed in the middle of a hand and started again on its port: it knows

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client_fixture.h"
 #include "link/send.h"
@@ -179,40 +181,107 @@ TEST_F(ClientAgainstPacedServer, ARefusedPlayLeavesBothHandsTheSame) {
   ExpectEverythingHandled();
 }
 
-struct Fault {
-  const char* plan;
+// The server breaks the user's link once, at one of five moments of a hand, the way its
+// --fault option does it for the real program: closed (FIN), reset (RST) or stalled. To
+// the client core a reset is a close like any other (the difference lies in the socket
+// below it, which the end-to-end test covers). A closed or reset link in a hand brings a
+// reconnection with the session tag, a catch-up taken whole and the hand settled on the
+// new connection; at the hand's end, the settlement already shown, it takes the user back
+// to the lobby with the leave notice instead. A stall keeps the link: the table waits and
+// goes on. Nothing the client plays is refused, nor is its reconnection.
+struct LinkFault {
+  const char* phase;
+  const char* kind;
 };
 
-void PrintTo(const Fault& fault, std::ostream* os) {
-  *os << "--fault " << fault.plan;
+void PrintTo(const LinkFault& fault, std::ostream* os) {
+  *os << fault.phase << ':' << fault.kind;
 }
 
-class CatchUp : public ClientAgainstPacedServer, public ::testing::WithParamInterface<Fault> {};
+class CatchUp : public ClientAgainstPacedServer, public ::testing::WithParamInterface<LinkFault> {
+ protected:
+  using ClientAgainstPacedServer::LogLines;
+  // Lines starting with `head` that hold `part` further on.
+  std::size_t LogLines(const std::string& head, const std::string& part) const {
+    return static_cast<std::size_t>(
+        std::count_if(server_->log().begin(), server_->log().end(), [&](const std::string& line) {
+          return line.starts_with(head) && line.find(part, head.size()) != std::string::npos;
+        }));
+  }
+};
 
-TEST_P(CatchUp, AfterALostLinkTheCatchUpIsTakenWhole) {
-  Start({"--auto-threshold", "1", "--fault", GetParam().plan});
+TEST_P(CatchUp, TheHandIsSettledOnTheLinkTheClientHolds) {
+  const std::string phase = GetParam().phase;
+  const std::string kind = GetParam().kind;
+  const std::string plan = phase + ':' + kind;  // a stall of the server's default length
+  Start({"--auto-threshold", "1", "--computer-calls", "first-chance", "--fault", plan});
   SitDownAndStart();
-  RunUntil([&] { return connectionsOpened_ == 2; }, 600'000);
-  ASSERT_EQ(connectionsOpened_, 2) << "the client reconnects";
-  ForgetCounts();
-  mostWaiting_ = 0;
-  RunUntil([&] { return server_->handsSettled() >= 1; }, 600'000);
+  const std::string fired = "fault " + plan + " fired conn=1";
+  RunUntil([&] { return LogLines(fired) > 0; }, 600'000);
+  ASSERT_EQ(LogLines(fired), 1u);
+
+  int settledOn = 1;  // the connection the client holds
+  if (kind == "stall") {
+    RunUntil([&] { return LogLines("fault stall over conn=1") > 0; }, 30'000);
+    ASSERT_EQ(LogLines("fault stall over conn=1"), 1u);
+  } else if (phase == "end") {
+    // The settlement was shown before the link broke: no hand runs, so the client gives
+    // up the table, and the lobby comes back with the notice of the lost server over it.
+    const int restoresBefore = lobbyRestores();
+    RunUntil([&] { return ctx.frmOtherExit.visible; }, 10'000);
+    EXPECT_TRUE(ctx.frmOtherExit.visible) << "no notice of the lost server";
+    EXPECT_EQ(ctx.frmOtherExit.Label1.text, Text(u"已经与服务器断开连接，请重新入座！"));
+    EXPECT_GT(lobbyRestores(), restoresBefore) << "the lobby did not come back";
+    // Well past the attempts a reconnection would make: none is made, the client waits.
+    RunUntil([] { return false; }, 70'000);
+    EXPECT_EQ(LogLines("reconnect conn="), 0u);
+  } else {
+    RunUntil([&] { return connectionsOpened_ == 2; }, 30'000);
+    ASSERT_EQ(connectionsOpened_, 2) << "the client reconnects";
+    ForgetCounts();
+    mostWaiting_ = 0;
+    RunUntil([&] { return LogLines("reconnect conn=2 seat=1 ", ": accepted") > 0; }, 5'000);
+    ASSERT_EQ(LogLines("reconnect conn=2 seat=1 ", ": accepted"), 1u);
+    settledOn = 2;
+  }
+
+  RunUntil([&] { return server_->handsSettled() >= 1 && handled_[9] >= 1; }, 600'000);
   ASSERT_EQ(server_->handsSettled(), 1);
-  EXPECT_EQ(LogLines("caught up conn=2"), 1u);
-  EXPECT_EQ(LogLines("refused conn=2 play"), 0u);
-  ExpectEverythingHandled();
-  EXPECT_GT(sent_[1], 0) << "the deal again";
+  EXPECT_EQ(connectionsOpened_, settledOn);
+  EXPECT_EQ(LogLines("sent conn=" + std::to_string(settledOn) + " HandResult"), 1u)
+      << "settled on the link the client holds";
   EXPECT_EQ(handled_[9], 1) << "the settlement shown";
+  EXPECT_EQ(LogLines("refused conn=", " play"), 0u);
+  EXPECT_EQ(LogLines("reconnect conn=", " refused"), 0u);
+  if (settledOn == 2) {
+    EXPECT_EQ(LogLines("caught up conn=2"), 1u);
+    EXPECT_GT(sent_[1], 0) << "the deal again";
+  }
+  if (phase == "end" && kind != "stall") {
+    // The table is given up: what came after the settlement was dropped with it.
+    EXPECT_FALSE(core.ended()) << core.endReason();
+  } else {
+    ExpectEverythingHandled();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, CatchUp,
-                         ::testing::Values(Fault{"kitty:close"}, Fault{"trick:close"},
-                                           Fault{"trick:reset"}),
-                         [](const ::testing::TestParamInfo<Fault>& param) {
-                           std::string name = param.param.plan;
-                           std::replace(name.begin(), name.end(), ':', '_');
-                           return name;
-                         });
+std::vector<LinkFault> AllPhasesAndKinds() {
+  std::vector<LinkFault> faults;
+  for (const char* phase : {"deal", "calling", "kitty", "trick", "end"})
+    for (const char* kind : {"close", "reset", "stall"}) faults.push_back({phase, kind});
+  return faults;
+}
+
+// "trick", "reset": TrickReset.
+std::string LinkFaultName(const ::testing::TestParamInfo<LinkFault>& info) {
+  std::string name;
+  for (const std::string part : {info.param.phase, info.param.kind})
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(part[0]))) + part.substr(1);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPhaseAndKind, CatchUp, ::testing::ValuesIn(AllPhasesAndKinds()),
+                         LinkFaultName);
 
 // A second person at the table, driven here as a raw connection, sits down, is ready and
 // never reports the deal shown (nor answers anything after): the deal clock lets the
