@@ -52,7 +52,7 @@ Packet FourCardLead(Byte next) {
 void UndoLead(Context& ctx) {
   RulesState& r = ctx.rules;
   r.g_Players[1].CardCount = 12;
-  r.g_iOppPlayBase[0] = 0;
+  ctx.table.g_iOppPlayBase[0] = 0;
   r.g_iPlayedRank[27][1] = r.g_iPlayedSuit[27][1] = 0;
   ctx.hand.g_iCardsOnTable = 0;
   ctx.hand.g_iPlayNo = 1;

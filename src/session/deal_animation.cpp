@@ -10,9 +10,9 @@
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/sound.h"
-#include "rules/call_offers.h"
-#include "rules/hand_order.h"
 #include "session/session_context.h"
+#include "table/call_buttons.h"
+#include "table/card_faces.h"
 #include "table/hand_display.h"
 #include "table/turn_marks.h"
 

@@ -184,8 +184,8 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
 
   // A last-trick view still up ends, with its winner's mark; a complete trick leaves the
   // table.
-  HideTrickCards(ctx, r.g_iOlderTrickSlots);
-  HideTrickCards(ctx, r.g_iPrevTrickSlots);
+  HideTrickCards(ctx, ctx.table.g_iOlderTrickSlots);
+  HideTrickCards(ctx, ctx.table.g_iPrevTrickSlots);
   ClearTrickWinnerMark(ctx);
   if (h.g_iCardsOnTable >= kTrickCards) ClearTableLists(ctx);
 
@@ -201,8 +201,8 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
     ++h.g_iCardsOnTable;
     // The fourth play: the server names the trick's winner as the one to lead next.
     if (turn.status == kNewTrick && h.g_iCardsOnTable >= kTrickCards) {
-      r.g_iTrickWinner = static_cast<std::int16_t>(next);
-      MarkTrickWinner(ctx, r.g_iLastTrickSlots, next);
+      ctx.table.g_iTrickWinner = static_cast<std::int16_t>(next);
+      MarkTrickWinner(ctx, ctx.table.g_iLastTrickSlots, next);
     }
   }
 

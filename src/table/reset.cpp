@@ -31,6 +31,7 @@ void ResetHandStateFirst(TableContext& ctx) {
 
 void ResetHandStateSecond(TableContext& ctx) {
   RulesState& r = ctx.rules;
+  TableState& t = ctx.table;
   HandState& h = ctx.hand;
   MainFormModel& form = ctx.MainForm;
 
@@ -68,12 +69,12 @@ void ResetHandStateSecond(TableContext& ctx) {
   h.g_bMayPlay = h.g_bPlayButtons = false;
   h.g_iPlayNo = 0;
   h.g_iCardsOnTable = 0;
-  for (TrickSlots* list : {&r.g_iTrickSlots, &r.g_iLastTrickSlots, &r.g_iPrevTrickSlots,
-                           &r.g_iOlderTrickSlots, &r.g_iPlayedRank, &r.g_iPlayedSuit})
+  for (TrickSlots* list : {&t.g_iTrickSlots, &t.g_iLastTrickSlots, &t.g_iPrevTrickSlots,
+                           &t.g_iOlderTrickSlots, &r.g_iPlayedRank, &r.g_iPlayedSuit})
     *list = TrickSlots{};
-  r.g_iTrickWinner = r.g_iPrevTrickWinner = kNoTrickWinner;
-  r.g_iOppPlayBase.fill(0);
-  r.g_iPlayedSlots.fill(0);
+  t.g_iTrickWinner = t.g_iPrevTrickWinner = kNoTrickWinner;
+  t.g_iOppPlayBase.fill(0);
+  t.g_iPlayedSlots.fill(0);
   r.g_iPlayedCount = 0;
   r.g_iLeadKeys.fill(0);
   r.g_iLeadCount = 0;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/context.h"
-#include "rules/call_offers.h"
 #include "rules_fixture.h"
+#include "table/call_buttons.h"
 
 namespace quorral::testing {
 namespace {

@@ -61,12 +61,12 @@ class PlayTurnTest : public HandTest {
   }
   // The faces a position shows on the table, from its trick list.
   std::vector<CardValue> OnTable(int position) {
-    const RulesState& r = ctx.rules;
+    const TableState& t = ctx.table;
     const auto p = static_cast<std::size_t>(position);
     std::vector<CardValue> shown;
-    for (int k = 0; k < r.g_iTrickSlots[27][p]; ++k) {
+    for (int k = 0; k < t.g_iTrickSlots[27][p]; ++k) {
       const ui::Element& picture =
-          ctx.MainForm.cardImagesAt(position)[r.g_iTrickSlots[static_cast<std::size_t>(k)][p]];
+          ctx.MainForm.cardImagesAt(position)[t.g_iTrickSlots[static_cast<std::size_t>(k)][p]];
       if (!picture.visible) continue;
       const int face = picture.pictureId;
       // Back from the face code to a card, for readable comparisons.
@@ -201,7 +201,7 @@ TEST_F(PlayTurnTest, OtherPlayersCardsStandAtTheirPlaceAndTheFanShrinks) {
   const MainFormModel& form = ctx.MainForm;
   EXPECT_EQ(NamesOf(OnTable(3)), (Names{"KS", "QS"}));
   EXPECT_EQ(ctx.rules.g_Players[3].CardCount, 10);
-  EXPECT_EQ(ctx.rules.g_iOppPlayBase[2], 2);
+  EXPECT_EQ(ctx.table.g_iOppPlayBase[2], 2);
   const double first = 774 - (2 * 0.11 + 0.39) * 90;
   for (int k = 0; k < 2; ++k) {
     const ui::Element& card = form.cardImage3[k];
@@ -382,14 +382,14 @@ class TrickTest : public PlayTurnTest {
 TEST_F(TrickTest, TheUsersOwnPlayComesBackFaceUpAtItsPlace) {
   OpenHand(kUser);
   UserPlays(Cards({"AS"}));
-  const int slot = ctx.rules.g_iPlayedSlots[0];
+  const int slot = ctx.table.g_iPlayedSlots[0];
   EXPECT_FALSE(ctx.MainForm.cardImage0[slot].visible) << "waits for the server";
   Turn({.player = kUser, .next = kLeft, .cards = Cards({"AS"}), .suit = 8});
   const ui::Element& card = ctx.MainForm.cardImage0[slot];
   EXPECT_TRUE(card.visible);
   EXPECT_EQ(card.pictureId, FaceCode(Card("AS")));
   EXPECT_DOUBLE_EQ(card.top, 415);
-  EXPECT_EQ(ctx.rules.g_iLastTrickSlots[0][0], slot);
+  EXPECT_EQ(ctx.table.g_iLastTrickSlots[0][0], slot);
   EXPECT_EQ(ctx.rules.g_iPlayedRank[27][0], 1);
   EXPECT_EQ(ctx.rules.g_iPlayedCount, 0);
   EXPECT_EQ(ctx.hand.g_iCardsOnTable, 1);
@@ -421,12 +421,12 @@ TEST_F(TrickTest, CompleteTrickGivingTheTurnToTheUserLeavesAfterOneSecond) {
   EXPECT_TRUE(upDuringTheWait);
   EXPECT_GE(platform.now() - start, 1000);
   EXPECT_EQ(VisibleTableCards(), 0);
-  EXPECT_FALSE(ctx.MainForm.cardImage0[ctx.rules.g_iPrevTrickSlots[0][0]].visible);
+  EXPECT_FALSE(ctx.MainForm.cardImage0[ctx.table.g_iPrevTrickSlots[0][0]].visible);
   EXPECT_EQ(ctx.hand.g_iCardsOnTable, 0);
   // The trick becomes the previous one, for the last-trick view.
   for (std::size_t p = 0; p < 4; ++p) {
-    EXPECT_EQ(ctx.rules.g_iPrevTrickSlots[27][p], 1) << p;
-    EXPECT_EQ(ctx.rules.g_iLastTrickSlots[27][p], 0) << p;
+    EXPECT_EQ(ctx.table.g_iPrevTrickSlots[27][p], 1) << p;
+    EXPECT_EQ(ctx.table.g_iLastTrickSlots[27][p], 0) << p;
   }
   EXPECT_TRUE(ctx.rules.g_bLeadTurn);
   EXPECT_TRUE(ctx.MainForm.Operation[0].visible);
@@ -493,7 +493,7 @@ TEST_F(PlayTurnTest, TheUsersFailedThrowLeavesTheForcedCardAndReturnsTheRest) {
   const auto thrown = Cards({"AS", "10S", "4S"});
   UserPlays(thrown);
   ASSERT_EQ(ctx.rules.g_Players[0].CardCount, 9);
-  const int forcedSlot = ctx.rules.g_iPlayedSlots[0];
+  const int forcedSlot = ctx.table.g_iPlayedSlots[0];
 
   bool noticeDuringTheWait = false;
   const std::int64_t start = platform.now();
@@ -521,8 +521,8 @@ TEST_F(PlayTurnTest, TheUsersFailedThrowLeavesTheForcedCardAndReturnsTheRest) {
   EXPECT_EQ(ctx.rules.g_iPlayedRank[27][0], 1);
   EXPECT_EQ(ctx.rules.g_iPlayedRank[0][0], 4);
   EXPECT_EQ(NamesOf(OnTable(0)), (Names{"4S"}));
-  EXPECT_EQ(ctx.rules.g_iTrickSlots[0][0], forcedSlot);
-  EXPECT_EQ(ctx.rules.g_iLastTrickSlots[27][0], 1);
+  EXPECT_EQ(ctx.table.g_iTrickSlots[0][0], forcedSlot);
+  EXPECT_EQ(ctx.table.g_iLastTrickSlots[27][0], 1);
 
   // The ace and the ten are back in the hand, in hand order, down on the row.
   EXPECT_EQ(CardNames(Hand()), "QH 3H 2H AS 10S JC 9C 5C KD 6D 3D");
@@ -555,7 +555,7 @@ TEST_F(PlayTurnTest, AnotherPlayersFailedThrowGivesBackTheCount) {
   EXPECT_FALSE(ctx.MainForm.cardImage1[1].visible);
   EXPECT_FALSE(ctx.MainForm.cardImage1[2].visible);
   EXPECT_EQ(ctx.rules.g_Players[1].CardCount, 11);
-  EXPECT_EQ(ctx.rules.g_iOppPlayBase[0], 1);
+  EXPECT_EQ(ctx.table.g_iOppPlayBase[0], 1);
   EXPECT_EQ(ctx.MainForm.shanImage[0].pictureId, ctx.media.pictures.leftFans[10]);
   EXPECT_EQ(ctx.rules.g_iLeadCount, 1);
   EXPECT_EQ(ctx.rules.g_iPlayedRank[27][1], 1);
@@ -564,7 +564,7 @@ TEST_F(PlayTurnTest, AnotherPlayersFailedThrowGivesBackTheCount) {
 TEST_F(PlayTurnTest, TheFanIsEmptyWhenThePlayerHasNoCardsLeft) {
   OpenHand(kTop);
   ctx.rules.g_Players[2].CardCount = 1;
-  ctx.rules.g_iOppPlayBase[1] = 11;
+  ctx.table.g_iOppPlayBase[1] = 11;
   Turn({.player = kTop, .next = kRight, .cards = Cards({"3C"}), .suit = 2});
   EXPECT_EQ(ctx.rules.g_Players[2].CardCount, 0);
   EXPECT_EQ(ctx.MainForm.shanImage[1].pictureId, 0);
