@@ -21,7 +21,7 @@ int ButtonForSuitIndex(int suitIndex) {
 void Offer(RulesState& r, std::vector<CallOffer>& offers, int button, int faceCode) {
   offers.push_back({button, faceCode});
   r.g_bCallOffered[static_cast<std::size_t>(button)] = true;
-  ++r.g_iOfferCount;
+  ++r.offerCount;
 }
 
 CardValue Entry(const RulesState& r, int i) {
@@ -71,7 +71,7 @@ void OfferCounters(RulesState& r, std::vector<CallOffer>& offers, int n) {
 
 std::vector<CallOffer> ChooseCallOffers(RulesState& r, int n, int from, int to) {
   std::vector<CallOffer> offers;
-  r.g_iOfferCount = 0;
+  r.offerCount = 0;
   if (r.g_bCallMade) {
     OfferCounters(r, offers, n);
   } else {

@@ -34,8 +34,8 @@ struct RulesState {
   // The cards of the user's play waiting for the server's echo, in the order the table
   // keeps their pictures (g_iPlayedSlots): the echo must name as many, and a failed throw
   // may hand back only these.
-  std::array<CardValue, kMaxHand> g_lPlayedCards{};
-  std::int16_t g_iPlayedCount = 0;
+  std::array<CardValue, kMaxHand> playedCards{};
+  std::int16_t playedCount = 0;
   TrickSlots g_iPlayedRank{};  // every card played this hand, by position
   TrickSlots g_iPlayedSuit{};
   std::int16_t g_iPointsWon = 0;
@@ -48,7 +48,7 @@ struct RulesState {
   std::array<bool, 4> g_bMyCounterHeld{};  // by suit index
   std::int16_t g_iKittyPos = 5;            // screen position of the kitty taker; 5: none
   std::array<bool, 6> g_bCallOffered{};    // by call button
-  int g_iOfferCount = 0;
+  int offerCount = 0;
 
   // Hints for following: element (m, k) is the m-th card of suggestion k.
   std::array<std::array<std::int16_t, kMaxHints>, kMaxLeadCards> g_iHintList{};

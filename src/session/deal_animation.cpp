@@ -99,7 +99,7 @@ void DealAnimation(SessionContext& ctx, int n) {
 
 void SendDealDone(SessionContext& ctx) {
   MainFormModel& form = ctx.MainForm;
-  ctx.session.g_bCallClock = false;
+  ctx.session.callClockRunning = false;
   form.ImageGuo.visible = false;
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})

@@ -96,11 +96,11 @@ void TakePlayFromHand(TableContext& ctx, std::span<const SelectedCard> selection
     picture.top = me.PlayY;
     picture.left = PlayRowLeft(ctx, me.PlayX, n, static_cast<int>(k));
     t.g_iPlayedSlots[k] = slot;
-    r.g_lPlayedCards[k] = selection[k].value;
+    r.playedCards[k] = selection[k].value;
     t.g_iTrickSlots[k][0] = slot;
     t.g_iLastTrickSlots[k][0] = slot;
   }
-  r.g_iPlayedCount = static_cast<std::int16_t>(n);
+  r.playedCount = static_cast<std::int16_t>(n);
   t.g_iTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
   t.g_iLastTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
 

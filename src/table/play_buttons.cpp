@@ -73,14 +73,14 @@ void PressPlayButton(TableContext& ctx) {
   if (!ctx.session.g_bLoggedIn) return;
   ctx.ChuPai.visible = false;
   // The user is there: the play clock's time-outs start counting again from none.
-  ctx.session.g_iTimeouts = 0;
+  ctx.session.playTimeouts = 0;
   ctx.session.g_bAutoMoveDone = true;
   PlaySelected(ctx);
 }
 
 void ShowLastTrick(TableContext& ctx) {
-  if (!ctx.session.g_bHandActive || !ctx.hand.g_bLastTrickAllowed) return;
-  ctx.hand.g_bLastTrickAllowed = false;
+  if (!ctx.session.g_bHandActive || !ctx.hand.lastTrickAllowed) return;
+  ctx.hand.lastTrickAllowed = false;
   const TableState& t = ctx.table;
   for (int p = 0; p < 4; ++p)
     for (const TrickSlots* list :
@@ -98,7 +98,7 @@ void ShowLastTrick(TableContext& ctx) {
     });
   }
   // Who took it: the gold ground goes behind the winner's cards of that trick.
-  MarkTrickWinner(ctx, t.g_iPrevTrickSlots, t.g_iPrevTrickWinner);
+  MarkTrickWinner(ctx, t.g_iPrevTrickSlots, t.prevTrickWinner);
   ctx.timers[TimerId::Timerformer].setEnabled(true);
 }
 
@@ -114,8 +114,8 @@ void EndLastTrickView(TableContext& ctx) {
     });
   }
   // The current trick's winner, when it is complete, is marked again.
-  MarkTrickWinner(ctx, t.g_iLastTrickSlots, t.g_iTrickWinner);
-  ctx.hand.g_bLastTrickAllowed = true;
+  MarkTrickWinner(ctx, t.g_iLastTrickSlots, t.trickWinner);
+  ctx.hand.lastTrickAllowed = true;
 }
 
 void ShowPlayButtonsIdle(TableContext& ctx, const ui::Element* keep) {

@@ -72,7 +72,7 @@ std::vector<int> MatchReturnedCards(std::span<const CardValue> played,
 }
 
 std::span<const CardValue> RecordedPlay(const RulesState& r) {
-  return First(r.g_lPlayedCards, r.g_iPlayedCount, "the user's played cards");
+  return First(r.playedCards, r.playedCount, "the user's played cards");
 }
 
 // Whether the cards are the user's play waiting for its echo: the same faces, each once.
@@ -297,7 +297,7 @@ void ReturnToHand(TableContext& ctx, const wire::PlayTurn& turn) {
   for (std::size_t m = 0; m < matches.size(); ++m) {
     const int slot = ctx.table.g_iPlayedSlots[kept + m];
     HandEntry& entry = At(me.Cards, me.CardCount, "the cards of a hand");
-    entry.Value = r.g_lPlayedCards[static_cast<std::size_t>(matches[m])];
+    entry.Value = r.playedCards[static_cast<std::size_t>(matches[m])];
     entry.Slot = static_cast<std::int16_t>(slot);
     ++me.CardCount;
     ctx.MainForm.cardImage0[slot].top = ctx.table.g_iHandTop;
@@ -318,7 +318,7 @@ void TakeBackRecordedPlay(TableContext& ctx) {
     ctx.MainForm.cardImage0[hand[i].Slot].top = ctx.table.g_iHandTop;
   }
   me.CardCount = static_cast<std::int16_t>(hand.size());
-  r.g_iPlayedCount = 0;
+  r.playedCount = 0;
   SetTrickCounts(ctx.table, 0, 0);
   LayOutAndSortHand(ctx);
 }
@@ -370,7 +370,7 @@ void ReplaceFailedThrow(TableContext& ctx, int position, const wire::PlayTurn& t
 
 bool ReplacesUsersPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
   const RulesState& r = ctx.rules;
-  return !turn.cards.empty() && ScreenPositionOfSeat(r, turn.player) == 0 && r.g_iPlayedCount > 0 &&
+  return !turn.cards.empty() && ScreenPositionOfSeat(r, turn.player) == 0 && r.playedCount > 0 &&
          !IsRecordedPlay(r, turn.cards);
 }
 
@@ -389,7 +389,7 @@ void CheckPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
     // Other cards than a play waiting for its echo: the server did not take that play and
     // played for the user instead, from the hand with the waiting play back in it.
     std::vector<CardValue> played(RecordedPlay(r).begin(), RecordedPlay(r).end());
-    if (r.g_iPlayedCount == 0 || !IsRecordedPlay(r, turn.cards)) {
+    if (r.playedCount == 0 || !IsRecordedPlay(r, turn.cards)) {
       played.clear();
       for (const SelectedCard& card : FindInHand(HandWithRecordedPlay(r, ctx.table), turn.cards))
         played.push_back(card.value);
@@ -416,7 +416,7 @@ void ShowPlay(TableContext& ctx, const wire::PlayTurn& turn) {
   const int position = ScreenPositionOfSeat(r, turn.player);
   const bool leadPlay = ctx.hand.g_iPlayNo == kLeadPlay;
   if (ReplacesUsersPlay(ctx, turn)) TakeBackRecordedPlay(ctx);
-  if (position == 0 && r.g_iPlayedCount == 0) {
+  if (position == 0 && r.playedCount == 0) {
     TakePlayFromHand(ctx, FindInHand(HeldCards(r.g_Players[0]), turn.cards));
     for (int i = 0; i < 2; ++i) {  // as the user's own play puts them away
       ctx.MainForm.Operation[i].enabled = false;
@@ -439,7 +439,7 @@ void ShowPlay(TableContext& ctx, const wire::PlayTurn& turn) {
     CountTrickPoints(ctx, historyBefore);
   }
   // The user's play has come back; the next one starts a new record.
-  if (position == 0) r.g_iPlayedCount = 0;
+  if (position == 0) r.playedCount = 0;
 }
 
 }  // namespace quorral

@@ -59,8 +59,8 @@ void ClearTableLists(TableContext& ctx) {
     CopyColumn(t.g_iLastTrickSlots, t.g_iPrevTrickSlots, p);
     t.g_iLastTrickSlots[kCountRow][p] = 0;
   }
-  t.g_iPrevTrickWinner = t.g_iTrickWinner;
-  t.g_iTrickWinner = kNoTrickWinner;
+  t.prevTrickWinner = t.trickWinner;
+  t.trickWinner = kNoTrickWinner;
   ClearTrickWinnerMark(ctx);
   ctx.hand.g_iCardsOnTable = 0;
 }

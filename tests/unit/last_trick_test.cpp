@@ -11,7 +11,7 @@ class LastTrickTest : public TableTest {
   void SetUp() override {
     TableTest::SetUp();
     ctx.session.g_bHandActive = true;
-    ctx.hand.g_bLastTrickAllowed = true;
+    ctx.hand.lastTrickAllowed = true;
     // The current trick at the left player (picture 6), the one before at the left player
     // (picture 5) and at the user (picture 20).
     TableState& t = ctx.table;
@@ -40,7 +40,7 @@ TEST_F(LastTrickTest, ShowsTheTrickBeforeForTwoSecondsAndOnlyOnce) {
   platform.runFor(1100);
   EXPECT_FALSE(form.cardImage0[20].visible);
   EXPECT_TRUE(form.cardImage1[6].visible);
-  EXPECT_TRUE(ctx.hand.g_bLastTrickAllowed);
+  EXPECT_TRUE(ctx.hand.lastTrickAllowed);
   EXPECT_FALSE(platform.timerEnabled(TimerId::Timerformer));
 }
 

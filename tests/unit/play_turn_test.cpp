@@ -43,7 +43,7 @@ class PlayTurnTest : public HandTest {
       if (std::find(cards.begin(), cards.end(), entry.Value) != cards.end())
         ctx.MainForm.cardImage0[entry.Slot].top = ctx.table.g_iHandTop - 24;
     core.enter([&] { PressPlayButton(ctx); });
-    ASSERT_EQ(ctx.rules.g_iPlayedCount, static_cast<int>(cards.size())) << "refused";
+    ASSERT_EQ(ctx.rules.playedCount, static_cast<int>(cards.size())) << "refused";
   }
 
   std::vector<CardValue> Hand() const {
@@ -116,7 +116,7 @@ TEST_F(PlayTurnTest, FirstTurnShowsTheTrumpAndGivesTheUserTheLead) {
 
   EXPECT_TRUE(ctx.rules.g_bLeadTurn);
   EXPECT_TRUE(ctx.session.g_bMyTurn && ctx.hand.g_bMayPlay && ctx.hand.g_bPlayButtons);
-  EXPECT_FALSE(ctx.session.g_bCallClock || ctx.session.g_bKittyClock);
+  EXPECT_FALSE(ctx.session.callClockRunning || ctx.session.kittyClockRunning);
   EXPECT_TRUE(form.Operation[0].visible && form.Operation[0].enabled);
   EXPECT_TRUE(form.Operation[1].visible && form.Operation[1].enabled);
   EXPECT_EQ(ctx.rules.g_iHintCount, 0);
@@ -125,7 +125,7 @@ TEST_F(PlayTurnTest, FirstTurnShowsTheTrumpAndGivesTheUserTheLead) {
   EXPECT_DOUBLE_EQ(form.Time_Img.top, 600);
   EXPECT_TRUE(form.Time_Img.visible && form.Number.visible);
   EXPECT_EQ(form.Number.text, u"10");
-  EXPECT_TRUE(ctx.session.g_bPlayClock);
+  EXPECT_TRUE(ctx.session.playClockRunning);
   EXPECT_EQ(ctx.hand.g_iPlayNo, 1);
 }
 
@@ -182,13 +182,13 @@ TEST_F(PlayTurnTest, TheUsersTurnByStatus) {
   OpenHand(kLeft);
   Turn({.player = kLeft, .next = kTop, .cards = Cards({"8D"}), .suit = 1});
   for (const Case& c : cases) {
-    ctx.session.g_bHidden = c.hidden;
+    ctx.session.tableHidden = c.hidden;
     ctx.MainForm.Operation[0].visible = false;
     Turn({.player = kTop, .next = kUser, .status = c.status});
     EXPECT_EQ(ctx.MainForm.Operation[0].visible, c.buttons) << c.name;
     EXPECT_EQ(ctx.hand.g_bPlayButtons, c.buttons) << c.name;
     EXPECT_EQ(ctx.session.g_iCountdown, c.seconds) << c.name;
-    EXPECT_TRUE(ctx.session.g_bPlayClock && ctx.MainForm.Time_Img.visible) << c.name;
+    EXPECT_TRUE(ctx.session.playClockRunning && ctx.MainForm.Time_Img.visible) << c.name;
     EXPECT_TRUE(ctx.session.g_bMyTurn) << c.name;
     // Only a follow builds hints: three diamonds for a diamond lead.
     EXPECT_EQ(ctx.rules.g_iHintCount, c.status == 0 ? 3 : 0) << c.name;
@@ -261,7 +261,7 @@ TEST_F(PlayTurnTest, OneWayToFollowIsRaisedAtOnce) {
   for (const int entry : RaisedEntries())
     raised.push_back(CardName(ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(entry)].Value));
   EXPECT_EQ(raised, (Names{"JC", "9C", "5C"}));
-  EXPECT_TRUE(ctx.hand.g_bHintPreRaised);
+  EXPECT_TRUE(ctx.hand.hintPreRaised);
   EXPECT_EQ(SentPlays(), 0) << "raised, not played";
 }
 
@@ -278,7 +278,7 @@ TEST_F(PlayTurnTest, TheLastCardsArePlayedWithoutWaitingForTheClock) {
 
   Turn({.player = kLeft, .next = kUser, .cards = Cards({"KD"}), .suit = 1});
   EXPECT_EQ(me.CardCount, 0);
-  EXPECT_EQ(ctx.rules.g_iPlayedCount, 1);
+  EXPECT_EQ(ctx.rules.playedCount, 1);
   EXPECT_TRUE(ctx.session.g_bAutoMoveDone);
   EXPECT_EQ(SentPlays(), 1);
   const auto sent = SentPackets();
@@ -343,15 +343,15 @@ TEST_P(TimeOutsBetweenPlays, DoNotSwitchAutoPlayOn) {
     ASSERT_EQ(SentPlays(), 2 * round + 2);
     Turn({.player = kLeft, .next = kUser, .status = 1});
   }
-  EXPECT_EQ(ctx.session.g_iTimeouts, 1);
-  EXPECT_FALSE(ctx.session.g_bAutoPlay);
+  EXPECT_EQ(ctx.session.playTimeouts, 1);
+  EXPECT_FALSE(ctx.session.autoPlay);
   EXPECT_FALSE(ctx.MainForm.minimised);
 
   // Three in a row do switch it on.
   platform.runFor(11000);
   Turn({.player = kLeft, .next = kUser, .status = 1});
   platform.runFor(11000);
-  EXPECT_TRUE(ctx.session.g_bAutoPlay);
+  EXPECT_TRUE(ctx.session.autoPlay);
   EXPECT_TRUE(ctx.MainForm.minimised);
 }
 
@@ -391,7 +391,7 @@ TEST_F(TrickTest, TheUsersOwnPlayComesBackFaceUpAtItsPlace) {
   EXPECT_DOUBLE_EQ(card.top, 415);
   EXPECT_EQ(ctx.table.g_iLastTrickSlots[0][0], slot);
   EXPECT_EQ(ctx.rules.g_iPlayedRank[27][0], 1);
-  EXPECT_EQ(ctx.rules.g_iPlayedCount, 0);
+  EXPECT_EQ(ctx.rules.playedCount, 0);
   EXPECT_EQ(ctx.hand.g_iCardsOnTable, 1);
   EXPECT_FALSE(ctx.session.g_bMyTurn);
 }
@@ -408,7 +408,7 @@ TEST_F(TrickTest, APlayTheServerMadeForTheUserIsTakenFromTheHand) {
   EXPECT_EQ(std::find(hand.begin(), hand.end(), Card("10S")), hand.end());
   EXPECT_EQ(NamesOf(OnTable(0)), (Names{"10S"}));
   EXPECT_FALSE(ctx.MainForm.Operation[0].visible);
-  EXPECT_EQ(ctx.rules.g_iPlayedCount, 0);
+  EXPECT_EQ(ctx.rules.playedCount, 0);
 }
 
 TEST_F(TrickTest, CompleteTrickGivingTheTurnToTheUserLeavesAfterOneSecond) {

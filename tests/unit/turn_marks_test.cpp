@@ -113,7 +113,7 @@ TEST_F(TurnMarkTest, TheRingFollowsEveryTurnOfAHandAndTheResetTakesItAway) {
   EXPECT_EQ(MarkedSeats(), kNobody) << "dealing is nobody's turn";
 
   Receive(TrumpCallPacket({.subKind = 3, .player = kUser, .dealer = kUser}));
-  ASSERT_TRUE(ctx.session.g_bCallClock);
+  ASSERT_TRUE(ctx.session.callClockRunning);
   EXPECT_EQ(MarkedSeats(), Seat(0)) << "the user may call";
   core.onMouse({MouseEvent::Kind::Click, "MainForm", "ImageGuo", 0, 1, 0, 0});
   EXPECT_EQ(MarkedSeats(), kNobody) << "the user passed";
@@ -222,7 +222,7 @@ TEST_F(TurnMarkTest, TheTricksWinnerIsMarkedUntilTheTrickLeaves) {
       Turn(TurnPacket(kTop, kRight, 0, Cards({"6C"})));
     }
     EXPECT_FALSE(ctx.MainForm.TrickWinner.visible);
-    EXPECT_EQ(ctx.table.g_iPrevTrickWinner, c.position);
+    EXPECT_EQ(ctx.table.prevTrickWinner, c.position);
   }
 }
 

@@ -188,11 +188,11 @@ void DealSampleHand(Context& ctx) {
   ShowClock(ctx);
   SessionState& s = ctx.session;
   s.g_bLoggedIn = true;
-  s.g_bPlayClock = true;
+  s.playClockRunning = true;
   s.g_iCountdown = 16;
-  s.g_iPlayTicks = 20;
+  s.playTicks = 20;
   StepClocks(ctx);
-  s.g_bPlayClock = false;
+  s.playClockRunning = false;
   for (ui::Element* button : form.Operation) {
     button->visible = true;
     button->enabled = true;

@@ -40,7 +40,7 @@ void ShowSampleTrickWinner(SampleTable& table) {
     HidePlayButtons(ctx);
     // The winner leads next: the clock and the ring go to the left player.
     PlaceClock(ctx, ClockPhase::Play, kLeft);
-    ctx.table.g_iTrickWinner = kLeft;
+    ctx.table.trickWinner = kLeft;
     MarkTrickWinner(ctx, ctx.table.g_iLastTrickSlots, kLeft);
   });
   table.windows().sync();
