@@ -52,7 +52,7 @@ Packet FourCardLead(Byte next) {
 void UndoLead(Context& ctx) {
   RulesState& r = ctx.rules;
   r.g_Players[1].CardCount = 12;
-  r.g_iOppPlayBase[0] = 0;
+  ctx.table.g_iOppPlayBase[0] = 0;
   r.g_iPlayedRank[27][1] = r.g_iPlayedSuit[27][1] = 0;
   ctx.hand.g_iCardsOnTable = 0;
   ctx.hand.g_iPlayNo = 1;
@@ -73,7 +73,7 @@ void RunPlayTurn(benchmark::State& state, Byte next) {
     state.SkipWithError(hand.EndReason().c_str());
   } else if (ctx.rules.g_Players[1].CardCount != 8 || ctx.hand.g_iCardsOnTable != 1) {
     state.SkipWithError("the lead did not reach the table");
-  } else if (next == kUser && !ctx.session.g_bPlayClock) {
+  } else if (next == kUser && !ctx.session.playClockRunning) {
     state.SkipWithError("the user's turn did not start");
   }
   state.counters["hints"] = ctx.rules.g_iHintCount;
@@ -138,7 +138,7 @@ void BM_HandResult(benchmark::State& state) {
   }
   if (hand.Ended()) {
     state.SkipWithError(hand.EndReason().c_str());
-  } else if (ctx.media.g_iHandNo != 1 || !ctx.session.g_bReadyClock) {
+  } else if (ctx.media.g_iHandNo != 1 || !ctx.session.readyClockRunning) {
     state.SkipWithError("the settlement did not run to its end");
   }
 }

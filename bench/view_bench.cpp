@@ -87,7 +87,7 @@ void BM_ScoreBoardShownAgain(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     enter(quorral::HideScoreBoard);
-    if (!released) quorral::SharedPictures().image(quorral::design::kScoreBoard);
+    if (!released) table.platform().pictures().image(quorral::design::kScoreBoard);
     state.ResumeTiming();
     enter(quorral::ToggleScoreBoard);
     view.render(&image);

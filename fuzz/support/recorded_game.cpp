@@ -73,7 +73,7 @@ RecordedGame Record() {
       platform.serverSends(now + 1, delivery.bytes);
       game.deliveries.push_back(std::move(delivery));
     }
-    if (!pressed && core.context().session.g_iSeatedCount == 4) {
+    if (!pressed && core.context().session.seatedCount == 4) {
       // A moment of the full table before the hand, then the user starts it.
       pressed = true;
       game.startPressAt = now + 10 * kStepMs;

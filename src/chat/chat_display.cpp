@@ -132,8 +132,8 @@ std::optional<std::string> SpokenPhraseFileName(const PlayerProfile& speaker,
 }
 
 void StartChatButtonBlink(ChatContext& ctx) {
-  ctx.session.g_bBlink = true;
-  ctx.session.g_iBlinkSteps = kBlinkSteps;
+  ctx.session.chatBlinking = true;
+  ctx.session.blinkSteps = kBlinkSteps;
 }
 
 void ShowChatLine(ChatContext& ctx, const wire::ChatLine& message) {

@@ -54,7 +54,7 @@ void DropAddress(ChatContext& ctx, const Text& line) {
   c.g_strChatPrefix.clear();
   c.g_iChatTarget = 0;
   c.g_strChatRest.clear();
-  c.g_bChatCancel = false;
+  c.chatCancel = false;
 }
 
 }  // namespace
@@ -140,16 +140,16 @@ bool OnChatKey(ChatContext& ctx, const KeyEvent& key) {
       DropAddress(ctx, input.text);
       return true;
     }
-    c.g_strChatSaved = input.text;
-    c.g_bChatCancel = true;
+    c.chatSaved = input.text;
+    c.chatCancel = true;
   }
   return false;
 }
 
 void OnChatEdited(ChatContext& ctx) {
   ChatState& c = ctx.chat;
-  if (!c.g_bChatCancel) return;
-  DropAddress(ctx, c.g_strChatSaved);
+  if (!c.chatCancel) return;
+  DropAddress(ctx, c.chatSaved);
 }
 
 void SendQuickPhrase(ChatContext& ctx, const Text& phrase) {

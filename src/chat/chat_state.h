@@ -18,8 +18,8 @@ struct ChatState {
   Text g_strChatRest;
   // The input line as it stood before a Backspace that reached into the prefix, and the
   // flag that the edit which follows drops the prefix instead of deleting one character.
-  Text g_strChatSaved;
-  bool g_bChatCancel = false;
+  Text chatSaved;
+  bool chatCancel = false;
   // Whether the quick-phrase lists have been read from the phrase file (on first showing).
   bool phrasesLoaded = false;
 };

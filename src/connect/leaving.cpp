@@ -28,9 +28,9 @@ constexpr int kStartEntry = 4;
 
 void StopPumpWork(SessionState& s) {
   s.g_bSendPending = false;
-  s.g_iSendTicks = 0;
+  s.sendTicks = 0;
   s.g_bLinkWatch = false;
-  s.g_iLinkTicks = 0;
+  s.linkTicks = 0;
   StopClocks(s);
 }
 
@@ -134,16 +134,16 @@ void TearDownSession(ConnectContext& ctx) {
   HideQuickPhrases(ctx);
 
   s.RecvRead = s.RecvWrite = s.SendRead = s.SendWrite = 0;
-  s.g_iSeatedCount = 0;
+  s.seatedCount = 0;
   ctx.media.g_iHandNo = 0;
   ctx.MainForm.minimised = true;
-  s.g_iTimeouts = 0;
-  s.g_bHidden = false;
+  s.playTimeouts = 0;
+  s.tableHidden = false;
   LoadPicture(ctx, ctx.MainForm.imgword1, kPhrasePictures[0]);
   LoadPicture(ctx, ctx.MainForm.imgword2, kPhrasePictures[1]);
   CloseLeaveNotice(ctx);
   CloseExitDialog(ctx);
-  ctx.table.g_bReadyHover = true;
+  ctx.table.readyShowsStart = true;
   ShowStartButton(ctx);
   UnloadSpeakBoxes(ctx);
 }
@@ -159,7 +159,7 @@ void SendLeaveNow(ConnectContext& ctx) {
   ctx.timers.TimerBong.setEnabled(false);
   ctx.timers.TimerKeepAlive.setEnabled(false);
   if (ctx.platform.socketState() == SocketState::Connected) ctx.platform.socketSend(packet.bytes());
-  WaitMs(ctx, s.g_bReconnected ? kLeaveWaitReconnectedMs : kLeaveWaitMs);
+  WaitMs(ctx, s.reconnected ? kLeaveWaitReconnectedMs : kLeaveWaitMs);
 }
 
 }  // namespace quorral

@@ -315,7 +315,7 @@ void TimerProxy_Timer(ConnectContext& ctx) {
       SendProxyStep(ctx, 1);
       // Watched as any fresh connection: a loss is noticed once the pump runs.
       s.g_bLinkWatch = true;
-      s.g_iLinkTicks = 0;
+      s.linkTicks = 0;
     } else if (state != SocketState::Connecting) {
       FailHandshake(ctx, u"连接代理服务器失败！", "the proxy could not be reached");
     } else if (elapsed >= kProxyConnectLimitMs) {

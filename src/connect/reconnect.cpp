@@ -65,7 +65,7 @@ void OpenGameConnection(ConnectContext& ctx) {
     // The pump sends the login packet once the socket is connected.
     ctx.timers.TimerBong.setEnabled(true);
     s.g_bConnecting = true;
-    s.g_iConnectTicks = 0;
+    s.connectTicks = 0;
   } else if (s.settings.proxyType == 5) {
     s.g_bConnecting = false;
     ConnectViaProxy(ctx);
@@ -75,12 +75,12 @@ void OpenGameConnection(ConnectContext& ctx) {
 void SendLoginPacket(ConnectContext& ctx) {
   SessionState& s = ctx.session;
   s.g_bConnecting = false;
-  s.g_iConnectTicks = 0;
+  s.connectTicks = 0;
   s.g_bAwaitingLogin = true;
   NotifyLobby(ctx, kLobbyConnected);
   ctx.platform.socketSend(s.LoginPacket.bytes());
   s.g_bLinkWatch = true;
-  s.g_iLinkTicks = 0;
+  s.linkTicks = 0;
 }
 
 void SendReconnectWhenConnected(ConnectContext& ctx) {
@@ -92,7 +92,7 @@ void SendReconnectWhenConnected(ConnectContext& ctx) {
     return;
   }
   s.g_bConnecting = false;
-  s.g_iConnectTicks = 0;
+  s.connectTicks = 0;
 }
 
 }  // namespace quorral

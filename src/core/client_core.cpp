@@ -116,7 +116,7 @@ void ClientCore::onLobbyMessage(int message) {
     return;
   }
   enter([this, message] {
-    if (ctx_.session.g_bLobbyMessagesHooked) OnLobbyMessage(ctx_, message);
+    if (ctx_.session.lobbyMessagesHooked) OnLobbyMessage(ctx_, message);
   });
 }
 

@@ -21,8 +21,8 @@ struct HandState {
   std::int16_t g_iMyCallSuit = 10;  // suit index of the user's last call button; 10: none
   std::array<bool, 4> g_bMyCounterSuit{};
   std::int16_t g_iLastSubKind = 0;
-  bool g_bCountering = false;  // a countering round is open for the offers
-  int g_iMyCallBit = 0;        // the suit bit of the call button last pressed
+  bool counteringOpen = false;  // a countering round is open for the offers
+  int g_iMyCallBit = 0;         // the suit bit of the call button last pressed
 
   // The kitty.
   std::int16_t g_iKittyCount = 0;
@@ -34,11 +34,11 @@ struct HandState {
   bool g_bPlayButtons = false;
   std::int16_t g_iPlayNo = 0;
   std::int16_t g_iCardsOnTable = 0;
-  bool g_bHintPreRaised = false;  // the single possible follow was raised for the user
+  bool hintPreRaised = false;  // the single possible follow was raised for the user
   // The last-trick button may show the previous trick.
   // The last-trick button may show the trick before: set by a deal and at the end of each
   // last-trick view, cleared while the view is up.
-  bool g_bLastTrickAllowed = false;
+  bool lastTrickAllowed = false;
 
   // The deal's animation.
   bool g_bDealing = false;

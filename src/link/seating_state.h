@@ -34,7 +34,7 @@ struct SeatingState {
   std::array<PlayerProfile, 4> profiles;  // by screen position
   // PlayerInfo messages since the last new-hand or session reset; the voices are handed
   // out when it reaches 3.
-  int g_iProfileCount = 0;
+  int profileCount = 0;
   std::array<bool, kVoiceCount> femaleVoiceTaken{};
   std::array<bool, kVoiceCount> maleVoiceTaken{};
   // The voices have been handed out at this table: a player who sits down later gets a

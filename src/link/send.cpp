@@ -49,7 +49,7 @@ void SendPacket(LinkContext& ctx, Packet packet) {
     s.SendWrite = (s.SendWrite + 1) % kRingSize;
   }
   s.g_bSendPending = true;
-  s.g_iSendTicks = 0;
+  s.sendTicks = 0;
 }
 
 }  // namespace quorral

@@ -50,30 +50,30 @@ struct SessionState {
 
   // The pump.
   bool g_bSendPending = false;
-  int g_iSendTicks = 0;
+  int sendTicks = 0;
   bool g_bDataArrived = false;
   int g_iQuietTicks = 0;
   int g_iSilentTicks = 0;
   bool g_bConnecting = false;
-  int g_iConnectTicks = 0;
+  int connectTicks = 0;
   bool g_bLinkWatch = false;
-  int g_iLinkTicks = 0;
-  bool g_bBlink = false;
-  int g_iBlinkSteps = 0;
-  int g_iBlinkTicks = 0;
+  int linkTicks = 0;
+  bool chatBlinking = false;
+  int blinkSteps = 0;
+  int blinkTicks = 0;
   // The last pump tick only counted, and at most sent a packet: no packet dispatched, no
   // clock, blink, login or link-watch step taken. At a quiet table most ticks are such,
   // and they change nothing the windows show.
   bool pumpTickOnlyCounted = false;
 
   // The four countdown clocks; call and kitty share one tick counter.
-  bool g_bCallClock = false;
-  bool g_bKittyClock = false;
-  bool g_bPlayClock = false;
-  bool g_bReadyClock = false;
-  int g_iCallKittyTicks = 0;
-  int g_iPlayTicks = 0;
-  int g_iReadyTicks = 0;
+  bool callClockRunning = false;
+  bool kittyClockRunning = false;
+  bool playClockRunning = false;
+  bool readyClockRunning = false;
+  int callKittyTicks = 0;
+  int playTicks = 0;
+  int readyTicks = 0;
   std::int16_t g_iCountdown = 0;
 
   // Session flags.
@@ -81,26 +81,26 @@ struct SessionState {
   bool g_bLoggedIn = false;
   bool g_bAwaitingLogin = false;
   bool g_bTableCleared = false;
-  int g_iSeatedCount = 0;
+  int seatedCount = 0;
   bool HandshakeDone = true;  // false while the proxy handshake owns the socket's bytes
-  bool g_bReconnected = false;
+  bool reconnected = false;
   std::int16_t g_iReconnectTries = 0;
-  std::int16_t g_iReconnectSeconds = 0;  // the reconnection window's seconds counter
+  std::int16_t reconnectSeconds = 0;  // the reconnection window's seconds counter
   // The lobby's window messages reach the client from the end of launch to unload.
-  bool g_bLobbyMessagesHooked = false;
+  bool lobbyMessagesHooked = false;
 
   // Auto-play, driven by the play clock.
   std::int16_t g_iAutoThreshold = 0;
-  int g_iTimeouts = 0;
-  bool g_bAutoPlay = false;
-  bool g_bHidden = false;  // F1 hid the table: the user's clocks start at 1 second
+  int playTimeouts = 0;
+  bool autoPlay = false;
+  bool tableHidden = false;  // F1 hid the table: the user's clocks start at 1 second
   bool g_bAutoMoveDone = false;
   bool g_bMyTurn = false;
 };
 
 // Stops the call, kitty, play and ready clocks; their tick counters keep running.
 inline void StopClocks(SessionState& s) {
-  s.g_bCallClock = s.g_bKittyClock = s.g_bPlayClock = s.g_bReadyClock = false;
+  s.callClockRunning = s.kittyClockRunning = s.playClockRunning = s.readyClockRunning = false;
 }
 
 }  // namespace quorral

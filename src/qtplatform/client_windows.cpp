@@ -29,7 +29,7 @@ MouseEvent::Kind toKind(WindowView::MouseKind kind) {
 ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     : platform_(platform), core_(core) {
   Context& ctx = core.context();
-  table_ = std::make_unique<WindowView>(ctx.MainForm, WindowView::Role::Table);
+  table_ = std::make_unique<WindowView>(ctx.MainForm, platform.pictures(), WindowView::Role::Table);
   auxiliaries_[kNotice].model = &ctx.ChuPai;
   auxiliaries_[kExitDialog].model = &ctx.frmExit;
   auxiliaries_[kLeaveNotice].model = &ctx.frmOtherExit;
@@ -89,7 +89,8 @@ WindowView& ClientWindows::view(std::size_t which) {
   const bool bubble = isBubble(which);
   // Made with its model as it stands: the constructor's sync shows it if it is shown.
   slot.view = std::make_unique<WindowView>(
-      *slot.model, bubble ? WindowView::Role::Bubble : WindowView::Role::Auxiliary, table_.get());
+      *slot.model, platform_.pictures(),
+      bubble ? WindowView::Role::Bubble : WindowView::Role::Auxiliary, table_.get());
   WindowView& made = *slot.view;
   wire(made);
   if (which == kTalk) {

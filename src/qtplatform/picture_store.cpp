@@ -1,7 +1,6 @@
 #include "qtplatform/picture_store.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QResource>
@@ -108,6 +107,10 @@ qint64 gifPixels(const QByteArray& bytes) {
 
 PictureStore::PictureStore(Report report) : report_(std::move(report)) {
   if (!report_) report_ = [](int id) { std::fprintf(stderr, "quorral: no picture %d\n", id); };
+}
+
+PictureStore::~PictureStore() {
+  finishDecoding();
 }
 
 std::vector<int> PictureStore::ids() {
@@ -247,18 +250,6 @@ bool PictureStore::holds(int id) const {
 bool PictureStore::holdsSharp(int id) const {
   const auto sharp = sharpDecoded_.constFind(id);
   return sharp != sharpDecoded_.constEnd() && !sharp->isNull();
-}
-
-PictureStore& SharedPictures() {
-  static PictureStore store;
-  // A decode still running when the application ends is waited for while Qt still stands;
-  // at static destruction its image plugins are already being taken down under it.
-  static const bool drainedAtExit = [] {
-    qAddPostRoutine([] { SharedPictures().finishDecoding(); });
-    return true;
-  }();
-  (void)drainedAtExit;
-  return store;
 }
 
 }  // namespace quorral

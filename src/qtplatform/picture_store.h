@@ -21,6 +21,11 @@ class PictureStore {
   // default writes "quorral: no picture N" to standard error.
   using Report = std::function<void(int id)>;
   explicit PictureStore(Report report = {});
+  // Waits for the decodes still running. A store goes before the application object: the
+  // image plugins a decode uses are Qt's, and are taken down with it.
+  ~PictureStore();
+  PictureStore(const PictureStore&) = delete;
+  PictureStore& operator=(const PictureStore&) = delete;
 
   bool contains(int id);
   // The decoded picture: premultiplied ARGB when it has transparent pixels, else RGB32, or
@@ -73,9 +78,5 @@ class PictureStore {
   QHash<int, QImage> sharpDecoded_;
   std::unordered_map<int, std::future<QImage>> sharpDecoding_;
 };
-
-// The store of the running program: its resources are the program's, so one store
-// serves the platform and every window view.
-PictureStore& SharedPictures();
 
 }  // namespace quorral

@@ -369,7 +369,7 @@ bool QtPlatform::hasX11() {
 }
 
 bool QtPlatform::hasPicture(int id) {
-  return SharedPictures().contains(id);
+  return pictures_.contains(id);
 }
 
 // --- sound

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "base/platform.h"
+#include "qtplatform/picture_store.h"
 #include "qtplatform/sound_output.h"
 #include "qtplatform/tcp_link.h"
 
@@ -80,6 +81,9 @@ class QtPlatform final : public Platform {
   bool openWebAddress(const std::string& address) override;
 
   bool hasPicture(int id) override;
+  // The pictures compiled into the program, decoded as the windows draw them: one store
+  // for the platform and every window view of the client, gone with the platform.
+  PictureStore& pictures() { return pictures_; }
 
   // One SDL audio device playing one sound (qtplatform/sound_output.h).
   bool soundOpen() override;
@@ -127,6 +131,7 @@ class QtPlatform final : public Platform {
   int connection_ = 0;  // counts the connections opened
   std::unique_ptr<QLockFile> instanceLock_;
   SoundOutput sound_;  // opens nothing until the core asks
+  PictureStore pictures_;
 
   int waitDepth_ = 0;  // > 0 while the core waits in processEvents or a message box
   std::exception_ptr pending_;

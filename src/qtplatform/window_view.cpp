@@ -241,10 +241,11 @@ QFont cjkFont(double pointSize, bool bold, double scale) {
   return font;
 }
 
-WindowView::WindowView(ui::WindowModel& model, Role role, QWidget* parent)
+WindowView::WindowView(ui::WindowModel& model, PictureStore& pictures, Role role, QWidget* parent)
     // The frame is the model's to draw: the window manager adds none.
     : QWidget(parent, (role == Role::Table ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint),
       model_(model),
+      pictures_(pictures),
       table_(model.find("Pic1", 0)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Every move reaches the core: the caption buttons light up under the mouse.
@@ -325,15 +326,14 @@ double WindowView::deviceScale() const {
 }
 
 QImage WindowView::picture(int id) const {
-  PictureStore& pictures = SharedPictures();
   const double device = deviceScale();
   // The first frame of a large window does not wait for the sharp forms: the picture
   // itself stands in until its form is decoded, and the window is painted again then.
-  if (device > 1.0 && pictures.sharpPending(id)) {
+  if (device > 1.0 && pictures_.sharpPending(id)) {
     sharpPending_ = true;
-    return pictures.image(id);
+    return pictures_.image(id);
   }
-  return pictures.image(id, device);
+  return pictures_.image(id, device);
 }
 
 void WindowView::syncState() {
@@ -483,13 +483,12 @@ std::pair<int, int> WindowView::paintKey(const ui::Element& e) const {
 }
 
 void WindowView::decodePicturesAhead() {
-  PictureStore& pictures = SharedPictures();
   const double device = deviceScale();
   for (const int id : {model_.background, model_.skinPictureId})
-    if (id != 0) pictures.decodeAhead(id, device);
+    if (id != 0) pictures_.decodeAhead(id, device);
   for (const ui::Element& e : model_.elements())
     if (e.kind == ui::ElementKind::Picture && e.pictureId != 0 && isPainted(e))
-      pictures.decodeAhead(e.pictureId, device);
+      pictures_.decodeAhead(e.pictureId, device);
 }
 
 std::vector<int> WindowView::pictureIds() const {
@@ -504,13 +503,13 @@ void WindowView::releasePictures() {
   std::vector<int> shown;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     const auto* view = dynamic_cast<const WindowView*>(window);
-    if (view == nullptr || view == this || !view->isVisible()) continue;
+    if (view == nullptr || view == this || !view->isVisible() || &view->pictures_ != &pictures_)
+      continue;
     const std::vector<int> ids = view->pictureIds();
     shown.insert(shown.end(), ids.begin(), ids.end());
   }
-  PictureStore& pictures = SharedPictures();
   for (const int id : pictureIds())
-    if (std::find(shown.begin(), shown.end(), id) == shown.end()) pictures.release(id);
+    if (std::find(shown.begin(), shown.end(), id) == shown.end()) pictures_.release(id);
 }
 
 std::vector<const ui::Element*> WindowView::paintOrder() const {
@@ -602,8 +601,7 @@ void WindowView::applyWindowState() {
       QRegion region;
       for (const auto& r : model_.shape)
         region += pixelRect(QRectF(r.left, r.top, r.width, r.height));
-      if (model_.shapePicture != 0)
-        region += outlineOf(SharedPictures().image(model_.shapePicture));
+      if (model_.shapePicture != 0) region += outlineOf(pictures_.image(model_.shapePicture));
       setMask(scaledRegion(region, s));
     }
   }

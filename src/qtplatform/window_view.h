@@ -20,6 +20,7 @@ class QLineEdit;
 namespace quorral {
 
 class PageView;
+class PictureStore;
 class TextBoxEdit;
 
 // The font every text of the client is drawn with: a CJK-capable face first. A scale
@@ -46,10 +47,13 @@ class WindowView : public QWidget {
   // mouse, so a click on it goes to the table beneath and the chat line keeps the keys.
   enum class Role { Table, Auxiliary, Bubble };
 
-  explicit WindowView(ui::WindowModel& model, Role role = Role::Table, QWidget* parent = nullptr);
+  // The pictures come from the store, which outlives the view.
+  WindowView(ui::WindowModel& model, PictureStore& pictures, Role role = Role::Table,
+             QWidget* parent = nullptr);
   ~WindowView() override;
 
   ui::WindowModel& model() { return model_; }
+  PictureStore& pictures() const { return pictures_; }
 
   // Applies the model: caption, geometry, visibility, window state, top-most, opacity,
   // shape, cursor, the one-shot move and raise requests, the page views, the text boxes
@@ -157,6 +161,7 @@ class WindowView : public QWidget {
   void later(std::function<void()> WindowView::*hook);
 
   ui::WindowModel& model_;
+  PictureStore& pictures_;
   const ui::Element* table_;  // elements never move: the model holds them in a deque
 
   // What was last applied to the window, so that only changes reach the window manager.

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "base/checked_index.h"
-#include "media/picture_loader.h"
 #include "rules/card.h"
-#include "rules/rules_context.h"
+#include "rules/rules_state.h"
 
 namespace quorral {
 
@@ -19,48 +18,42 @@ int ButtonForSuitIndex(int suitIndex) {
   return 3 - suitIndex;
 }
 
-void Offer(RulesContext& ctx, int button, int faceCode) {
-  ui::Element& picture = ctx.MainForm.imgJiaoZhu[button];
-  // The call buttons always show the large card, whatever the table's scale.
-  LoadPicture(ctx, picture, faceCode);
-  picture.visible = true;
-  picture.enabled = true;
-  ctx.rules.g_bCallOffered[static_cast<std::size_t>(button)] = true;
-  ++ctx.rules.g_iOfferCount;
+void Offer(RulesState& r, std::vector<CallOffer>& offers, int button, int faceCode) {
+  offers.push_back({button, faceCode});
+  r.g_bCallOffered[static_cast<std::size_t>(button)] = true;
+  ++r.offerCount;
 }
 
-CardValue Entry(const RulesContext& ctx, int i) {
-  return At(ctx.rules.g_Players[0].Cards, i, "the cards of a hand").Value;
+CardValue Entry(const RulesState& r, int i) {
+  return At(r.g_Players[0].Cards, i, "the cards of a hand").Value;
 }
 
-void OfferFirstCalls(RulesContext& ctx, int from, int to) {
+void OfferFirstCalls(RulesState& r, std::vector<CallOffer>& offers, int from, int to) {
   std::array<bool, 4> seen{};
   for (int i = from; i < to; ++i) {
-    const CardValue card = Entry(ctx, i);
-    if (CardRank(card) != ctx.rules.g_iTrumpRank) continue;
+    const CardValue card = Entry(r, i);
+    if (CardRank(card) != r.g_iTrumpRank) continue;
     const int s = SuitIndex(card);
-    if (ctx.rules.g_bMyCounterHeld[static_cast<std::size_t>(s)] ||
-        seen[static_cast<std::size_t>(s)])
+    if (r.g_bMyCounterHeld[static_cast<std::size_t>(s)] || seen[static_cast<std::size_t>(s)])
       continue;
     seen[static_cast<std::size_t>(s)] = true;
-    Offer(ctx, ButtonForSuitIndex(s), FaceCode(card));
+    Offer(r, offers, ButtonForSuitIndex(s), FaceCode(card));
   }
 }
 
-void OfferCounters(RulesContext& ctx, int n) {
-  const RulesState& r = ctx.rules;
+void OfferCounters(RulesState& r, std::vector<CallOffer>& offers, int n) {
   // Nobody counters their own call, nor the kitty they hold.
   if (r.g_iKittyPos == 0 || r.g_iCallerPos == 0) return;
   int bigJokers = 0, smallJokers = 0;
   std::vector<CardValue> trumpRankCards;
   for (int i = 0; i < n; ++i) {
-    const CardValue card = Entry(ctx, i);
+    const CardValue card = Entry(r, i);
     if (CardRank(card) == kBigJoker) ++bigJokers;
     if (CardRank(card) == kSmallJoker) ++smallJokers;
     if (CardRank(card) == r.g_iTrumpRank) trumpRankCards.push_back(card);
   }
   if (bigJokers > 0 && smallJokers > 0)
-    Offer(ctx, kJokerPairButton, FaceCode(MakeCard(0, kBigJoker, 0)));
+    Offer(r, offers, kJokerPairButton, FaceCode(MakeCard(0, kBigJoker, 0)));
   if (r.g_bKittyTrump) return;
   std::array<bool, 4> seen{};
   for (const CardValue card : trumpRankCards) {
@@ -70,28 +63,21 @@ void OfferCounters(RulesContext& ctx, int n) {
     // Diamonds and hearts pair with the big joker, clubs and spades with the small one.
     const bool jokerHeld = (s == 0 || s == 2) ? bigJokers > 0 : smallJokers > 0;
     if (first && !r.g_bMyCounterHeld[static_cast<std::size_t>(s)] && jokerHeld)
-      Offer(ctx, ButtonForSuitIndex(s), FaceCode(card));
+      Offer(r, offers, ButtonForSuitIndex(s), FaceCode(card));
   }
-}
-
-bool OfferFor(RulesContext& ctx, int n, int from, int to) {
-  ctx.rules.g_iOfferCount = 0;
-  if (ctx.rules.g_bCallMade) {
-    OfferCounters(ctx, n);
-  } else {
-    OfferFirstCalls(ctx, from, to);
-  }
-  return ctx.rules.g_iOfferCount > 0;
 }
 
 }  // namespace
 
-bool OfferCalls(RulesContext& ctx, int n) {
-  return OfferFor(ctx, n, 0, n);
-}
-
-bool OfferCallsForCard(RulesContext& ctx, int n, int h) {
-  return OfferFor(ctx, n, h, h + 1);
+std::vector<CallOffer> ChooseCallOffers(RulesState& r, int n, int from, int to) {
+  std::vector<CallOffer> offers;
+  r.offerCount = 0;
+  if (r.g_bCallMade) {
+    OfferCounters(r, offers, n);
+  } else {
+    OfferFirstCalls(r, offers, from, to);
+  }
+  return offers;
 }
 
 }  // namespace quorral

@@ -1,11 +1,10 @@
 #pragma once
-// The trump test, the order of the user's hand and the card faces.
+// The trump test and the order of the user's hand.
 #include <vector>
 
 #include "rules/card.h"
 
 namespace quorral {
-struct RulesContext;
 struct RulesState;
 
 // A trump by rank (the trump rank or a joker) or by the announced trump suit.
@@ -25,8 +24,4 @@ std::vector<int> SortHandEntries(RulesState& r, int n);
 // Moves the kitty-trump card, if held among the first n entries, to the front; the cards
 // before it shift one place right. The result maps entries as SortHandEntries' does.
 std::vector<int> MoveKittyTrumpToFront(RulesState& r, int n);
-
-// Shows a face on a card picture of a position; a code without a picture means the
-// server sent a card that does not exist, and ends the client.
-void ShowCardFace(RulesContext& ctx, int position, int slot, int faceCode);
 }  // namespace quorral

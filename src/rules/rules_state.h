@@ -9,11 +9,10 @@ namespace quorral {
 
 inline constexpr int kMaxHints = 51;
 inline constexpr int kMaxLeadCards = 12;
-inline constexpr int kTrickListRows = 28;  // rows 0..26 hold slots, row 27 the count
+inline constexpr int kTrickListRows = 28;  // rows 0..26 hold entries, row 27 the count
 
-// Per screen position p, element (k, p) is the card picture of the k-th card.
+// Per screen position p, element (k, p) is the k-th card's entry; row 27 holds the count.
 using TrickSlots = std::array<std::array<std::int16_t, 4>, kTrickListRows>;
-inline constexpr std::int16_t kNoTrickWinner = -1;
 
 struct RulesState {
   // By screen position: 0 the user, 1 left, 2 across, 3 right.
@@ -32,22 +31,13 @@ struct RulesState {
   std::int16_t g_iLeadSuit = 0;
   bool g_bLeadIsTrump = false;
   std::array<std::int16_t, kMaxLeadCards> g_iLeadKeys{};  // rank * 256 + suit of each lead card
-  std::array<std::int16_t, kMaxHand> g_iPlayedSlots{};
-  // The cards of the user's play waiting for the server's echo, in the order of
-  // g_iPlayedSlots: the echo must name as many, and a failed throw may hand back only these.
-  std::array<CardValue, kMaxHand> g_lPlayedCards{};
-  std::int16_t g_iPlayedCount = 0;
-  TrickSlots g_iTrickSlots{};
-  TrickSlots g_iLastTrickSlots{};
-  TrickSlots g_iPrevTrickSlots{};   // the trick before, for the last-trick view
-  TrickSlots g_iOlderTrickSlots{};  // the trick before that
-  // Screen position that took the trick of g_iLastTrickSlots (once its fourth play came) and
-  // the one of g_iPrevTrickSlots; the server names the winner as the next to lead.
-  std::int16_t g_iTrickWinner = kNoTrickWinner;
-  std::int16_t g_iPrevTrickWinner = kNoTrickWinner;
+  // The cards of the user's play waiting for the server's echo, in the order the table
+  // keeps their pictures (g_iPlayedSlots): the echo must name as many, and a failed throw
+  // may hand back only these.
+  std::array<CardValue, kMaxHand> playedCards{};
+  std::int16_t playedCount = 0;
   TrickSlots g_iPlayedRank{};  // every card played this hand, by position
   TrickSlots g_iPlayedSuit{};
-  std::array<std::int16_t, 3> g_iOppPlayBase{};  // positions 1..3: entries used for plays
   std::int16_t g_iPointsWon = 0;
   std::int16_t g_iPointCardCount = 0;
 
@@ -58,7 +48,7 @@ struct RulesState {
   std::array<bool, 4> g_bMyCounterHeld{};  // by suit index
   std::int16_t g_iKittyPos = 5;            // screen position of the kitty taker; 5: none
   std::array<bool, 6> g_bCallOffered{};    // by call button
-  int g_iOfferCount = 0;
+  int offerCount = 0;
 
   // Hints for following: element (m, k) is the m-th card of suggestion k.
   std::array<std::array<std::int16_t, kMaxHints>, kMaxLeadCards> g_iHintList{};

@@ -50,10 +50,10 @@ Text PlayerNameOfSeat(const SessionContext& ctx, int seatMask) {
 void StartCallClock(SessionContext& ctx) {
   SessionState& s = ctx.session;
   MainFormModel& form = ctx.MainForm;
-  s.g_iCountdown = static_cast<std::int16_t>(s.g_bHidden ? 1 : kCallSeconds);
-  s.g_bReadyClock = false;
-  s.g_bCallClock = true;
-  s.g_iCallKittyTicks = 0;
+  s.g_iCountdown = static_cast<std::int16_t>(s.tableHidden ? 1 : kCallSeconds);
+  s.readyClockRunning = false;
+  s.callClockRunning = true;
+  s.callKittyTicks = 0;
 
   PlaceClock(ctx, ClockPhase::Calling, 0);  // one place, whoever may call
   form.ImageGuo.visible = true;
@@ -68,7 +68,7 @@ void StartCallClock(SessionContext& ctx) {
 void SendCallPass(SessionContext& ctx) {
   HandState& h = ctx.hand;
   MainFormModel& form = ctx.MainForm;
-  ctx.session.g_bCallClock = false;
+  ctx.session.callClockRunning = false;
   h.g_bDealCallOpen = false;
 
   WithdrawOffers(ctx);
@@ -104,7 +104,7 @@ void OnCallButtonClick(SessionContext& ctx, int button) {
   } else if (button == kJokerButton) {
     h.g_iMyCallSuit = 4;
   }
-  ctx.session.g_bCallClock = false;
+  ctx.session.callClockRunning = false;
   if (!r.g_bCallOffered[static_cast<std::size_t>(button)]) return;
 
   const std::uint8_t own = r.g_Players[0].SeatMask;

@@ -48,7 +48,7 @@ void CallClockExpired(SessionContext& ctx) {
   form.ImageGuo.visible = false;
   form.ImageGuo.enabled = false;
   HideClock(ctx);
-  ctx.session.g_bCallClock = false;
+  ctx.session.callClockRunning = false;
   // Silence is a pass, as if the user had pressed the pass button.
   SendCallPass(ctx);
 }
@@ -56,7 +56,7 @@ void CallClockExpired(SessionContext& ctx) {
 void KittyClockExpired(SessionContext& ctx) {
   AutoBuryKitty(ctx);
   HideClock(ctx);
-  ctx.session.g_bKittyClock = false;
+  ctx.session.kittyClockRunning = false;
 }
 
 // The play clock keeps stepping at zero and acts again each second until a deal, the
@@ -69,9 +69,9 @@ void PlayClockExpired(SessionContext& ctx) {
     form.Operation[i].visible = false;
   }
   if (s.g_bMyTurn) {
-    if (!s.g_bAutoPlay) {
-      ++s.g_iTimeouts;
-      if (s.g_iAutoThreshold > 0 && s.g_iTimeouts >= s.g_iAutoThreshold) PressAutoPlayKey(ctx);
+    if (!s.autoPlay) {
+      ++s.playTimeouts;
+      if (s.g_iAutoThreshold > 0 && s.playTimeouts >= s.g_iAutoThreshold) PressAutoPlayKey(ctx);
     }
     if (!s.g_bAutoMoveDone) {
       PressHintButton(ctx);
@@ -86,7 +86,7 @@ void PlayClockExpired(SessionContext& ctx) {
 void ReadyClockExpired(SessionContext& ctx) {
   HideClock(ctx);
   TakeReadyStep(ctx);
-  ctx.session.g_bReadyClock = false;
+  ctx.session.readyClockRunning = false;
 }
 
 }  // namespace
@@ -96,15 +96,15 @@ bool StepClocks(SessionContext& ctx) {
   if (!s.g_bLoggedIn) return false;
 
   bool stepped = false;
-  if (s.g_bCallClock && s.g_iCallKittyTicks == kTicksPerSecond) {
+  if (s.callClockRunning && s.callKittyTicks == kTicksPerSecond) {
     stepped = true;
     if (!CountDownOneSecond(ctx)) CallClockExpired(ctx);
   }
-  if (s.g_bKittyClock && s.g_iCallKittyTicks == kTicksPerSecond) {
+  if (s.kittyClockRunning && s.callKittyTicks == kTicksPerSecond) {
     stepped = true;
     if (!CountDownOneSecond(ctx)) KittyClockExpired(ctx);
   }
-  if (s.g_bPlayClock && s.g_iPlayTicks == kTicksPerSecond) {
+  if (s.playClockRunning && s.playTicks == kTicksPerSecond) {
     stepped = true;
     if (CountDownOneSecond(ctx)) {
       if (s.g_iCountdown < kWarningSeconds) PlayWarningSound(ctx);
@@ -112,7 +112,7 @@ bool StepClocks(SessionContext& ctx) {
       PlayClockExpired(ctx);
     }
   }
-  if (s.g_bReadyClock && s.g_iReadyTicks == kTicksPerSecond) {
+  if (s.readyClockRunning && s.readyTicks == kTicksPerSecond) {
     stepped = true;
     if (!CountDownOneSecond(ctx)) ReadyClockExpired(ctx);
   }

@@ -10,9 +10,9 @@
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/sound.h"
-#include "rules/call_offers.h"
-#include "rules/hand_order.h"
 #include "session/session_context.h"
+#include "table/call_buttons.h"
+#include "table/card_faces.h"
 #include "table/hand_display.h"
 #include "table/turn_marks.h"
 
@@ -99,7 +99,7 @@ void DealAnimation(SessionContext& ctx, int n) {
 
 void SendDealDone(SessionContext& ctx) {
   MainFormModel& form = ctx.MainForm;
-  ctx.session.g_bCallClock = false;
+  ctx.session.callClockRunning = false;
   form.ImageGuo.visible = false;
   form.ImageGuo.enabled = false;
   for (ui::Element* element : {&form.imgBaopaiKuang, &form.Time_Img, &form.Number})

@@ -6,11 +6,11 @@
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
-#include "rules/call_offers.h"
 #include "rules/card.h"
 #include "session/calling.h"
 #include "session/handlers.h"
 #include "session/session_context.h"
+#include "table/call_buttons.h"
 #include "table/hand_result_board.h"
 #include "table/markers.h"
 #include "table/reset.h"
@@ -145,7 +145,7 @@ void OnCallOrCounter(SessionContext& ctx, const wire::TrumpCall& call) {
       SendCallPass(ctx);
   }
 
-  ctx.session.g_bReadyClock = false;
+  ctx.session.readyClockRunning = false;
   h.g_iLastSubKind = call.subKind;
   if (byUser) {
     r.g_iMyCallMask = static_cast<std::int16_t>(
@@ -228,7 +228,7 @@ void OnKittyTrumpMode(SessionContext& ctx, const wire::TrumpCall& call) {
   h.g_iDealerSeat = call.dealer;
   r.g_iCallerPos = static_cast<std::int16_t>(callerPos);
 
-  ctx.session.g_bReadyClock = false;
+  ctx.session.readyClockRunning = false;
   HideCallDisplay(ctx);
   for (int i = 0; i < 3; ++i) form.Speak[i].visible = false;
   ui::Element& called = form.imgJiaoZhu[6];
@@ -263,7 +263,7 @@ void OnDeal(SessionContext& ctx, const wire::Deal& deal) {
     ClearNextHandSoonLine(ctx);
   }
   LoadPicture(ctx, form.AnNiu[2], ctx.media.pictures.buttons[kContinuePicture]);
-  ctx.table.g_bReadyHover = false;
+  ctx.table.readyShowsStart = false;
 
   ui::Family& details = ctx.frmMingXi.lbMingXi;
   if (h.g_iHandCounter < 2) {
@@ -283,8 +283,8 @@ void OnDeal(SessionContext& ctx, const wire::Deal& deal) {
   NotifyLobby(ctx, kLobbyHandDealt);
   ctx.timers.TimerKeepAlive.setEnabled(false);
   CloseExitDialog(ctx);
-  s.g_bReadyClock = false;
-  s.g_bPlayClock = false;
+  s.readyClockRunning = false;
+  s.playClockRunning = false;
 
   ctx.table.g_bButtonPressed[2] = true;  // no ready during a hand
   for (int p = 0; p < 4; ++p) form.OK[p].visible = false;
@@ -295,7 +295,7 @@ void OnDeal(SessionContext& ctx, const wire::Deal& deal) {
   ReceiveDeal(ctx, deal);
 
   s.g_bHandActive = true;
-  h.g_bLastTrickAllowed = true;
+  h.lastTrickAllowed = true;
   form.labScore.visible = true;
   for (int i : {3, 4}) {
     form.Operation[i].visible = true;
@@ -333,14 +333,14 @@ void OnCounterTurn(SessionContext& ctx, const wire::CounterTurn& turn) {
 
   form.ImageGaiPai.visible = false;
   form.ImageGaiPai.enabled = false;
-  s.g_bReadyClock = false;
+  s.readyClockRunning = false;
   h.g_bPairNeeded = false;
-  h.g_bCountering = true;
-  if (holder != 0) s.g_bCallClock = true;
+  h.counteringOpen = true;
+  if (holder != 0) s.callClockRunning = true;
 
   PlayerRecord& me = r.g_Players[0];
   if (me.CardCount > 0) form.cardImage0[me.Cards[0].Slot].enabled = true;
-  s.g_iCountdown = static_cast<std::int16_t>(s.g_bHidden ? 1 : 10);
+  s.g_iCountdown = static_cast<std::int16_t>(s.tableHidden ? 1 : 10);
   ShowClock(ctx);
   ShowWaitNotice(ctx, u"请等待玩家反牌……", u"");
 

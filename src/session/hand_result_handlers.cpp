@@ -19,7 +19,7 @@ void OnHandResult(SessionContext& ctx, const wire::HandResult& message) {
   form.Time_Img.visible = false;
   form.Number.visible = false;
   ClearTurnMark(ctx);
-  ctx.session.g_bPlayClock = false;
+  ctx.session.playClockRunning = false;
   for (ui::Element* speech : form.Speak) speech->visible = false;
   // The winners' red of the last hand does not carry over to this one.
   for (ui::Element* list : ctx.Score.State) {

@@ -6,10 +6,10 @@
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "rules/card.h"
-#include "rules/hand_order.h"
 #include "session/calling.h"
 #include "session/handlers.h"
 #include "session/session_context.h"
+#include "table/card_faces.h"
 #include "table/hand_display.h"
 #include "table/hand_selection.h"
 #include "table/markers.h"
@@ -31,7 +31,7 @@ void CloseCalling(SessionContext& ctx) {
   form.ImageGuo.enabled = false;
   form.ImageGuo.visible = false;
   form.TxtJiaoPai.visible = false;
-  ctx.session.g_bCallClock = false;
+  ctx.session.callClockRunning = false;
   for (int i = 0; i < 6; ++i) {
     form.imgJiaoZhu[i].visible = false;
     form.imgJiaoZhu[i].enabled = false;
@@ -118,8 +118,8 @@ void OnKitty(SessionContext& ctx, const wire::Kitty& kitty) {
   CloseCalling(ctx);
   ctx.rules.g_iKittyPos = static_cast<std::int16_t>(taker);
   h.g_bUserBuries = false;
-  s.g_bKittyClock = true;
-  s.g_iCallKittyTicks = 0;
+  s.kittyClockRunning = true;
+  s.callKittyTicks = 0;
   const bool firstOfHand = h.g_iKittyCount == 0;
   ++h.g_iKittyCount;
   h.g_bLastWasCall = false;

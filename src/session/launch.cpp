@@ -102,7 +102,7 @@ void GiveUpConnecting(SessionContext& ctx) {
   ctx.MainForm.Sysmsg[0].clearRows();
   ctx.MainForm.Sysmsg[0].addRow(line);
   ctx.session.g_bConnecting = false;
-  ctx.session.g_iConnectTicks = 0;
+  ctx.session.connectTicks = 0;
   ctx.platform.messageBox(line, u"警告", MessageBoxButtons::Ok);
   GiveUpTable(ctx);
 }
@@ -141,13 +141,13 @@ void LaunchTable(SessionContext& ctx) {
   s.g_bSendPending = s.g_bDataArrived = s.g_bConnecting = s.g_bLinkWatch = false;
   s.g_bAwaitingLogin = false;
   StopClocks(s);
-  s.g_iCallKittyTicks = s.g_iPlayTicks = s.g_iReadyTicks = 0;
-  s.g_bBlink = false;
-  s.g_iBlinkSteps = s.g_iBlinkTicks = 0;
+  s.callKittyTicks = s.playTicks = s.readyTicks = 0;
+  s.chatBlinking = false;
+  s.blinkSteps = s.blinkTicks = 0;
   s.g_iSilentTicks = 0;
   s.g_bTableCleared = false;
-  s.g_iSeatedCount = 0;
-  ctx.table.g_bReadyHover = true;
+  s.seatedCount = 0;
+  ctx.table.readyShowsStart = true;
   ctx.chat.g_bChatReady = true;
   StartSound(ctx);
   BuildPictureTables(ctx, ctx.table.g_fScaleX < 1.0f);
@@ -193,8 +193,8 @@ void LaunchTable(SessionContext& ctx) {
   BuildPlayControls(ctx);
 
   ctx.rules.g_Players[0].SeatMask = 0;
-  s.g_bReconnected = false;
-  s.g_bLobbyMessagesHooked = true;
+  s.reconnected = false;
+  s.lobbyMessagesHooked = true;
 }
 
 void SendLoginWhenConnected(SessionContext& ctx) {
@@ -216,7 +216,7 @@ void SendLoginWhenConnected(SessionContext& ctx) {
 }
 
 void UnloadTable(SessionContext& ctx) {
-  ctx.session.g_bLobbyMessagesHooked = false;
+  ctx.session.lobbyMessagesHooked = false;
   StopSound(ctx);
   throw ClientEnded("the table window was closed");
 }

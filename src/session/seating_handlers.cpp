@@ -157,10 +157,10 @@ void OnPlayerInfo(SessionContext& ctx, const wire::PlayerInfo& message) {
   if (SeatShowsPlayer(ctx, p))
     throw RunTimeError("PlayerInfo: a second player at screen position " + std::to_string(p));
 
-  ++ctx.seating.g_iProfileCount;
+  ++ctx.seating.profileCount;
   if (p == 0) ctx.table.g_bButtonPressed[2] = false;
 
-  if (++s.g_iSeatedCount == 4) BringUpFullTable(ctx);
+  if (++s.seatedCount == 4) BringUpFullTable(ctx);
 
   PlayerRecord& player = ctx.rules.g_Players[static_cast<std::size_t>(p)];
   player.Name = message.account;
@@ -187,14 +187,14 @@ void OnPlayerInfo(SessionContext& ctx, const wire::PlayerInfo& message) {
   form.Level[p].text = profile.levelTitle;
   form.Nid[p].visible = form.Cash[p].visible = form.Level[p].visible = true;
 
-  if (s.g_iSeatedCount == 4 && !s.g_bTableCleared) {
+  if (s.seatedCount == 4 && !s.g_bTableCleared) {
     ClearTableForHand(ctx);
     ShowSystemLine(ctx, 0, kNextHandSoonLine);
   }
 
   SeatingState& seating = ctx.seating;
-  if (seating.g_iProfileCount == 3 || (s.g_iSeatedCount == 4 && !seating.voicesAssigned)) {
-    seating.g_iProfileCount = 4;
+  if (seating.profileCount == 3 || (s.seatedCount == 4 && !seating.voicesAssigned)) {
+    seating.profileCount = 4;
     AssignVoices(seating, RandomVoiceDraw());
   } else if (seating.voicesAssigned) {
     GiveVoice(seating, p, RandomVoiceDraw());
@@ -205,7 +205,7 @@ void OnPlayerLeft(SessionContext& ctx, const wire::PlayerLeft& message) {
   const Text& account = message.account;
   if (!account.empty() && account == ctx.rules.g_Players[0].Name)
     throw ClientEnded("the server took the user from the table");
-  ctx.session.g_bReadyClock = false;
+  ctx.session.readyClockRunning = false;
 
   for (int p = 1; p <= 3; ++p) {
     if (account.empty() || ctx.rules.g_Players[static_cast<std::size_t>(p)].Name != account)

@@ -53,7 +53,7 @@ void LeaveAfterNotice(SessionContext& ctx, const Text& notice) {
 }
 
 void ShowTallyUnlessHidden(SessionContext& ctx) {
-  if (!ctx.session.g_bHidden && !ctx.Hero.visible) ToggleTally(ctx);
+  if (!ctx.session.tableHidden && !ctx.Hero.visible) ToggleTally(ctx);
 }
 
 // One player quit the running game: the table stays, with the notice.
@@ -61,7 +61,7 @@ void OnOnePlayerQuit(SessionContext& ctx, std::uint8_t present) {
   if (present == kAllSeats) return;
   const int p = ScreenPositionOfSeat(ctx.rules, kAllSeats - present);
   const Text name = DisplayName(ctx, p);
-  ctx.session.g_bReadyClock = false;
+  ctx.session.readyClockRunning = false;
   ctx.session.g_bHandActive = false;
 
   if (p == 0) {
@@ -106,7 +106,7 @@ void OnCoinShortage(SessionContext& ctx, std::uint8_t present) {
   ShowSystemLine(ctx, u"玩家" + others +
                           (userBroke ? u"，" + ctx.rules.g_Players[0].Name : Text()) +
                           u"金币不够，退出游戏！");
-  s.g_bReadyClock = false;
+  s.readyClockRunning = false;
   for (const int p : positions) VacateSeat(ctx, p);
   if (!ctx.MainForm.minimised && !ctx.Score.visible) ToggleScoreBoard(ctx);
   ctx.platform.socketClose();
@@ -158,7 +158,7 @@ void OnReconnectReply(SessionContext& ctx, const wire::ReconnectReply& message) 
     // the link watch and the keep-alive, on a connection the server is closing anyway.
     EndReconnection(ctx);
     s.g_bLinkWatch = false;
-    s.g_iLinkTicks = 0;
+    s.linkTicks = 0;
     ctx.timers.TimerKeepAlive.setEnabled(false);
     ctx.platform.socketClose();
     ctx.platform.messageBox(u"重连服务器失败，退出后请重新入座！", u"警告", MessageBoxButtons::Ok);
@@ -166,7 +166,7 @@ void OnReconnectReply(SessionContext& ctx, const wire::ReconnectReply& message) 
     throw ClientEnded("the server refused the reconnection");
   }
   s.g_bLoggedIn = true;
-  s.g_bReconnected = true;
+  s.reconnected = true;
   // The server has the user back: no further attempt is needed.
   EndReconnection(ctx);
   ctx.MainForm.Sysmsg[0].clearRows();

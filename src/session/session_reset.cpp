@@ -17,7 +17,7 @@ void ResetHandState(SessionContext& ctx) {
     for (HandEntry& card : player.Cards) card.Slot = -1;
     player.CardCount = 0;
   }
-  ctx.seating.g_iProfileCount = 0;
+  ctx.seating.profileCount = 0;
 
   HandState& h = ctx.hand;
   RulesState& r = ctx.rules;

@@ -17,7 +17,7 @@ void TakeReadyStep(SessionContext& ctx) {
   MainFormModel& form = ctx.MainForm;
   // Taken before the new-hand reset clears it: during a hand the server is told nothing.
   const bool handActive = s.g_bHandActive;
-  t.g_bReadyHover = false;
+  t.readyShowsStart = false;
   LoadPicture(ctx, form.AnNiu[kStartButton], TableButtonPicture(ctx, kStartButton, false));
   form.OK[0].visible = true;
   form.bringToFront(form.OK[0]);
@@ -35,11 +35,11 @@ void TakeReadyStep(SessionContext& ctx) {
 void PressStartButton(SessionContext& ctx) {
   SessionState& s = ctx.session;
   TableState& t = ctx.table;
-  t.g_bReadyHover = false;  // from now on the button shows its continue look
+  t.readyShowsStart = false;  // from now on the button shows its continue look
   // A spectator watches the hands: there is no ready to declare.
   if (t.g_bButtonPressed[kStartButton] || s.g_bSpectator) return;
 
-  s.g_bReadyClock = false;
+  s.readyClockRunning = false;
   ctx.MainForm.Time_Img.visible = false;
   ctx.MainForm.Number.visible = false;
   ClearTurnMark(ctx);

@@ -76,20 +76,20 @@ bool PumpReceive(SessionContext& ctx) {
 
 bool PumpBlink(SessionContext& ctx) {
   SessionState& s = ctx.session;
-  if (!s.g_bBlink || s.g_iBlinkTicks < 8) return false;
-  const int entry = (s.g_iBlinkSteps % 2 == 1) ? 2 : 3;
+  if (!s.chatBlinking || s.blinkTicks < 8) return false;
+  const int entry = (s.blinkSteps % 2 == 1) ? 2 : 3;
   LoadPicture(ctx, ctx.MainForm.AnNiu[1],
               ctx.media.pictures.buttons[static_cast<std::size_t>(entry)]);
-  --s.g_iBlinkSteps;
-  if (s.g_iBlinkSteps <= 0) s.g_bBlink = false;
-  s.g_iBlinkTicks = 0;
+  --s.blinkSteps;
+  if (s.blinkSteps <= 0) s.chatBlinking = false;
+  s.blinkTicks = 0;
   return true;
 }
 
 // True when it found the connection lost (whatever it then did about it).
 bool RunLinkWatch(SessionContext& ctx) {
   SessionState& s = ctx.session;
-  if (!s.g_bLinkWatch || s.g_iLinkTicks < 2) return false;
+  if (!s.g_bLinkWatch || s.linkTicks < 2) return false;
   if (ctx.platform.socketState() == SocketState::Connected) return false;
 
   if (ctx.platform.findWindow(s.g_strLobbyTitle) == 0)
@@ -101,7 +101,7 @@ bool RunLinkWatch(SessionContext& ctx) {
     // answer came (the attempts had already stopped): reconnecting is the way back.
     s.g_bLoggedIn = false;
     s.g_bLinkWatch = false;
-    s.g_iLinkTicks = 0;
+    s.linkTicks = 0;
     ctx.timers.TimerKeepAlive.setEnabled(true);
     StartReconnection(ctx);
   }
@@ -109,11 +109,11 @@ bool RunLinkWatch(SessionContext& ctx) {
 }
 
 void WrapCounters(SessionState& s) {
-  for (int* counter : {&s.g_iCallKittyTicks, &s.g_iPlayTicks, &s.g_iReadyTicks})
+  for (int* counter : {&s.callKittyTicks, &s.playTicks, &s.readyTicks})
     if (*counter > 19) *counter = 0;
-  if (s.g_iBlinkTicks > 7) s.g_iBlinkTicks = 0;
-  if (s.g_iLinkTicks > 1) s.g_iLinkTicks = 0;
-  if (s.g_iConnectTicks > 3 && !s.g_bConnecting) s.g_iConnectTicks = 0;
+  if (s.blinkTicks > 7) s.blinkTicks = 0;
+  if (s.linkTicks > 1) s.linkTicks = 0;
+  if (s.connectTicks > 3 && !s.g_bConnecting) s.connectTicks = 0;
 }
 
 }  // namespace
@@ -149,20 +149,20 @@ void TimerBong_Timer(SessionContext& ctx) {
     }
   } reEnable{ctx};
 
-  ++s.g_iSendTicks;
+  ++s.sendTicks;
   ++s.g_iQuietTicks;
-  ++s.g_iConnectTicks;
-  ++s.g_iBlinkTicks;
-  ++s.g_iLinkTicks;
-  ++s.g_iCallKittyTicks;
-  ++s.g_iPlayTicks;
-  ++s.g_iReadyTicks;
+  ++s.connectTicks;
+  ++s.blinkTicks;
+  ++s.linkTicks;
+  ++s.callKittyTicks;
+  ++s.playTicks;
+  ++s.readyTicks;
 
   s.pumpTickOnlyCounted = false;
   // Sending touches no window; every other step may.
   PumpSend(ctx);
   bool acted = PumpReceive(ctx);
-  if (s.g_bConnecting && s.g_iConnectTicks >= 4) {
+  if (s.g_bConnecting && s.connectTicks >= 4) {
     acted = true;
     // A reconnection's attempt is followed by the next one, so its step never waits.
     if (ReconnectionRunning(ctx)) {
@@ -180,10 +180,10 @@ void TimerBong_Timer(SessionContext& ctx) {
 
 bool PumpWaitsForAnEvent(SessionContext& ctx) {
   const SessionState& s = ctx.session;
-  if (s.g_bSendPending || s.g_bConnecting || s.g_bBlink) return false;
+  if (s.g_bSendPending || s.g_bConnecting || s.chatBlinking) return false;
   if (s.g_bDataArrived && s.g_bHandActive) return false;
   if (RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize)) return false;
-  if (s.g_bLoggedIn && (s.g_bCallClock || s.g_bKittyClock || s.g_bPlayClock || s.g_bReadyClock))
+  if (s.g_bLoggedIn && (s.callClockRunning || s.kittyClockRunning || s.playClockRunning || s.readyClockRunning))
     return false;
   return !s.g_bLinkWatch || ctx.platform.socketState() == SocketState::Connected;
 }

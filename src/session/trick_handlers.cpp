@@ -58,8 +58,8 @@ void CloseEarlierPhases(SessionContext& ctx) {
   ctx.hand.g_bMayPlay = false;
   ctx.session.g_bMyTurn = false;
   ctx.hand.g_bPlayButtons = false;
-  ctx.session.g_bCallClock = false;
-  ctx.session.g_bKittyClock = false;
+  ctx.session.callClockRunning = false;
+  ctx.session.kittyClockRunning = false;
 }
 
 // The final trump: the hand sorted for it, and the indicator on the trump panel showing
@@ -104,9 +104,9 @@ void ShowFinalTrump(SessionContext& ctx, const wire::PlayTurn& turn) {
 
 void StartPlayClock(SessionContext& ctx) {
   SessionState& s = ctx.session;
-  s.g_iCountdown = static_cast<std::int16_t>(s.g_bAutoPlay || s.g_bHidden ? 1 : kPlaySeconds);
-  s.g_bPlayClock = true;
-  s.g_iPlayTicks = 0;
+  s.g_iCountdown = static_cast<std::int16_t>(s.autoPlay || s.tableHidden ? 1 : kPlaySeconds);
+  s.playClockRunning = true;
+  s.playTicks = 0;
   ctx.MainForm.Number.text = fromUtf8(std::to_string(s.g_iCountdown));
   ctx.MainForm.Number.foreColor = kGreen;
   ShowClock(ctx);
@@ -140,7 +140,7 @@ void StartUsersTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
       // The only way to follow stands raised at once.
       LowerHand(ctx);
       RaiseSuggestion(ctx, 0);
-      h.g_bHintPreRaised = true;
+      h.hintPreRaised = true;
     }
     if (TrickCount(r.g_iPlayedRank, 0) + r.g_iHintSize == kCardsPerHand) {
       // The user's last cards: nothing is left to choose.
@@ -184,8 +184,8 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
 
   // A last-trick view still up ends, with its winner's mark; a complete trick leaves the
   // table.
-  HideTrickCards(ctx, r.g_iOlderTrickSlots);
-  HideTrickCards(ctx, r.g_iPrevTrickSlots);
+  HideTrickCards(ctx, ctx.table.g_iOlderTrickSlots);
+  HideTrickCards(ctx, ctx.table.g_iPrevTrickSlots);
   ClearTrickWinnerMark(ctx);
   if (h.g_iCardsOnTable >= kTrickCards) ClearTableLists(ctx);
 
@@ -201,8 +201,8 @@ void OnPlayTurn(SessionContext& ctx, const wire::PlayTurn& turn) {
     ++h.g_iCardsOnTable;
     // The fourth play: the server names the trick's winner as the one to lead next.
     if (turn.status == kNewTrick && h.g_iCardsOnTable >= kTrickCards) {
-      r.g_iTrickWinner = static_cast<std::int16_t>(next);
-      MarkTrickWinner(ctx, r.g_iLastTrickSlots, next);
+      ctx.table.trickWinner = static_cast<std::int16_t>(next);
+      MarkTrickWinner(ctx, ctx.table.g_iLastTrickSlots, next);
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include "base/checked_index.h"
 #include "rules/hand_order.h"
+#include "table/card_faces.h"
 #include "table/table_context.h"
 
 namespace quorral {

@@ -296,9 +296,9 @@ void CloseSettlement(TableContext& ctx) {
   ShowSystemLine(ctx, kNextHandSoonLine);
   if (s.g_bSpectator) return;
 
-  s.g_iCountdown = static_cast<std::int16_t>(s.g_bAutoPlay || s.g_bHidden ? 1 : kReadySeconds);
-  s.g_bReadyClock = true;
-  s.g_iReadyTicks = 0;
+  s.g_iCountdown = static_cast<std::int16_t>(s.autoPlay || s.tableHidden ? 1 : kReadySeconds);
+  s.readyClockRunning = true;
+  s.readyTicks = 0;
   PlaceClock(ctx, ClockPhase::Ready, 0);
   ui::Element& number = ctx.MainForm.Number;
   number.text = Decimal(int{s.g_iCountdown});
@@ -342,7 +342,7 @@ void ShowHandResult(TableContext& ctx, const wire::HandResult& result) {
   const int handNo = ++ctx.media.g_iHandNo;
   ctx.Hero.Num.addRow(PadLeft(Decimal(handNo), kHandNumberWidth));
 
-  if (!ctx.session.g_bAutoPlay && !ctx.session.g_bHidden) ShowScoreBoard(ctx);
+  if (!ctx.session.autoPlay && !ctx.session.tableHidden) ShowScoreBoard(ctx);
   CloseSettlement(ctx);
   PlayWave(ctx, HandEndSound(userResult), kHandEndVolume);
   // A board that cannot be written only cannot be shown again later; the hand goes on.

@@ -68,7 +68,7 @@ void OnHandCardMouse(TableContext& ctx, const MouseEvent& event) {
 void PlayByRightClick(TableContext& ctx) {
   if (!ctx.session.g_bLoggedIn || !ctx.hand.g_bMayPlay || !ctx.hand.g_bPlayButtons) return;
   PressPlayButton(ctx);
-  ctx.hand.g_bHintPreRaised = false;
+  ctx.hand.hintPreRaised = false;
 }
 
 void RaiseHint(TableContext& ctx) {

@@ -14,14 +14,14 @@ bool CompletesAltC(TableContext& ctx, const KeyEvent& key) {
   // just a letter.
   TableState& t = ctx.table;
   if (key.code == key::kAlt) {
-    t.g_bAltKey = true;
+    t.altKeySeen = true;
   } else if (key.code == key::kC && (key.modifiers & modifier::kAlt) != 0) {
-    t.g_bCKey = true;
+    t.cKeySeen = true;
   } else {
-    t.g_bAltKey = t.g_bCKey = false;
+    t.altKeySeen = t.cKeySeen = false;
   }
-  if (!(t.g_bAltKey && t.g_bCKey)) return false;
-  t.g_bAltKey = t.g_bCKey = false;
+  if (!(t.altKeySeen && t.cKeySeen)) return false;
+  t.altKeySeen = t.cKeySeen = false;
   return true;
 }
 
@@ -51,8 +51,8 @@ void PressBossKey(TableContext& ctx) {
   HideQuickPhrases(ctx);
   HideTally(ctx);
   HideScoreBoard(ctx);
-  ctx.session.g_bAutoPlay = true;
-  ctx.session.g_bHidden = true;
+  ctx.session.autoPlay = true;
+  ctx.session.tableHidden = true;
   ctx.MainForm.minimised = true;
   MinimizeLobby(ctx);
 }

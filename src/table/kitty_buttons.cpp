@@ -9,8 +9,8 @@
 #include "link/send.h"
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
-#include "rules/hand_order.h"
 #include "table/actions.h"
+#include "table/card_faces.h"
 #include "table/hand_display.h"
 #include "table/hand_selection.h"
 #include "table/table_context.h"
@@ -89,13 +89,13 @@ void PressBuryButton(TableContext& ctx) {
     bury.cardIds[k] = static_cast<std::uint8_t>(CardId(buried[k]));
     ShowKittyFace(ctx, form.imgDiPai[static_cast<int>(k)], buried[k]);
   }
-  ctx.table.g_lKittyRecord = buried;
+  ctx.table.kittyRecord = buried;
   SendPacket(ctx, bury.encode());
 
   form.Time_Img.visible = false;
   form.Number.visible = false;
   ClearTurnMark(ctx);
-  ctx.session.g_bKittyClock = false;
+  ctx.session.kittyClockRunning = false;
 
   // The cards kept fill the first entries, each on the picture of its own number.
   const int count = static_cast<int>(kept.size());
@@ -144,7 +144,7 @@ void ViewKitty(TableContext& ctx) {
   for (int k = 0; k < kKittyCards; ++k) {
     ui::Element& card = form.imgDiPai[k];
     card.stretch = true;
-    ShowKittyFace(ctx, card, ctx.table.g_lKittyRecord[static_cast<std::size_t>(k)]);
+    ShowKittyFace(ctx, card, ctx.table.kittyRecord[static_cast<std::size_t>(k)]);
     card.visible = true;
     form.bringToFront(card);
     card.moveTo(first.left + 0.22 * card.width * k, first.top);

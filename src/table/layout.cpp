@@ -391,9 +391,9 @@ void OnTableResize(TableContext& ctx) {
   form.raiseRequested = true;
   MinimizeLobby(ctx);
   // Back from the boss key: the user plays again.
-  if (ctx.session.g_bHidden) {
-    ctx.session.g_bHidden = false;
-    ctx.session.g_bAutoPlay = false;
+  if (ctx.session.tableHidden) {
+    ctx.session.tableHidden = false;
+    ctx.session.autoPlay = false;
   }
   if (ctx.media.g_iHandNo > 0) StopSpeakBoxes(ctx);
 }

@@ -131,7 +131,7 @@ void NavigateAdvertisement(TableContext& ctx, const std::string& address) {
 }
 
 void OnAdvertisementLoaded(TableContext& ctx) {
-  if (ctx.table.g_bPageError) return;
+  if (ctx.table.pageError) return;
   MainFormModel& form = ctx.MainForm;
   form.WebBrowser1.moveTo(form.Bird.left + 2, form.Bird.top + 2);
   form.WebBrowser1.visible = true;
@@ -140,7 +140,7 @@ void OnAdvertisementLoaded(TableContext& ctx) {
 
 void OnAdvertisementFailed(TableContext& ctx) {
   ctx.MainForm.WebBrowser1.visible = false;
-  ctx.table.g_bPageError = true;
+  ctx.table.pageError = true;
 }
 
 }  // namespace quorral

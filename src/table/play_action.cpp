@@ -75,6 +75,7 @@ void PlaySelected(TableContext& ctx) {
 
 void TakePlayFromHand(TableContext& ctx, std::span<const SelectedCard> selection) {
   RulesState& r = ctx.rules;
+  TableState& t = ctx.table;
   PlayerRecord& me = r.g_Players[0];
   MainFormModel& form = ctx.MainForm;
   const std::span<HandEntry> hand = HeldCards(me);
@@ -94,14 +95,14 @@ void TakePlayFromHand(TableContext& ctx, std::span<const SelectedCard> selection
     picture.height = handCard.height;
     picture.top = me.PlayY;
     picture.left = PlayRowLeft(ctx, me.PlayX, n, static_cast<int>(k));
-    r.g_iPlayedSlots[k] = slot;
-    r.g_lPlayedCards[k] = selection[k].value;
-    r.g_iTrickSlots[k][0] = slot;
-    r.g_iLastTrickSlots[k][0] = slot;
+    t.g_iPlayedSlots[k] = slot;
+    r.playedCards[k] = selection[k].value;
+    t.g_iTrickSlots[k][0] = slot;
+    t.g_iLastTrickSlots[k][0] = slot;
   }
-  r.g_iPlayedCount = static_cast<std::int16_t>(n);
-  r.g_iTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
-  r.g_iLastTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
+  r.playedCount = static_cast<std::int16_t>(n);
+  t.g_iTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
+  t.g_iLastTrickSlots[kTrickListRows - 1][0] = static_cast<std::int16_t>(n);
 
   // The played cards now stand above the hand row: take them out, closing the gaps.
   std::size_t kept = hand.size();

@@ -73,21 +73,21 @@ void PressPlayButton(TableContext& ctx) {
   if (!ctx.session.g_bLoggedIn) return;
   ctx.ChuPai.visible = false;
   // The user is there: the play clock's time-outs start counting again from none.
-  ctx.session.g_iTimeouts = 0;
+  ctx.session.playTimeouts = 0;
   ctx.session.g_bAutoMoveDone = true;
   PlaySelected(ctx);
 }
 
 void ShowLastTrick(TableContext& ctx) {
-  if (!ctx.session.g_bHandActive || !ctx.hand.g_bLastTrickAllowed) return;
-  ctx.hand.g_bLastTrickAllowed = false;
-  const RulesState& r = ctx.rules;
+  if (!ctx.session.g_bHandActive || !ctx.hand.lastTrickAllowed) return;
+  ctx.hand.lastTrickAllowed = false;
+  const TableState& t = ctx.table;
   for (int p = 0; p < 4; ++p)
     for (const TrickSlots* list :
-         {&r.g_iLastTrickSlots, &r.g_iPrevTrickSlots, &r.g_iOlderTrickSlots})
+         {&t.g_iLastTrickSlots, &t.g_iPrevTrickSlots, &t.g_iOlderTrickSlots})
       ForEachCard(ctx, *list, p, Hide);
   for (int p = 0; p < 4; ++p) {
-    ForEachCard(ctx, r.g_iPrevTrickSlots, p, [&](ui::Element& card) {
+    ForEachCard(ctx, t.g_iPrevTrickSlots, p, [&](ui::Element& card) {
       card.visible = true;
       // The user's cards stay under the hand; the others' in front of what lies there.
       if (p == 0) {
@@ -98,24 +98,24 @@ void ShowLastTrick(TableContext& ctx) {
     });
   }
   // Who took it: the gold ground goes behind the winner's cards of that trick.
-  MarkTrickWinner(ctx, r.g_iPrevTrickSlots, r.g_iPrevTrickWinner);
+  MarkTrickWinner(ctx, t.g_iPrevTrickSlots, t.prevTrickWinner);
   ctx.timers[TimerId::Timerformer].setEnabled(true);
 }
 
 void EndLastTrickView(TableContext& ctx) {
   ctx.timers[TimerId::Timerformer].setEnabled(false);
-  const RulesState& r = ctx.rules;
+  const TableState& t = ctx.table;
   for (int p = 0; p < 4; ++p) {
-    ForEachCard(ctx, r.g_iOlderTrickSlots, p, Hide);
-    ForEachCard(ctx, r.g_iPrevTrickSlots, p, Hide);
-    ForEachCard(ctx, r.g_iLastTrickSlots, p, [&](ui::Element& card) {
+    ForEachCard(ctx, t.g_iOlderTrickSlots, p, Hide);
+    ForEachCard(ctx, t.g_iPrevTrickSlots, p, Hide);
+    ForEachCard(ctx, t.g_iLastTrickSlots, p, [&](ui::Element& card) {
       card.visible = true;
       ctx.MainForm.bringToFront(card);
     });
   }
   // The current trick's winner, when it is complete, is marked again.
-  MarkTrickWinner(ctx, r.g_iLastTrickSlots, r.g_iTrickWinner);
-  ctx.hand.g_bLastTrickAllowed = true;
+  MarkTrickWinner(ctx, t.g_iLastTrickSlots, t.trickWinner);
+  ctx.hand.lastTrickAllowed = true;
 }
 
 void ShowPlayButtonsIdle(TableContext& ctx, const ui::Element* keep) {

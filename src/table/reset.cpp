@@ -19,18 +19,19 @@ std::int16_t Whole(double value) {
 
 void ResetHandStateFirst(TableContext& ctx) {
   SessionState& s = ctx.session;
-  s.g_bCallClock = false;
-  s.g_iCallKittyTicks = 0;
+  s.callClockRunning = false;
+  s.callKittyTicks = 0;
   ctx.hand.g_iTotalPoints = 0;
   RulesState& r = ctx.rules;
   r.g_iPointsWon = 0;
   r.g_iPointCardCount = 0;
   s.g_iReconnectTries = 0;
-  s.g_iReconnectSeconds = 0;
+  s.reconnectSeconds = 0;
 }
 
 void ResetHandStateSecond(TableContext& ctx) {
   RulesState& r = ctx.rules;
+  TableState& t = ctx.table;
   HandState& h = ctx.hand;
   MainFormModel& form = ctx.MainForm;
 
@@ -53,14 +54,14 @@ void ResetHandStateSecond(TableContext& ctx) {
   h.g_bMyCounterSuit.fill(false);
   r.g_bMyCounterHeld.fill(false);
   r.g_iKittyPos = 5;
-  h.g_bCountering = false;
+  h.counteringOpen = false;
 
   for (int j = 0; j <= 5; ++j) {
     form.imgJiaoZhu[j].visible = false;
     form.imgJiaoZhu[j].enabled = false;
   }
   r.g_bCallOffered.fill(false);
-  r.g_iOfferCount = 0;
+  r.offerCount = 0;
 
   h.g_iKittyCount = 0;
   h.g_bBuryMode = false;
@@ -68,13 +69,13 @@ void ResetHandStateSecond(TableContext& ctx) {
   h.g_bMayPlay = h.g_bPlayButtons = false;
   h.g_iPlayNo = 0;
   h.g_iCardsOnTable = 0;
-  for (TrickSlots* list : {&r.g_iTrickSlots, &r.g_iLastTrickSlots, &r.g_iPrevTrickSlots,
-                           &r.g_iOlderTrickSlots, &r.g_iPlayedRank, &r.g_iPlayedSuit})
+  for (TrickSlots* list : {&t.g_iTrickSlots, &t.g_iLastTrickSlots, &t.g_iPrevTrickSlots,
+                           &t.g_iOlderTrickSlots, &r.g_iPlayedRank, &r.g_iPlayedSuit})
     *list = TrickSlots{};
-  r.g_iTrickWinner = r.g_iPrevTrickWinner = kNoTrickWinner;
-  r.g_iOppPlayBase.fill(0);
-  r.g_iPlayedSlots.fill(0);
-  r.g_iPlayedCount = 0;
+  t.trickWinner = t.prevTrickWinner = kNoTrickWinner;
+  t.g_iOppPlayBase.fill(0);
+  t.g_iPlayedSlots.fill(0);
+  r.playedCount = 0;
   r.g_iLeadKeys.fill(0);
   r.g_iLeadCount = 0;
   r.g_iLeadSuit = 0;
@@ -85,7 +86,7 @@ void ResetHandStateSecond(TableContext& ctx) {
   r.g_iHintSize = 0;
   r.g_iHintCursor = 0;
   r.g_bHintExact = true;
-  h.g_bHintPreRaised = false;
+  h.hintPreRaised = false;
 
   h.g_bDealing = false;
 }

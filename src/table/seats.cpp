@@ -40,7 +40,7 @@ void ClearSeat(TableContext& ctx, int position) {
 void VacateSeat(TableContext& ctx, int position) {
   const bool shown = SeatShowsPlayer(ctx, position);
   ClearSeat(ctx, position);
-  if (shown && ctx.session.g_iSeatedCount > 0) --ctx.session.g_iSeatedCount;
+  if (shown && ctx.session.seatedCount > 0) --ctx.session.seatedCount;
   ctx.session.g_bTableCleared = false;
 }
 

@@ -12,8 +12,8 @@
 #include "media/picture_loader.h"
 #include "media/sound.h"
 #include "rules/card.h"
-#include "rules/hand_order.h"
 #include "rules/seat_position.h"
+#include "table/card_faces.h"
 #include "table/hand_display.h"
 #include "table/play_action.h"
 #include "table/status_panel.h"
@@ -72,7 +72,7 @@ std::vector<int> MatchReturnedCards(std::span<const CardValue> played,
 }
 
 std::span<const CardValue> RecordedPlay(const RulesState& r) {
-  return First(r.g_lPlayedCards, r.g_iPlayedCount, "the user's played cards");
+  return First(r.playedCards, r.playedCount, "the user's played cards");
 }
 
 // Whether the cards are the user's play waiting for its echo: the same faces, each once.
@@ -93,11 +93,11 @@ bool IsRecordedPlay(const RulesState& r, const std::vector<wire::CardFace>& card
 
 // The hand as it stands with the user's waiting play back in it, on the pictures that play
 // took to the table.
-std::vector<HandEntry> HandWithRecordedPlay(const RulesState& r) {
+std::vector<HandEntry> HandWithRecordedPlay(const RulesState& r, const TableState& t) {
   const std::span<const HandEntry> held = HeldCards(r.g_Players[0]);
   std::vector<HandEntry> hand(held.begin(), held.end());
   const std::span<const CardValue> played = RecordedPlay(r);
-  for (std::size_t k = 0; k < played.size(); ++k) hand.push_back({played[k], r.g_iPlayedSlots[k]});
+  for (std::size_t k = 0; k < played.size(); ++k) hand.push_back({played[k], t.g_iPlayedSlots[k]});
   CheckedCount(static_cast<long long>(hand.size()), kMaxHand, "the cards of a hand");
   return hand;
 }
@@ -177,33 +177,33 @@ void ShowFan(TableContext& ctx, int position) {
               At(*fans[static_cast<std::size_t>(position - 1)], held - 1, "the fan pictures"));
 }
 
-void RecordInTrick(RulesState& r, int position, int k, int slot) {
+void RecordInTrick(TableState& t, int position, int k, int slot) {
   const auto row = static_cast<std::size_t>(k);
   const auto p = static_cast<std::size_t>(position);
-  r.g_iTrickSlots[row][p] = r.g_iLastTrickSlots[row][p] = static_cast<std::int16_t>(slot);
+  t.g_iTrickSlots[row][p] = t.g_iLastTrickSlots[row][p] = static_cast<std::int16_t>(slot);
 }
 
-void SetTrickCounts(RulesState& r, int position, int count) {
-  SetTrickCount(r.g_iTrickSlots, position, count);
-  SetTrickCount(r.g_iLastTrickSlots, position, count);
+void SetTrickCounts(TableState& t, int position, int count) {
+  SetTrickCount(t.g_iTrickSlots, position, count);
+  SetTrickCount(t.g_iLastTrickSlots, position, count);
 }
 
 // The user's own play comes back: the pictures waiting at the user's place show the
 // cards as the server names them.
 void ShowUsersCards(TableContext& ctx, const std::vector<wire::CardFace>& cards) {
-  RulesState& r = ctx.rules;
+  TableState& t = ctx.table;
   const double sx = ctx.table.g_fScaleX, sy = ctx.table.g_fScaleY;
   for (std::size_t k = 0; k < cards.size(); ++k) {
-    const int slot = r.g_iPlayedSlots[k];
+    const int slot = t.g_iPlayedSlots[k];
     ShowCardFace(ctx, 0, slot, FaceOf(cards[k]));
     ui::Element& picture = ctx.MainForm.cardImage0[slot];
     picture.width = kCardWidth * sx;
     picture.height = kCardHeight * sy;
     picture.visible = true;
     ctx.MainForm.bringToFront(picture);
-    RecordInTrick(r, 0, static_cast<int>(k), slot);
+    RecordInTrick(t, 0, static_cast<int>(k), slot);
   }
-  SetTrickCounts(r, 0, static_cast<int>(cards.size()));
+  SetTrickCounts(t, 0, static_cast<int>(cards.size()));
 }
 
 // Another player's cards: the pictures of the next unused entries of that position, face
@@ -211,7 +211,7 @@ void ShowUsersCards(TableContext& ctx, const std::vector<wire::CardFace>& cards)
 void ShowOthersCards(TableContext& ctx, int position, const std::vector<wire::CardFace>& cards) {
   RulesState& r = ctx.rules;
   PlayerRecord& player = r.g_Players[static_cast<std::size_t>(position)];
-  std::int16_t& base = r.g_iOppPlayBase[static_cast<std::size_t>(position - 1)];
+  std::int16_t& base = ctx.table.g_iOppPlayBase[static_cast<std::size_t>(position - 1)];
   const int first = base;
   const int n = static_cast<int>(cards.size());
   player.CardCount = static_cast<std::int16_t>(player.CardCount - n);
@@ -230,9 +230,9 @@ void ShowOthersCards(TableContext& ctx, int position, const std::vector<wire::Ca
     picture.moveTo(rowLeft + k * step, player.PlayY);
     picture.visible = true;
     ctx.MainForm.bringToFront(picture);
-    RecordInTrick(r, position, k, slot);
+    RecordInTrick(ctx.table, position, k, slot);
   }
-  SetTrickCounts(r, position, n);
+  SetTrickCounts(ctx.table, position, n);
   ShowFan(ctx, position);
 }
 
@@ -295,9 +295,9 @@ void ReturnToHand(TableContext& ctx, const wire::PlayTurn& turn) {
   const std::vector<int> matches = MatchReturnedCards(RecordedPlay(r), turn.correction.returned);
   const std::size_t kept = turn.correction.forced.size();
   for (std::size_t m = 0; m < matches.size(); ++m) {
-    const int slot = r.g_iPlayedSlots[kept + m];
+    const int slot = ctx.table.g_iPlayedSlots[kept + m];
     HandEntry& entry = At(me.Cards, me.CardCount, "the cards of a hand");
-    entry.Value = r.g_lPlayedCards[static_cast<std::size_t>(matches[m])];
+    entry.Value = r.playedCards[static_cast<std::size_t>(matches[m])];
     entry.Slot = static_cast<std::int16_t>(slot);
     ++me.CardCount;
     ctx.MainForm.cardImage0[slot].top = ctx.table.g_iHandTop;
@@ -312,14 +312,14 @@ void ReturnToHand(TableContext& ctx, const wire::PlayTurn& turn) {
 void TakeBackRecordedPlay(TableContext& ctx) {
   RulesState& r = ctx.rules;
   PlayerRecord& me = r.g_Players[0];
-  const std::vector<HandEntry> hand = HandWithRecordedPlay(r);
+  const std::vector<HandEntry> hand = HandWithRecordedPlay(r, ctx.table);
   for (std::size_t i = static_cast<std::size_t>(me.CardCount); i < hand.size(); ++i) {
     me.Cards[i] = hand[i];
     ctx.MainForm.cardImage0[hand[i].Slot].top = ctx.table.g_iHandTop;
   }
   me.CardCount = static_cast<std::int16_t>(hand.size());
-  r.g_iPlayedCount = 0;
-  SetTrickCounts(r, 0, 0);
+  r.playedCount = 0;
+  SetTrickCounts(ctx.table, 0, 0);
   LayOutAndSortHand(ctx);
 }
 
@@ -346,21 +346,21 @@ void ReplaceFailedThrow(TableContext& ctx, int position, const wire::PlayTurn& t
   ui::Family& family = ctx.MainForm.cardImagesAt(position);
   const auto p = static_cast<std::size_t>(position);
   for (int k = 0; k < n; ++k) {
-    const int slot = r.g_iTrickSlots[static_cast<std::size_t>(k)][p];
+    const int slot = ctx.table.g_iTrickSlots[static_cast<std::size_t>(k)][p];
     if (k < kept) {
       ShowCardFace(ctx, position, slot, FaceOf(forced[static_cast<std::size_t>(k)]));
     } else {
       family[slot].visible = false;
     }
   }
-  SetTrickCounts(r, position, kept);
+  SetTrickCounts(ctx.table, position, kept);
 
   if (position == 0) {
     ReturnToHand(ctx, turn);
     return;
   }
   PlayerRecord& player = r.g_Players[p];
-  std::int16_t& base = r.g_iOppPlayBase[p - 1];
+  std::int16_t& base = ctx.table.g_iOppPlayBase[p - 1];
   player.CardCount = static_cast<std::int16_t>(player.CardCount + (n - kept));
   base = static_cast<std::int16_t>(base - (n - kept));
   ShowFan(ctx, position);
@@ -370,7 +370,7 @@ void ReplaceFailedThrow(TableContext& ctx, int position, const wire::PlayTurn& t
 
 bool ReplacesUsersPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
   const RulesState& r = ctx.rules;
-  return !turn.cards.empty() && ScreenPositionOfSeat(r, turn.player) == 0 && r.g_iPlayedCount > 0 &&
+  return !turn.cards.empty() && ScreenPositionOfSeat(r, turn.player) == 0 && r.playedCount > 0 &&
          !IsRecordedPlay(r, turn.cards);
 }
 
@@ -389,9 +389,9 @@ void CheckPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
     // Other cards than a play waiting for its echo: the server did not take that play and
     // played for the user instead, from the hand with the waiting play back in it.
     std::vector<CardValue> played(RecordedPlay(r).begin(), RecordedPlay(r).end());
-    if (r.g_iPlayedCount == 0 || !IsRecordedPlay(r, turn.cards)) {
+    if (r.playedCount == 0 || !IsRecordedPlay(r, turn.cards)) {
       played.clear();
-      for (const SelectedCard& card : FindInHand(HandWithRecordedPlay(r), turn.cards))
+      for (const SelectedCard& card : FindInHand(HandWithRecordedPlay(r, ctx.table), turn.cards))
         played.push_back(card.value);
     }
     if (failedThrow) {
@@ -406,7 +406,7 @@ void CheckPlay(const TableContext& ctx, const wire::PlayTurn& turn) {
   if (n > static_cast<int>(HeldCards(player).size()))
     throw RunTimeError("a play of " + std::to_string(n) + " cards by a player who holds " +
                        std::to_string(player.CardCount));
-  CheckedCount(r.g_iOppPlayBase[static_cast<std::size_t>(position - 1)] + n, kMaxHand,
+  CheckedCount(ctx.table.g_iOppPlayBase[static_cast<std::size_t>(position - 1)] + n, kMaxHand,
                "the cards of a hand");
 }
 
@@ -416,7 +416,7 @@ void ShowPlay(TableContext& ctx, const wire::PlayTurn& turn) {
   const int position = ScreenPositionOfSeat(r, turn.player);
   const bool leadPlay = ctx.hand.g_iPlayNo == kLeadPlay;
   if (ReplacesUsersPlay(ctx, turn)) TakeBackRecordedPlay(ctx);
-  if (position == 0 && r.g_iPlayedCount == 0) {
+  if (position == 0 && r.playedCount == 0) {
     TakePlayFromHand(ctx, FindInHand(HeldCards(r.g_Players[0]), turn.cards));
     for (int i = 0; i < 2; ++i) {  // as the user's own play puts them away
       ctx.MainForm.Operation[i].enabled = false;
@@ -439,7 +439,7 @@ void ShowPlay(TableContext& ctx, const wire::PlayTurn& turn) {
     CountTrickPoints(ctx, historyBefore);
   }
   // The user's play has come back; the next one starts a new record.
-  if (position == 0) r.g_iPlayedCount = 0;
+  if (position == 0) r.playedCount = 0;
 }
 
 }  // namespace quorral

@@ -46,7 +46,7 @@ void HideHoverWindows(TableContext& ctx) {
 
 int TableButtonPicture(const TableContext& ctx, int button, bool hover) {
   int entry = button <= 2 ? 2 * button : 2 * button + 2;
-  if (button == kStartButton && !ctx.table.g_bReadyHover) entry = 6;  // the continue look
+  if (button == kStartButton && !ctx.table.readyShowsStart) entry = 6;  // the continue look
   if (hover) ++entry;
   return At(ctx.media.pictures.buttons, entry, "the table buttons' pictures");
 }

@@ -46,21 +46,21 @@ void HideTrickCards(TableContext& ctx, const TrickSlots& list) {
 }
 
 void ClearTableLists(TableContext& ctx) {
-  RulesState& r = ctx.rules;
+  TableState& t = ctx.table;
   for (ui::Element* speech : ctx.MainForm.Speak) speech->visible = false;
   for (int p = 0; p < 4; ++p) {
     ui::Family& cards = ctx.MainForm.cardImagesAt(p);
-    ForEachSlot(r.g_iTrickSlots, p, [&](int slot) {
+    ForEachSlot(t.g_iTrickSlots, p, [&](int slot) {
       if (slot < kFirstKeptPicture) cards[slot].visible = false;
     });
   }
   for (std::size_t p = 0; p < 4; ++p) {
-    CopyColumn(r.g_iPrevTrickSlots, r.g_iOlderTrickSlots, p);
-    CopyColumn(r.g_iLastTrickSlots, r.g_iPrevTrickSlots, p);
-    r.g_iLastTrickSlots[kCountRow][p] = 0;
+    CopyColumn(t.g_iPrevTrickSlots, t.g_iOlderTrickSlots, p);
+    CopyColumn(t.g_iLastTrickSlots, t.g_iPrevTrickSlots, p);
+    t.g_iLastTrickSlots[kCountRow][p] = 0;
   }
-  r.g_iPrevTrickWinner = r.g_iTrickWinner;
-  r.g_iTrickWinner = kNoTrickWinner;
+  t.prevTrickWinner = t.trickWinner;
+  t.trickWinner = kNoTrickWinner;
   ClearTrickWinnerMark(ctx);
   ctx.hand.g_iCardsOnTable = 0;
 }

@@ -131,7 +131,7 @@ class AnswersOverWholeGames : public ::testing::TestWithParam<int> {
     RunUntil(
         [&] {
           return std::all_of(persons_.begin(), persons_.end(), [](const auto& person) {
-            return person->client.ctx.session.g_iSeatedCount == 4;
+            return person->client.ctx.session.seatedCount == 4;
           });
         },
         20'000);

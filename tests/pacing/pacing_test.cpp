@@ -166,14 +166,14 @@ TEST_F(ClientAgainstPacedServer, ARefusedPlayLeavesBothHandsTheSame) {
   RunUntil([&] { return LogLines("played for seat") > 0; }, 600'000);
   ASSERT_EQ(LogLines("refused by --refuse-play"), 1u);
   // The replacement's echo reaches the client and is handled.
-  RunUntil([&] { return ctx.rules.g_iPlayedCount == 0 && clientIds() == serverIds(); }, 5'000);
+  RunUntil([&] { return ctx.rules.playedCount == 0 && clientIds() == serverIds(); }, 5'000);
   EXPECT_EQ(clientIds(), serverIds());
   EXPECT_EQ(ctx.MainForm.Sysmsg[1].rows.back(), u"您的出牌未被服务器接受，已由系统代您出牌。");
   // Every later play of the hand is taken, and the hands stay the same after each.
   const int settledBefore = server_->handsSettled();
   while (server_->handsSettled() == settledBefore && !core.ended() && platform.now() < 3'600'000) {
     Step();
-    if (ctx.rules.g_iPlayedCount == 0)
+    if (ctx.rules.playedCount == 0)
       ASSERT_EQ(clientIds(), serverIds()) << "at " << platform.now() << " ms";
   }
   EXPECT_EQ(server_->handsSettled(), settledBefore + 1);

@@ -24,7 +24,7 @@ class SeatedTest : public ClientTest {
     }
     platform.runFor(600);
     ASSERT_FALSE(core.ended()) << core.endReason();
-    ASSERT_EQ(ctx.session.g_iSeatedCount, 4);
+    ASSERT_EQ(ctx.session.seatedCount, 4);
     ASSERT_TRUE(ctx.session.g_bLoggedIn);
     ASSERT_EQ(platform.socketState(), SocketState::Connected);
     sentBefore_ = platform.sent.size();

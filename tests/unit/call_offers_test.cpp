@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/context.h"
-#include "rules/call_offers.h"
 #include "rules_fixture.h"
+#include "table/call_buttons.h"
 
 namespace quorral::testing {
 namespace {
@@ -46,7 +46,7 @@ TEST_P(CallOffers, Offered) {
   EXPECT_EQ(offered, c.offered);
   EXPECT_EQ(pictures, c.pictures);
   EXPECT_EQ(any, !c.offered.empty());
-  EXPECT_EQ(r.g_iOfferCount, static_cast<int>(c.offered.size()));
+  EXPECT_EQ(r.offerCount, static_cast<int>(c.offered.size()));
 }
 
 constexpr std::array<bool, 4> kNone{};

@@ -106,9 +106,9 @@ TEST_F(CallingTest, PassBeforeAnyCallNamesNobody) {
 
 TEST_F(CallingTest, CallButtonsActOnlyWhenOfferedAndOpen) {
   Dealt(WithCards({kSevenOfSpades}), 1);
-  ctx.session.g_bCallClock = true;
+  ctx.session.callClockRunning = true;
   Click("imgJiaoZhu", 1);  // hearts: not offered
-  EXPECT_FALSE(ctx.session.g_bCallClock);
+  EXPECT_FALSE(ctx.session.callClockRunning);
   EXPECT_EQ(ctx.hand.g_iMyCallSuit, 2);
   ctx.hand.g_bCallIsCounter = false;  // the user's own call stands
   Click("imgJiaoZhu", 0);
@@ -119,13 +119,13 @@ TEST_F(CallingTest, CallButtonsActOnlyWhenOfferedAndOpen) {
 TEST_F(CallingTest, CallClockRunningOutPassesForTheUser) {
   Dealt(WithCards({kSevenOfSpades}), 1);
   Receive(TrumpCallPacket({3}));  // the round is over; the user may still call
-  ASSERT_TRUE(ctx.session.g_bCallClock);
+  ASSERT_TRUE(ctx.session.callClockRunning);
   // The user is the one to answer: no notice asks them to wait for a call.
   EXPECT_FALSE(ctx.frmTishi.visible);
   EXPECT_TRUE(SentTrumpCalls().empty());
   platform.runFor(11500);
   EXPECT_EQ(SentTrumpCalls(), std::vector<Packet>{Expected({{6, kUser}})});
-  EXPECT_FALSE(ctx.session.g_bCallClock);
+  EXPECT_FALSE(ctx.session.callClockRunning);
   EXPECT_TRUE(OfferedButtons().empty());
   EXPECT_FALSE(ctx.MainForm.Time_Img.visible);
 }
@@ -165,7 +165,7 @@ TEST_P(RoundOver, WhoAnswers) {
   Receive(TrumpCallPacket({3}));
   EXPECT_TRUE(ctx.hand.g_bRoundOver);
   EXPECT_EQ(!SentTrumpCalls().empty(), c.passes);
-  EXPECT_EQ(ctx.session.g_bCallClock, c.clockRuns);
+  EXPECT_EQ(ctx.session.callClockRunning, c.clockRuns);
   EXPECT_EQ(OfferedButtons(), c.offered);
 }
 
@@ -217,7 +217,7 @@ TEST_F(CallingTest, TheWaitNoticeIsNotShownToTheOneWhoAnswers) {
   Receive(TrumpCallPacket({1, kLeft, kUser, kLeft}));
   Receive(TrumpCallPacket({3}));
   ASSERT_FALSE(OfferedButtons().empty());
-  EXPECT_TRUE(ctx.session.g_bCallClock);
+  EXPECT_TRUE(ctx.session.callClockRunning);
   EXPECT_FALSE(ctx.frmTishi.visible);
 }
 
@@ -377,7 +377,7 @@ TEST_F(CallingTest, FirstHandCounterTurnPassesAtOnce) {
   Receive(CounterTurnPacket(kLeft));
   EXPECT_EQ(ctx.rules.g_iKittyPos, 1);
   EXPECT_EQ(SentTrumpCalls().size(), 1u);
-  EXPECT_FALSE(ctx.session.g_bCallClock);
+  EXPECT_FALSE(ctx.session.callClockRunning);
   EXPECT_TRUE(OfferedButtons().empty());
 }
 
@@ -386,9 +386,9 @@ TEST_F(CallingTest, LaterHandCounterTurnOffersTheUsersCounter) {
   Receive(TrumpCallPacket({1, kLeft, kLeft, kLeft}));
   Receive(CounterTurnPacket(kLeft));
   EXPECT_TRUE(ctx.hand.g_bPairNeeded);
-  EXPECT_TRUE(ctx.hand.g_bCountering);
+  EXPECT_TRUE(ctx.hand.counteringOpen);
   EXPECT_TRUE(ctx.MainForm.ImageGuo.visible);
-  EXPECT_TRUE(ctx.session.g_bCallClock);
+  EXPECT_TRUE(ctx.session.callClockRunning);
   EXPECT_EQ(ctx.session.g_iCountdown, 10);
   EXPECT_FALSE(ctx.frmTishi.visible);  // the user is the one to counter
   EXPECT_EQ(OfferedButtons(), std::vector<int>{1});

@@ -122,13 +122,13 @@ TEST_F(ChatDisplayTest, APlayersLineIsFilteredShownAndMakesTheChatButtonBlink) {
   Receive({.sender = kLeftSeat, .text = u"bob说道： 你好shit"});
   EXPECT_EQ(History().back(), u"bob说道： 你好");
   EXPECT_EQ(SystemLine(0), u"bob说道： 你好");
-  EXPECT_TRUE(ctx.session.g_bBlink);
+  EXPECT_TRUE(ctx.session.chatBlinking);
 }
 
 TEST_F(ChatDisplayTest, TheServersLineIsNeitherFilteredNorBlinked) {
   Receive({.sender = 0, .text = u"系统：shit happens"});
   EXPECT_EQ(History().back(), u"系统：shit happens");
-  EXPECT_FALSE(ctx.session.g_bBlink);
+  EXPECT_FALSE(ctx.session.chatBlinking);
 }
 
 struct AddressCase {
@@ -184,10 +184,10 @@ TEST_F(ChatDisplayTest, ALongLineWrapsInTheHistoryAndIsCutTo45InTheSystemLine) {
 TEST_F(ChatDisplayTest, TheChatButtonBlinksEightStepsEveryEighthTick) {
   const auto& buttons = ctx.media.pictures.buttons;
   Receive({.sender = kRightSeat, .text = u"dan说道： 来了"});
-  ASSERT_TRUE(ctx.session.g_bBlink);
+  ASSERT_TRUE(ctx.session.chatBlinking);
   // Restart the count where the pump's own counter starts, then watch each step.
-  ctx.session.g_iBlinkSteps = 8;
-  ctx.session.g_iBlinkTicks = 0;
+  ctx.session.blinkSteps = 8;
+  ctx.session.blinkTicks = 0;
   std::vector<int> pictures;
   for (int step = 0; step < 8; ++step) {
     platform.runFor(8 * 50);
@@ -195,14 +195,14 @@ TEST_F(ChatDisplayTest, TheChatButtonBlinksEightStepsEveryEighthTick) {
   }
   EXPECT_EQ(pictures, (std::vector<int>{buttons[3], buttons[2], buttons[3], buttons[2], buttons[3],
                                         buttons[2], buttons[3], buttons[2]}));
-  EXPECT_FALSE(ctx.session.g_bBlink);
+  EXPECT_FALSE(ctx.session.chatBlinking);
   platform.runFor(1000);
   EXPECT_EQ(ctx.MainForm.AnNiu[1].pictureId, buttons[2]);
 }
 
 TEST_F(ChatDisplayTest, TheUsersOwnLineDoesNotBlink) {
   Receive({.sender = kSeat, .text = u"alice说道： hi"});
-  EXPECT_FALSE(ctx.session.g_bBlink);
+  EXPECT_FALSE(ctx.session.chatBlinking);
 }
 
 TEST_F(ChatDisplayTest, LinesTheTableCannotTakeAsTheyAreAreShownSafely) {

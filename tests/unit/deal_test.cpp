@@ -18,7 +18,7 @@ using DealTest = HandTest;
 
 TEST_F(DealTest, FullDealOfALaterHandPreparesTheTable) {
   ctx.hand.g_iHandCounter = 1;
-  ctx.session.g_bReadyClock = ctx.session.g_bPlayClock = true;
+  ctx.session.readyClockRunning = ctx.session.playClockRunning = true;
   ctx.timers.TimerKeepAlive.setEnabled(true);
   ctx.frmExit.visible = true;
   for (int p = 0; p < 4; ++p) ctx.MainForm.OK[p].visible = true;
@@ -39,8 +39,8 @@ TEST_F(DealTest, FullDealOfALaterHandPreparesTheTable) {
   EXPECT_EQ(platform.postedMessages().back(), 1127);
   EXPECT_FALSE(ctx.timers.TimerKeepAlive.enabled());
   EXPECT_FALSE(ctx.frmExit.visible);
-  EXPECT_FALSE(ctx.session.g_bReadyClock);
-  EXPECT_FALSE(ctx.session.g_bPlayClock);
+  EXPECT_FALSE(ctx.session.readyClockRunning);
+  EXPECT_FALSE(ctx.session.playClockRunning);
   EXPECT_TRUE(ctx.table.g_bButtonPressed[2]);
   EXPECT_EQ(form.AnNiu[2].pictureId, ctx.media.pictures.buttons[6]);
   for (int p = 0; p < 4; ++p) EXPECT_FALSE(form.OK[p].visible) << p;
@@ -48,7 +48,7 @@ TEST_F(DealTest, FullDealOfALaterHandPreparesTheTable) {
   EXPECT_EQ(ctx.hand.g_iDealerSeat, kTop);
   EXPECT_TRUE(ctx.hand.g_bDealCallOpen);
   EXPECT_TRUE(ctx.session.g_bHandActive);
-  EXPECT_TRUE(ctx.hand.g_bLastTrickAllowed);
+  EXPECT_TRUE(ctx.hand.lastTrickAllowed);
   EXPECT_TRUE(form.labScore.visible);
   EXPECT_TRUE(form.Operation[3].visible && form.Operation[3].enabled);
   EXPECT_TRUE(form.Operation[4].visible && form.Operation[4].enabled);

@@ -25,7 +25,7 @@ class DialogsTest : public ClientTest {
     }
     platform.runFor(600);
     ASSERT_FALSE(core.ended()) << core.endReason();
-    ASSERT_EQ(ctx.session.g_iSeatedCount, 4);
+    ASSERT_EQ(ctx.session.seatedCount, 4);
     ASSERT_EQ(platform.socketState(), SocketState::Connected);
   }
 
@@ -44,7 +44,7 @@ class DialogsTest : public ClientTest {
       if (!ctx.MainForm.Nid[p].text.empty() ||
           !ctx.rules.g_Players[static_cast<std::size_t>(p)].Name.empty())
         return false;
-    return ctx.session.g_iSeatedCount == 0;
+    return ctx.session.seatedCount == 0;
   }
 };
 
@@ -85,7 +85,7 @@ TEST_F(DialogsTest, ExitCancelOnlyClosesTheDialog) {
   ShowExitDialog(ctx);
   Click("frmExit", "pbCancel");
   EXPECT_FALSE(ctx.frmExit.visible);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+  EXPECT_EQ(ctx.session.seatedCount, 4);
   EXPECT_EQ(platform.socketState(), SocketState::Connected);
   EXPECT_EQ(lobbyRestores(), 0);
 }
@@ -145,7 +145,7 @@ TEST_F(DialogsTest, LeaveNoticeCancelKeepsTheFinishedTable) {
 
   Click("frmOtherExit", "imgCancel");
   EXPECT_FALSE(notice.visible);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+  EXPECT_EQ(ctx.session.seatedCount, 4);
   EXPECT_EQ(ctx.MainForm.Nid[1].text.empty(), false);
   EXPECT_FALSE(ctx.MainForm.minimised);
   EXPECT_EQ(lobbyRestores(), 0);

@@ -70,7 +70,7 @@ TEST_F(EventDoorTest, APumpTickThatOnlyCountsIsNoChangeAndEveryOtherEntryIs) {
   // A running clock: its second's step is a change, the nineteen ticks between are not.
   changes = core.changes();
   ctx.session.g_bLoggedIn = true;  // the clocks step only once logged in
-  ctx.session.g_bReadyClock = true;
+  ctx.session.readyClockRunning = true;
   ctx.session.g_iCountdown = 10;
   platform.runFor(1000);
   EXPECT_EQ(core.changes(), changes + 1);

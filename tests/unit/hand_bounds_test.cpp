@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         HandCountCase{"PlayClockRunningOut",
                       [](Context& ctx, int) {
                         SessionState& s = ctx.session;
-                        s.g_bLoggedIn = s.g_bPlayClock = s.g_bMyTurn = true;
+                        s.g_bLoggedIn = s.playClockRunning = s.g_bMyTurn = true;
                         s.g_iCountdown = 0;
-                        s.g_iPlayTicks = 19;  // the pump's next tick is the clock's second
+                        s.playTicks = 19;  // the pump's next tick is the clock's second
                         TimerBong_Timer(ctx);
                       }},
         HandCountCase{"HandSort", [](Context& ctx, int count) { SortHandEntries(ctx.rules, count); }},

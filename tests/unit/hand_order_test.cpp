@@ -8,6 +8,7 @@
 
 #include "core/context.h"
 #include "rules_fixture.h"
+#include "table/card_faces.h"
 #include "table/hand_display.h"
 
 namespace quorral::testing {

@@ -130,13 +130,13 @@ class HandResultTest : public ClientTest {
     const std::pair<std::uint8_t, const char16_t*> players[] = {
         {kUser, u"alice"}, {kBob, u"bob"}, {kCara, u"cara"}, {kDan, u"dan"}};
     for (const auto& [seat, name] : players) Receive(SitDown(seat, name));
-    ASSERT_EQ(ctx.session.g_iSeatedCount, 4);
+    ASSERT_EQ(ctx.session.seatedCount, 4);
 
     // As the hand left the table: running, the play clock up, a speech picture shown.
     ctx.session.g_bHandActive = true;
     ctx.session.g_bTableCleared = true;
     ctx.table.g_bButtonPressed[2] = true;
-    ctx.session.g_bPlayClock = true;
+    ctx.session.playClockRunning = true;
     ctx.MainForm.Time_Img.visible = ctx.MainForm.Number.visible = true;
     ctx.MainForm.Speak[1].visible = true;
     ctx.MainForm.shanImage[0].visible = true;
@@ -447,7 +447,7 @@ TEST_F(HandResultTest, BoardKittyTotalsAndTheWaitForTheNextHand) {
 
   EXPECT_FALSE(form.shanImage[0].visible);
   EXPECT_FALSE(form.Speak[1].visible);
-  EXPECT_FALSE(ctx.session.g_bPlayClock);
+  EXPECT_FALSE(ctx.session.playClockRunning);
   EXPECT_EQ(ctx.Score.ID[3].foreColor, (ui::Rgb{255, 255, 128}));
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
@@ -477,7 +477,7 @@ TEST_F(HandResultTest, BoardKittyTotalsAndTheWaitForTheNextHand) {
   EXPECT_FALSE(ctx.session.g_bHandActive);
   EXPECT_FALSE(ctx.session.g_bTableCleared);
   EXPECT_FALSE(ctx.table.g_bButtonPressed[2]);
-  EXPECT_TRUE(ctx.session.g_bReadyClock);
+  EXPECT_TRUE(ctx.session.readyClockRunning);
   EXPECT_EQ(ctx.session.g_iCountdown, 15);
   EXPECT_TRUE(form.Time_Img.visible);
   EXPECT_EQ(form.Number.text, u"15");
@@ -516,7 +516,7 @@ TEST_F(HandResultTest, TwoHandsMakeTwoTallyRowsTotalsAndRecords) {
 }
 
 TEST_F(HandResultTest, AutoPlayKeepsTheBoardAwayAndDeclaresReadyAfterOneSecond) {
-  ctx.session.g_bAutoPlay = true;
+  ctx.session.autoPlay = true;
   Settle();
   EXPECT_FALSE(ctx.Score.visible);
   EXPECT_EQ(ctx.session.g_iCountdown, 1);
@@ -530,7 +530,7 @@ TEST_F(HandResultTest, AnUnwritableRecordFileDoesNotStopTheSettlement) {
   std::ofstream(RecordFile().parent_path()) << "not a folder";
   Settle();
   EXPECT_EQ(ctx.media.g_iHandNo, 1);
-  EXPECT_TRUE(ctx.session.g_bReadyClock);
+  EXPECT_TRUE(ctx.session.readyClockRunning);
   EXPECT_FALSE(std::filesystem::exists(RecordFile()));
 }
 
@@ -543,14 +543,14 @@ TEST_F(HandResultTest, ReadyClockCountsDownFromFifteenAndDeclaresReady) {
   EXPECT_TRUE(ReadyLeavesSent().empty());
   platform.runFor(1100);
   EXPECT_EQ(ReadyLeavesSent(), std::vector<Packet>{ReadyLeave()});
-  EXPECT_FALSE(ctx.session.g_bReadyClock);
+  EXPECT_FALSE(ctx.session.readyClockRunning);
   EXPECT_FALSE(ctx.MainForm.Time_Img.visible);
   EXPECT_TRUE(ctx.MainForm.OK[0].visible);
   // The table was cleared for the next hand, and the new-hand reset ran.
   EXPECT_TRUE(ctx.session.g_bTableCleared);
   EXPECT_FALSE(ctx.MainForm.imgDiPai[0].visible);
   EXPECT_EQ(ctx.hand.g_iTotalPoints, 0);
-  EXPECT_EQ(ctx.seating.g_iProfileCount, 0);
+  EXPECT_EQ(ctx.seating.profileCount, 0);
   EXPECT_EQ(ctx.session.RecvRead, 0);
   EXPECT_EQ(ctx.session.RecvWrite, 0);
 }
@@ -583,7 +583,7 @@ TEST_F(HandResultTest, TheReadyStepIsTakenOnce) {
 TEST_F(HandResultTest, ASpectatorGetsNoReadyClockAndDeclaresNothing) {
   ctx.session.g_bSpectator = true;
   Settle();
-  EXPECT_FALSE(ctx.session.g_bReadyClock);
+  EXPECT_FALSE(ctx.session.readyClockRunning);
   EXPECT_FALSE(ctx.MainForm.Time_Img.visible);
   ClickStart();
   platform.runFor(20000);

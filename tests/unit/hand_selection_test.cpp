@@ -96,16 +96,16 @@ TEST_F(HandSelectionTest, RightButtonPlaysOnlyOnTheUsersTurn) {
     ctx.session.g_bLoggedIn = c.loggedIn;
     ctx.hand.g_bMayPlay = c.mayPlay;
     ctx.hand.g_bPlayButtons = c.playButtons;
-    ctx.session.g_iTimeouts = 2;
-    ctx.hand.g_bHintPreRaised = true;
+    ctx.session.playTimeouts = 2;
+    ctx.hand.hintPreRaised = true;
     ctx.ChuPai.visible = true;
 
     Press(c.family, 0, MouseButton::Right);
     ctx.session.g_bLoggedIn = true;
     EXPECT_EQ(Sent(7).size(), before + (c.plays ? 1 : 0));
     EXPECT_EQ(ctx.rules.g_Players[0].CardCount, c.plays ? 2 : 3);
-    EXPECT_EQ(ctx.session.g_iTimeouts, c.plays ? 0 : 2);
-    EXPECT_EQ(ctx.hand.g_bHintPreRaised, !c.plays);
+    EXPECT_EQ(ctx.session.playTimeouts, c.plays ? 0 : 2);
+    EXPECT_EQ(ctx.hand.hintPreRaised, !c.plays);
     if (c.plays) {
       EXPECT_TRUE(ctx.session.g_bAutoMoveDone);
     }

@@ -65,7 +65,7 @@ TEST_F(KittyButtonsTest, SixRaisedCardsAreSentInHandOrderAndTheRestIsTheSortedHa
   EXPECT_EQ(kept, expected);
   const std::array<CardValue, 6> record = {before[1],  before[3],  before[4],
                                            before[12], before[13], before[17]};
-  EXPECT_EQ(ctx.table.g_lKittyRecord, record);
+  EXPECT_EQ(ctx.table.kittyRecord, record);
 }
 
 TEST_F(KittyButtonsTest, TwoKingsAndAFiveCountTwentyFive) {
@@ -120,11 +120,11 @@ TEST_F(KittyButtonsTest, KittyClockBuriesTheLastSixPlacesWhateverWasRaised) {
     SCOPED_TRACE(userBuries);
     ctx.hand.g_bUserBuries = userBuries;
     RaiseEntries({0, 1});
-    ctx.session.g_bKittyClock = true;
+    ctx.session.kittyClockRunning = true;
     ctx.session.g_iCountdown = 1;
-    ctx.session.g_iCallKittyTicks = 0;
+    ctx.session.callKittyTicks = 0;
     platform.runFor(2100);
-    EXPECT_FALSE(ctx.session.g_bKittyClock);
+    EXPECT_FALSE(ctx.session.kittyClockRunning);
     EXPECT_EQ(ctx.rules.g_Players[0].CardCount, userBuries ? 12 : 18);
   }
   EXPECT_EQ(Sent(4), std::vector<Packet>{Burial({12, 13, 14, 15, 16, 17}, 10 + 5 + 10)});
@@ -148,7 +148,7 @@ TEST_F(KittyButtonsTest, ViewKittyShowsTheBuriedCardsForThreeSeconds) {
     EXPECT_DOUBLE_EQ(lefts[k], 400 + 0.22 * 90 * k);
     EXPECT_EQ(ctx.MainForm.imgDiPai[k].pictureId,
               ctx.media.pictures.cardFaces[static_cast<std::size_t>(
-                  FaceCode(ctx.table.g_lKittyRecord[static_cast<std::size_t>(k)]))]);
+                  FaceCode(ctx.table.kittyRecord[static_cast<std::size_t>(k)]))]);
     EXPECT_FALSE(ctx.MainForm.imgDiPai[k].visible);
   }
 }

@@ -72,8 +72,8 @@ TEST_P(OthersTakeTheKitty, TheUserWaitsWithAClockAtTheTaker) {
   EXPECT_EQ(ctx.session.g_iCountdown, 15);
   EXPECT_DOUBLE_EQ(form.ImageZhuangJia.left, c.dealerLeft);
   EXPECT_DOUBLE_EQ(form.ImageZhuangJia.top, c.dealerTop);
-  EXPECT_TRUE(ctx.session.g_bKittyClock);
-  EXPECT_FALSE(ctx.session.g_bCallClock);
+  EXPECT_TRUE(ctx.session.kittyClockRunning);
+  EXPECT_FALSE(ctx.session.callClockRunning);
   EXPECT_FALSE(ctx.hand.g_bUserBuries);
   EXPECT_FALSE(ctx.hand.g_bBuryMode);
   EXPECT_FALSE(form.ImageGaiPai.visible);
@@ -161,7 +161,7 @@ TEST_P(UserTakesTheKitty, EighteenCardsInOrderWithExactlyTheKittyRaised) {
   EXPECT_TRUE(form.Time_Img.visible && form.Number.visible);
   EXPECT_EQ(form.Number.text, u"15");
   EXPECT_EQ(ctx.session.g_iCountdown, 15);
-  EXPECT_TRUE(ctx.session.g_bKittyClock);
+  EXPECT_TRUE(ctx.session.kittyClockRunning);
   EXPECT_DOUBLE_EQ(form.ImageZhuangJia.left, 250);
   EXPECT_EQ(ctx.frmMingXi.lbMingXi[4].text, u"alice");
   EXPECT_FALSE(ctx.frmTishi.visible);

@@ -11,16 +11,16 @@ class LastTrickTest : public TableTest {
   void SetUp() override {
     TableTest::SetUp();
     ctx.session.g_bHandActive = true;
-    ctx.hand.g_bLastTrickAllowed = true;
+    ctx.hand.lastTrickAllowed = true;
     // The current trick at the left player (picture 6), the one before at the left player
     // (picture 5) and at the user (picture 20).
-    RulesState& r = ctx.rules;
-    r.g_iLastTrickSlots[0][1] = 6;
-    r.g_iLastTrickSlots[kTrickListRows - 1][1] = 1;
-    r.g_iPrevTrickSlots[0][1] = 5;
-    r.g_iPrevTrickSlots[kTrickListRows - 1][1] = 1;
-    r.g_iPrevTrickSlots[0][0] = 20;
-    r.g_iPrevTrickSlots[kTrickListRows - 1][0] = 1;
+    TableState& t = ctx.table;
+    t.g_iLastTrickSlots[0][1] = 6;
+    t.g_iLastTrickSlots[kTrickListRows - 1][1] = 1;
+    t.g_iPrevTrickSlots[0][1] = 5;
+    t.g_iPrevTrickSlots[kTrickListRows - 1][1] = 1;
+    t.g_iPrevTrickSlots[0][0] = 20;
+    t.g_iPrevTrickSlots[kTrickListRows - 1][0] = 1;
     ctx.MainForm.cardImage1[6].visible = true;
   }
 };
@@ -40,7 +40,7 @@ TEST_F(LastTrickTest, ShowsTheTrickBeforeForTwoSecondsAndOnlyOnce) {
   platform.runFor(1100);
   EXPECT_FALSE(form.cardImage0[20].visible);
   EXPECT_TRUE(form.cardImage1[6].visible);
-  EXPECT_TRUE(ctx.hand.g_bLastTrickAllowed);
+  EXPECT_TRUE(ctx.hand.lastTrickAllowed);
   EXPECT_FALSE(platform.timerEnabled(TimerId::Timerformer));
 }
 
@@ -52,7 +52,7 @@ TEST_F(LastTrickTest, NothingOutsideAHand) {
 }
 
 TEST_F(LastTrickTest, ACountBeyondTheListIsARunTimeError) {
-  ctx.rules.g_iPrevTrickSlots[kTrickListRows - 1][2] = kTrickListRows;
+  ctx.table.g_iPrevTrickSlots[kTrickListRows - 1][2] = kTrickListRows;
   Click("Operation", 3);
   EXPECT_TRUE(core.ended());
   EXPECT_NE(core.endReason().find("the cards of a trick"), std::string::npos) << core.endReason();

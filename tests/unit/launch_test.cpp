@@ -225,7 +225,7 @@ TEST_F(ClientTest, UnloadEndsTheClient) {
   LaunchAndLogIn();
   core.onUnload();
   EXPECT_TRUE(core.ended());
-  EXPECT_FALSE(ctx.session.g_bLobbyMessagesHooked);
+  EXPECT_FALSE(ctx.session.lobbyMessagesHooked);
 }
 
 }  // namespace

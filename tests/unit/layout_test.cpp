@@ -195,7 +195,7 @@ TEST_F(TableOn, ResetClearsTheHandAndTheHandsState) {
   ctx.rules.g_bHintExact = false;
   ctx.hand.g_bDealing = true;
   ctx.hand.g_iMyCallSuit = 2;
-  ctx.session.g_bCallClock = true;
+  ctx.session.callClockRunning = true;
   ResetTable(ctx);
   for (int j = 0; j <= 32; ++j) {
     EXPECT_FALSE(form.cardImage0[j].visible);
@@ -212,7 +212,7 @@ TEST_F(TableOn, ResetClearsTheHandAndTheHandsState) {
   EXPECT_FALSE(ctx.hand.g_bDealing);
   EXPECT_EQ(ctx.hand.g_iMyCallSuit, 10);
   EXPECT_EQ(ctx.rules.g_iKittyPos, 5);
-  EXPECT_FALSE(ctx.session.g_bCallClock);
+  EXPECT_FALSE(ctx.session.callClockRunning);
 }
 
 std::string Snapshot(const MainFormModel& form) {
@@ -322,7 +322,7 @@ TEST_F(TableOn, OnlyWebAddressesAreOpened) {
   NavigateAdvertisement(ctx, "file:///etc/passwd");
   EXPECT_TRUE(form.WebBrowser1.address.empty());
   EXPECT_FALSE(form.WebBrowser1.visible);
-  EXPECT_TRUE(ctx.table.g_bPageError);
+  EXPECT_TRUE(ctx.table.pageError);
 }
 
 TEST_F(TableOn, CaptionButtonsHoverOneAtATimeUntilTheBackground) {

@@ -65,7 +65,7 @@ TEST_P(LobbyRequest, IsAnsweredAsTheStateAllows) {
   EXPECT_EQ(PostedSinceSeated(), c.answers);
   EXPECT_EQ(LeavePacketsSent(), c.leaves ? 1 : 0);
   EXPECT_EQ(platform.socketState(), c.leaves ? SocketState::Closed : SocketState::Connected);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, c.leaves ? 0 : 4);
+  EXPECT_EQ(ctx.session.seatedCount, c.leaves ? 0 : 4);
   EXPECT_EQ(ctx.MainForm.minimised, c.leaves);
   EXPECT_EQ(ctx.session.g_bLinkWatch, !c.leaves);
   // The lobby's own request puts nothing back: the lobby is already in front.
@@ -105,9 +105,9 @@ TEST_F(SendLeaveNowTest, GoesStraightOutAheadOfTheQueuedPacketsAndWaits) {
   } cases[] = {{false, 400}, {true, 800}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reconnected ? "after a reconnection" : "first connection");
-    ctx.session.g_bReconnected = c.reconnected;
+    ctx.session.reconnected = c.reconnected;
     ctx.session.g_bLinkWatch = true;
-    ctx.session.g_bPlayClock = true;
+    ctx.session.playClockRunning = true;
     ctx.timers.TimerKeepAlive.setEnabled(true);
     // A packet waits in the send ring; the leave does not queue behind it.
     core.enter([&] { SendPacket(ctx, ServerPacket(24, {{6, 1}})); });
@@ -124,7 +124,7 @@ TEST_F(SendLeaveNowTest, GoesStraightOutAheadOfTheQueuedPacketsAndWaits) {
     EXPECT_FALSE(ctx.session.g_bSendPending);
     EXPECT_EQ(platform.now() - before, c.waitMs);
     EXPECT_FALSE(ctx.session.g_bLinkWatch);
-    EXPECT_FALSE(ctx.session.g_bPlayClock);
+    EXPECT_FALSE(ctx.session.playClockRunning);
     EXPECT_FALSE(ctx.timers.TimerBong.enabled());
     EXPECT_FALSE(ctx.timers.TimerKeepAlive.enabled());
   }
@@ -138,9 +138,9 @@ TEST_F(SeatedTest, TearDownTwiceInARowIsHarmless) {
   ASSERT_FALSE(core.ended()) << core.endReason();
   EXPECT_EQ(platform.closeCount, closes + 1);
   EXPECT_EQ(platform.socketState(), SocketState::Closed);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 0);
+  EXPECT_EQ(ctx.session.seatedCount, 0);
   EXPECT_TRUE(ctx.table.g_bButtonPressed[2]);
-  EXPECT_TRUE(ctx.table.g_bReadyHover);
+  EXPECT_TRUE(ctx.table.readyShowsStart);
   EXPECT_EQ(ctx.MainForm.AnNiu[2].pictureId, ctx.media.pictures.buttons[4]);
   EXPECT_FALSE(ctx.frmOtherExit.visible);
   EXPECT_FALSE(ctx.frmExit.visible);
@@ -203,7 +203,7 @@ TEST_F(SeatedTest, ConnectAgainAfterLeavingLogsInAnew) {
   ASSERT_FALSE(core.ended()) << core.endReason();
   EXPECT_TRUE(ctx.session.g_bLoggedIn);
   EXPECT_EQ(ctx.rules.g_Players[0].SeatMask, 1);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 1);
+  EXPECT_EQ(ctx.session.seatedCount, 1);
 }
 
 TEST_F(SeatedTest, ConnectAgainAtATableIsIgnored) {
@@ -211,7 +211,7 @@ TEST_F(SeatedTest, ConnectAgainAtATableIsIgnored) {
   core.onLobbyMessage(kConnectAgain);
   EXPECT_EQ(platform.connectCount, connects);
   EXPECT_EQ(platform.socketState(), SocketState::Connected);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+  EXPECT_EQ(ctx.session.seatedCount, 4);
 }
 
 TEST_F(SeatedTest, ExitDialogLeavesThroughTheLeavePacketAndTheTearDown) {

@@ -228,11 +228,11 @@ TEST_F(PlaySelectedTest, LegalPlayLeavesTheHandForTheTable) {
     EXPECT_FALSE(picture.visible);
     EXPECT_DOUBLE_EQ(picture.left, first + k * step);
     EXPECT_EQ(picture.top, 415);
-    EXPECT_EQ(ctx.rules.g_iPlayedSlots[static_cast<std::size_t>(k)], k + 1);
-    EXPECT_EQ(ctx.rules.g_iTrickSlots[static_cast<std::size_t>(k)][0], k + 1);
+    EXPECT_EQ(ctx.table.g_iPlayedSlots[static_cast<std::size_t>(k)], k + 1);
+    EXPECT_EQ(ctx.table.g_iTrickSlots[static_cast<std::size_t>(k)][0], k + 1);
   }
-  EXPECT_EQ(ctx.rules.g_iTrickSlots[27][0], 2);
-  EXPECT_EQ(ctx.rules.g_iLastTrickSlots[27][0], 2);
+  EXPECT_EQ(ctx.table.g_iTrickSlots[27][0], 2);
+  EXPECT_EQ(ctx.table.g_iLastTrickSlots[27][0], 2);
   // The rest is laid out again around the anchor, slots moving with their cards.
   const auto& cards = ctx.rules.g_Players[0].Cards;
   const std::int16_t slots[] = {0, 3, 4};
@@ -389,8 +389,8 @@ TEST_F(PlaySelectedTest, KittyTrumpCardGoesBackToItsNaturalPlace) {
   EXPECT_EQ(ring[23], CardId(Card("3C")));
   EXPECT_EQ(ring[26], CardId(Card("7C")));
   EXPECT_EQ(ring[29], CardId(Card("AC")));
-  EXPECT_EQ(ctx.rules.g_iPlayedSlots[0], 1);  // the ace's picture shows the first card
-  EXPECT_EQ(ctx.rules.g_iPlayedSlots[1], 0);
+  EXPECT_EQ(ctx.table.g_iPlayedSlots[0], 1);  // the ace's picture shows the first card
+  EXPECT_EQ(ctx.table.g_iPlayedSlots[1], 0);
 }
 
 }  // namespace

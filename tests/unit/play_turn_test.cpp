@@ -43,7 +43,7 @@ class PlayTurnTest : public HandTest {
       if (std::find(cards.begin(), cards.end(), entry.Value) != cards.end())
         ctx.MainForm.cardImage0[entry.Slot].top = ctx.table.g_iHandTop - 24;
     core.enter([&] { PressPlayButton(ctx); });
-    ASSERT_EQ(ctx.rules.g_iPlayedCount, static_cast<int>(cards.size())) << "refused";
+    ASSERT_EQ(ctx.rules.playedCount, static_cast<int>(cards.size())) << "refused";
   }
 
   std::vector<CardValue> Hand() const {
@@ -61,12 +61,12 @@ class PlayTurnTest : public HandTest {
   }
   // The faces a position shows on the table, from its trick list.
   std::vector<CardValue> OnTable(int position) {
-    const RulesState& r = ctx.rules;
+    const TableState& t = ctx.table;
     const auto p = static_cast<std::size_t>(position);
     std::vector<CardValue> shown;
-    for (int k = 0; k < r.g_iTrickSlots[27][p]; ++k) {
+    for (int k = 0; k < t.g_iTrickSlots[27][p]; ++k) {
       const ui::Element& picture =
-          ctx.MainForm.cardImagesAt(position)[r.g_iTrickSlots[static_cast<std::size_t>(k)][p]];
+          ctx.MainForm.cardImagesAt(position)[t.g_iTrickSlots[static_cast<std::size_t>(k)][p]];
       if (!picture.visible) continue;
       const int face = picture.pictureId;
       // Back from the face code to a card, for readable comparisons.
@@ -116,7 +116,7 @@ TEST_F(PlayTurnTest, FirstTurnShowsTheTrumpAndGivesTheUserTheLead) {
 
   EXPECT_TRUE(ctx.rules.g_bLeadTurn);
   EXPECT_TRUE(ctx.session.g_bMyTurn && ctx.hand.g_bMayPlay && ctx.hand.g_bPlayButtons);
-  EXPECT_FALSE(ctx.session.g_bCallClock || ctx.session.g_bKittyClock);
+  EXPECT_FALSE(ctx.session.callClockRunning || ctx.session.kittyClockRunning);
   EXPECT_TRUE(form.Operation[0].visible && form.Operation[0].enabled);
   EXPECT_TRUE(form.Operation[1].visible && form.Operation[1].enabled);
   EXPECT_EQ(ctx.rules.g_iHintCount, 0);
@@ -125,7 +125,7 @@ TEST_F(PlayTurnTest, FirstTurnShowsTheTrumpAndGivesTheUserTheLead) {
   EXPECT_DOUBLE_EQ(form.Time_Img.top, 600);
   EXPECT_TRUE(form.Time_Img.visible && form.Number.visible);
   EXPECT_EQ(form.Number.text, u"10");
-  EXPECT_TRUE(ctx.session.g_bPlayClock);
+  EXPECT_TRUE(ctx.session.playClockRunning);
   EXPECT_EQ(ctx.hand.g_iPlayNo, 1);
 }
 
@@ -182,13 +182,13 @@ TEST_F(PlayTurnTest, TheUsersTurnByStatus) {
   OpenHand(kLeft);
   Turn({.player = kLeft, .next = kTop, .cards = Cards({"8D"}), .suit = 1});
   for (const Case& c : cases) {
-    ctx.session.g_bHidden = c.hidden;
+    ctx.session.tableHidden = c.hidden;
     ctx.MainForm.Operation[0].visible = false;
     Turn({.player = kTop, .next = kUser, .status = c.status});
     EXPECT_EQ(ctx.MainForm.Operation[0].visible, c.buttons) << c.name;
     EXPECT_EQ(ctx.hand.g_bPlayButtons, c.buttons) << c.name;
     EXPECT_EQ(ctx.session.g_iCountdown, c.seconds) << c.name;
-    EXPECT_TRUE(ctx.session.g_bPlayClock && ctx.MainForm.Time_Img.visible) << c.name;
+    EXPECT_TRUE(ctx.session.playClockRunning && ctx.MainForm.Time_Img.visible) << c.name;
     EXPECT_TRUE(ctx.session.g_bMyTurn) << c.name;
     // Only a follow builds hints: three diamonds for a diamond lead.
     EXPECT_EQ(ctx.rules.g_iHintCount, c.status == 0 ? 3 : 0) << c.name;
@@ -201,7 +201,7 @@ TEST_F(PlayTurnTest, OtherPlayersCardsStandAtTheirPlaceAndTheFanShrinks) {
   const MainFormModel& form = ctx.MainForm;
   EXPECT_EQ(NamesOf(OnTable(3)), (Names{"KS", "QS"}));
   EXPECT_EQ(ctx.rules.g_Players[3].CardCount, 10);
-  EXPECT_EQ(ctx.rules.g_iOppPlayBase[2], 2);
+  EXPECT_EQ(ctx.table.g_iOppPlayBase[2], 2);
   const double first = 774 - (2 * 0.11 + 0.39) * 90;
   for (int k = 0; k < 2; ++k) {
     const ui::Element& card = form.cardImage3[k];
@@ -261,7 +261,7 @@ TEST_F(PlayTurnTest, OneWayToFollowIsRaisedAtOnce) {
   for (const int entry : RaisedEntries())
     raised.push_back(CardName(ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(entry)].Value));
   EXPECT_EQ(raised, (Names{"JC", "9C", "5C"}));
-  EXPECT_TRUE(ctx.hand.g_bHintPreRaised);
+  EXPECT_TRUE(ctx.hand.hintPreRaised);
   EXPECT_EQ(SentPlays(), 0) << "raised, not played";
 }
 
@@ -278,7 +278,7 @@ TEST_F(PlayTurnTest, TheLastCardsArePlayedWithoutWaitingForTheClock) {
 
   Turn({.player = kLeft, .next = kUser, .cards = Cards({"KD"}), .suit = 1});
   EXPECT_EQ(me.CardCount, 0);
-  EXPECT_EQ(ctx.rules.g_iPlayedCount, 1);
+  EXPECT_EQ(ctx.rules.playedCount, 1);
   EXPECT_TRUE(ctx.session.g_bAutoMoveDone);
   EXPECT_EQ(SentPlays(), 1);
   const auto sent = SentPackets();
@@ -348,15 +348,15 @@ TEST_P(TimeOutsBetweenPlays, DoNotSwitchAutoPlayOn) {
     ASSERT_EQ(SentPlays(), 2 * round + 2);
     Turn({.player = kLeft, .next = kUser, .status = 1});
   }
-  EXPECT_EQ(ctx.session.g_iTimeouts, 1);
-  EXPECT_FALSE(ctx.session.g_bAutoPlay);
+  EXPECT_EQ(ctx.session.playTimeouts, 1);
+  EXPECT_FALSE(ctx.session.autoPlay);
   EXPECT_FALSE(ctx.MainForm.minimised);
 
   // Three in a row do switch it on.
   platform.runFor(11000);
   Turn({.player = kLeft, .next = kUser, .status = 1});
   platform.runFor(11000);
-  EXPECT_TRUE(ctx.session.g_bAutoPlay);
+  EXPECT_TRUE(ctx.session.autoPlay);
   EXPECT_TRUE(ctx.MainForm.minimised);
 }
 
@@ -387,16 +387,16 @@ class TrickTest : public PlayTurnTest {
 TEST_F(TrickTest, TheUsersOwnPlayComesBackFaceUpAtItsPlace) {
   OpenHand(kUser);
   UserPlays(Cards({"AS"}));
-  const int slot = ctx.rules.g_iPlayedSlots[0];
+  const int slot = ctx.table.g_iPlayedSlots[0];
   EXPECT_FALSE(ctx.MainForm.cardImage0[slot].visible) << "waits for the server";
   Turn({.player = kUser, .next = kLeft, .cards = Cards({"AS"}), .suit = 8});
   const ui::Element& card = ctx.MainForm.cardImage0[slot];
   EXPECT_TRUE(card.visible);
   EXPECT_EQ(card.pictureId, FaceCode(Card("AS")));
   EXPECT_DOUBLE_EQ(card.top, 415);
-  EXPECT_EQ(ctx.rules.g_iLastTrickSlots[0][0], slot);
+  EXPECT_EQ(ctx.table.g_iLastTrickSlots[0][0], slot);
   EXPECT_EQ(ctx.rules.g_iPlayedRank[27][0], 1);
-  EXPECT_EQ(ctx.rules.g_iPlayedCount, 0);
+  EXPECT_EQ(ctx.rules.playedCount, 0);
   EXPECT_EQ(ctx.hand.g_iCardsOnTable, 1);
   EXPECT_FALSE(ctx.session.g_bMyTurn);
 }
@@ -413,7 +413,7 @@ TEST_F(TrickTest, APlayTheServerMadeForTheUserIsTakenFromTheHand) {
   EXPECT_EQ(std::find(hand.begin(), hand.end(), Card("10S")), hand.end());
   EXPECT_EQ(NamesOf(OnTable(0)), (Names{"10S"}));
   EXPECT_FALSE(ctx.MainForm.Operation[0].visible);
-  EXPECT_EQ(ctx.rules.g_iPlayedCount, 0);
+  EXPECT_EQ(ctx.rules.playedCount, 0);
 }
 
 TEST_F(TrickTest, CompleteTrickGivingTheTurnToTheUserLeavesAfterOneSecond) {
@@ -426,12 +426,12 @@ TEST_F(TrickTest, CompleteTrickGivingTheTurnToTheUserLeavesAfterOneSecond) {
   EXPECT_TRUE(upDuringTheWait);
   EXPECT_GE(platform.now() - start, 1000);
   EXPECT_EQ(VisibleTableCards(), 0);
-  EXPECT_FALSE(ctx.MainForm.cardImage0[ctx.rules.g_iPrevTrickSlots[0][0]].visible);
+  EXPECT_FALSE(ctx.MainForm.cardImage0[ctx.table.g_iPrevTrickSlots[0][0]].visible);
   EXPECT_EQ(ctx.hand.g_iCardsOnTable, 0);
   // The trick becomes the previous one, for the last-trick view.
   for (std::size_t p = 0; p < 4; ++p) {
-    EXPECT_EQ(ctx.rules.g_iPrevTrickSlots[27][p], 1) << p;
-    EXPECT_EQ(ctx.rules.g_iLastTrickSlots[27][p], 0) << p;
+    EXPECT_EQ(ctx.table.g_iPrevTrickSlots[27][p], 1) << p;
+    EXPECT_EQ(ctx.table.g_iLastTrickSlots[27][p], 0) << p;
   }
   EXPECT_TRUE(ctx.rules.g_bLeadTurn);
   EXPECT_TRUE(ctx.MainForm.Operation[0].visible);
@@ -498,7 +498,7 @@ TEST_F(PlayTurnTest, TheUsersFailedThrowLeavesTheForcedCardAndReturnsTheRest) {
   const auto thrown = Cards({"AS", "10S", "4S"});
   UserPlays(thrown);
   ASSERT_EQ(ctx.rules.g_Players[0].CardCount, 9);
-  const int forcedSlot = ctx.rules.g_iPlayedSlots[0];
+  const int forcedSlot = ctx.table.g_iPlayedSlots[0];
 
   bool noticeDuringTheWait = false;
   const std::int64_t start = platform.now();
@@ -526,8 +526,8 @@ TEST_F(PlayTurnTest, TheUsersFailedThrowLeavesTheForcedCardAndReturnsTheRest) {
   EXPECT_EQ(ctx.rules.g_iPlayedRank[27][0], 1);
   EXPECT_EQ(ctx.rules.g_iPlayedRank[0][0], 4);
   EXPECT_EQ(NamesOf(OnTable(0)), (Names{"4S"}));
-  EXPECT_EQ(ctx.rules.g_iTrickSlots[0][0], forcedSlot);
-  EXPECT_EQ(ctx.rules.g_iLastTrickSlots[27][0], 1);
+  EXPECT_EQ(ctx.table.g_iTrickSlots[0][0], forcedSlot);
+  EXPECT_EQ(ctx.table.g_iLastTrickSlots[27][0], 1);
 
   // The ace and the ten are back in the hand, in hand order, down on the row.
   EXPECT_EQ(CardNames(Hand()), "QH 3H 2H AS 10S JC 9C 5C KD 6D 3D");
@@ -560,7 +560,7 @@ TEST_F(PlayTurnTest, AnotherPlayersFailedThrowGivesBackTheCount) {
   EXPECT_FALSE(ctx.MainForm.cardImage1[1].visible);
   EXPECT_FALSE(ctx.MainForm.cardImage1[2].visible);
   EXPECT_EQ(ctx.rules.g_Players[1].CardCount, 11);
-  EXPECT_EQ(ctx.rules.g_iOppPlayBase[0], 1);
+  EXPECT_EQ(ctx.table.g_iOppPlayBase[0], 1);
   EXPECT_EQ(ctx.MainForm.shanImage[0].pictureId, ctx.media.pictures.leftFans[10]);
   EXPECT_EQ(ctx.rules.g_iLeadCount, 1);
   EXPECT_EQ(ctx.rules.g_iPlayedRank[27][1], 1);
@@ -569,7 +569,7 @@ TEST_F(PlayTurnTest, AnotherPlayersFailedThrowGivesBackTheCount) {
 TEST_F(PlayTurnTest, TheFanIsEmptyWhenThePlayerHasNoCardsLeft) {
   OpenHand(kTop);
   ctx.rules.g_Players[2].CardCount = 1;
-  ctx.rules.g_iOppPlayBase[1] = 11;
+  ctx.table.g_iOppPlayBase[1] = 11;
   Turn({.player = kTop, .next = kRight, .cards = Cards({"3C"}), .suit = 2});
   EXPECT_EQ(ctx.rules.g_Players[2].CardCount, 0);
   EXPECT_EQ(ctx.MainForm.shanImage[1].pictureId, 0);

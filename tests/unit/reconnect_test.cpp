@@ -109,7 +109,7 @@ TEST_F(ReconnectTest, AcceptedReconnectLogsBackIn) {
   Answer(1);
   ASSERT_FALSE(core.ended()) << core.endReason();
   EXPECT_TRUE(ctx.session.g_bLoggedIn);
-  EXPECT_TRUE(ctx.session.g_bReconnected);
+  EXPECT_TRUE(ctx.session.reconnected);
   EXPECT_FALSE(ctx.session.g_bAwaitingLogin);
   EXPECT_EQ(ctx.MainForm.Sysmsg[0].rows, std::vector<Text>{u"正在重连服务器，请等待...！"});
   EXPECT_TRUE(ctx.MainForm.Sysmsg[1].rows.empty());
@@ -168,7 +168,7 @@ TEST_F(SeatedTest, ReconnectAnswerWithoutARequestIsIgnored) {
     platform.runFor(150);
     ASSERT_FALSE(core.ended()) << core.endReason();
     EXPECT_TRUE(platform.messageBoxes.empty());
-    EXPECT_FALSE(ctx.session.g_bReconnected);
+    EXPECT_FALSE(ctx.session.reconnected);
     EXPECT_TRUE(ctx.session.g_bLoggedIn);
     EXPECT_EQ(SystemLine(0), line);
   }
@@ -214,7 +214,7 @@ TEST_F(ReconnectTest, HandOverMeanwhileStopsTheAttemptsAndLeavesTheTable) {
   EXPECT_FALSE(core.ended());
   EXPECT_EQ(lobbyRestores(), restores + 1);
   EXPECT_TRUE(ctx.MainForm.minimised);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 0);
+  EXPECT_EQ(ctx.session.seatedCount, 0);
   EXPECT_TRUE(ctx.frmOtherExit.visible) << "the user is told why the table went";
   EXPECT_EQ(ctx.frmOtherExit.Label1.text, u"已经与服务器断开连接，请重新入座！");
   platform.runFor(10000);

@@ -88,7 +88,7 @@ class ResultWindowsTest : public ClientTest {
   void SitDown() {
     Dispatch(ServerPacket(18, {{15, 1}}));
     for (const Sitter& s : kSitters) Dispatch(Info(s));
-    ASSERT_EQ(ctx.session.g_iSeatedCount, 4);
+    ASSERT_EQ(ctx.session.seatedCount, 4);
   }
 
   // Hands as the settlement leaves them: each board in the hand records, one row more in

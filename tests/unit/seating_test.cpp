@@ -153,7 +153,7 @@ TEST_F(SeatingTest, UserAtSeatTwoSeesTheOthersAroundThem) {
   }
   EXPECT_EQ(form().Nid[1].text, u"[高手] dan");
   EXPECT_EQ(form().Level[1].text, u"一级");
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+  EXPECT_EQ(ctx.session.seatedCount, 4);
 }
 
 TEST_F(SeatingTest, FaceCodesPickThePortrait) {
@@ -219,7 +219,7 @@ TEST_F(SeatingTest, FourthPlayerBringsUpTheTableAndAnnouncesTheStart) {
   ASSERT_EQ(platform.windowCommands.size(), commandsBefore + 1);
   EXPECT_EQ(platform.windowCommands.back().window, lobby);
   EXPECT_EQ(platform.windowCommands.back().command, ForeignWindowCommand::Minimise);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+  EXPECT_EQ(ctx.session.seatedCount, 4);
   EXPECT_TRUE(ctx.session.g_bTableCleared);
   EXPECT_EQ(form().Sysmsg[0].rows, std::vector<Text>{u"游戏将在15秒内开始"});
 }
@@ -295,8 +295,8 @@ TEST_F(SeatingTest, SameNameTwiceIsRefusedWithAMessageBox) {
   ASSERT_EQ(platform.messageBoxes.size(), 1u);
   EXPECT_EQ(platform.messageBoxes[0].text, u"出现相同的seatid");
   EXPECT_EQ(form().Nid[2].text, u"");
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 1);
-  EXPECT_EQ(ctx.seating.g_iProfileCount, 1);
+  EXPECT_EQ(ctx.session.seatedCount, 1);
+  EXPECT_EQ(ctx.seating.profileCount, 1);
 }
 
 TEST_F(SeatingTest, SeatsThatCannotBeAppliedAreRunTimeErrors) {
@@ -338,20 +338,20 @@ TEST_F(SeatingTest, SeatsThatCannotBeAppliedAreRunTimeErrors) {
     if (c.fillFirst) {
       // The table as it was: nobody overwritten.
       EXPECT_EQ(client.context().rules.g_Players[1].Name, u"bob");
-      EXPECT_EQ(client.context().session.g_iSeatedCount, 4);
+      EXPECT_EQ(client.context().session.seatedCount, 4);
     }
   }
 }
 
 TEST_F(SeatingTest, PlayerLeavingEmptiesTheSeatAndSaysWhen) {
   FillTable();
-  ctx.session.g_bReadyClock = true;
+  ctx.session.readyClockRunning = true;
   platform.clockTime = {14, 3, 9};
   ReceiveThroughPump(Left(u"cara"));
   ASSERT_FALSE(core.ended()) << core.endReason();
-  EXPECT_FALSE(ctx.session.g_bReadyClock);
+  EXPECT_FALSE(ctx.session.readyClockRunning);
   EXPECT_FALSE(ctx.session.g_bTableCleared);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 3);
+  EXPECT_EQ(ctx.session.seatedCount, 3);
   EXPECT_EQ(form().Sysmsg[0].rows, std::vector<Text>{u"cara退出了游戏 14:3:9"});
   EXPECT_EQ(form().Nid[2].text, u"");
   EXPECT_EQ(form().Cash[2].text, u"");
@@ -362,14 +362,14 @@ TEST_F(SeatingTest, PlayerLeavingEmptiesTheSeatAndSaysWhen) {
   EXPECT_EQ(ctx.seating.profiles[2].coins, 0);
   // Someone else can sit down there, with the voice the leaver freed.
   Sit({.seat = 4, .account = u"eve"});
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+  EXPECT_EQ(ctx.session.seatedCount, 4);
   std::set<Text> voices;
   for (const PlayerProfile& profile : ctx.seating.profiles) voices.insert(profile.voice);
   EXPECT_EQ(voices.size(), 4u);
 
   // A name nobody has leaves the table as it is.
   ReceiveThroughPump(Left(u"zed"));
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+  EXPECT_EQ(ctx.session.seatedCount, 4);
 }
 
 TEST_F(SeatingTest, TheUserNamedAsLeavingEndsTheClient) {

@@ -53,7 +53,7 @@ class AnotherPlayerQuits : public SessionEndTest, public ::testing::WithParamInt
 TEST_P(AnotherPlayerQuits, TheTableStaysWithTheNoticeAndOneSeatCleared) {
   const bool handActive = GetParam();
   ctx.session.g_bHandActive = handActive;
-  ctx.session.g_bReadyClock = !handActive;
+  ctx.session.readyClockRunning = !handActive;
   const std::int64_t before = platform.now();
   Receive(QuitPacket(kQuitOne, 15 - kTop));
 
@@ -61,14 +61,14 @@ TEST_P(AnotherPlayerQuits, TheTableStaysWithTheNoticeAndOneSeatCleared) {
   ExpectPausedWithoutEvents();
   EXPECT_EQ(platform.now() - before, 2000);
   EXPECT_FALSE(ctx.session.g_bHandActive);
-  EXPECT_FALSE(ctx.session.g_bReadyClock);
+  EXPECT_FALSE(ctx.session.readyClockRunning);
   // Only Cara's seat is cleared; the table stays up with the notice over it.
   EXPECT_TRUE(ctx.MainForm.Nid[2].text.empty());
   EXPECT_TRUE(ctx.seating.profiles[2].displayName.empty());
   EXPECT_TRUE(ctx.rules.g_Players[2].Name.empty());
   EXPECT_FALSE(ctx.MainForm.Nid[1].text.empty());
   EXPECT_FALSE(ctx.MainForm.Nid[3].text.empty());
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 3);
+  EXPECT_EQ(ctx.session.seatedCount, 3);
   EXPECT_FALSE(ctx.session.g_bTableCleared);
   EXPECT_EQ(SystemLine(0), u"Cara退出了游戏！ 9:5:7");
   EXPECT_TRUE(tallyWhileAsleep);
@@ -82,7 +82,7 @@ TEST_P(AnotherPlayerQuits, TheTableStaysWithTheNoticeAndOneSeatCleared) {
 INSTANTIATE_TEST_SUITE_P(DuringAHandAndBetweenHands, AnotherPlayerQuits, ::testing::Bool());
 
 TEST_F(SessionEndTest, HiddenTableDoesNotShowTheTally) {
-  ctx.session.g_bHidden = true;
+  ctx.session.tableHidden = true;
   Receive(QuitPacket(kQuitOne, 15 - kLeft));
   EXPECT_FALSE(ctx.Hero.visible);
   EXPECT_TRUE(ctx.frmOtherExit.visible);
@@ -98,7 +98,7 @@ TEST_F(SessionEndTest, QuitMessagesThatNameNobodyChangeNothing) {
     Receive(QuitPacket(c.kind, c.present));
     EXPECT_FALSE(core.ended());
     EXPECT_TRUE(ctx.session.g_bHandActive);
-    EXPECT_EQ(ctx.session.g_iSeatedCount, 4);
+    EXPECT_EQ(ctx.session.seatedCount, 4);
     EXPECT_FALSE(ctx.frmOtherExit.visible);
     EXPECT_EQ(sleptMs, 0);
   }
@@ -165,7 +165,7 @@ TEST_P(CoinShortage, NamesThePlayersAndTakesTheUserBackToTheLobby) {
   EXPECT_EQ(lobbyRestores(), 1);
   EXPECT_TRUE(ctx.MainForm.minimised);
   EXPECT_FALSE(ctx.session.g_bHandActive);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 0);
+  EXPECT_EQ(ctx.session.seatedCount, 0);
   EXPECT_FALSE(ctx.timers.TimerBong.enabled());
   // The notice outlives the tear-down so that it can be read over the lobby.
   EXPECT_TRUE(ctx.frmOtherExit.visible);
@@ -201,7 +201,7 @@ TEST_F(SessionEndTest, ClosedTableShowsTheServersTextAndGoesBackToTheLobby) {
   EXPECT_EQ(lobbyRestores(), 1);
   EXPECT_TRUE(ctx.MainForm.minimised);
   EXPECT_EQ(platform.socketState(), SocketState::Closed);
-  EXPECT_EQ(ctx.session.g_iSeatedCount, 0);
+  EXPECT_EQ(ctx.session.seatedCount, 0);
   EXPECT_TRUE(ctx.frmOtherExit.visible);
   EXPECT_EQ(ctx.frmOtherExit.Label1.text, u"本桌已被管理员关闭");
 }

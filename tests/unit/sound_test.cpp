@@ -35,11 +35,11 @@ class SoundTest : public TableTest {
   }
   // The play clock's last seconds, as the pump steps it: one warning a second below 6.
   void RunPlayClockFrom(int seconds, int forSeconds) {
-    ctx.session.g_bPlayClock = true;
+    ctx.session.playClockRunning = true;
     ctx.session.g_iCountdown = static_cast<std::int16_t>(seconds);
-    ctx.session.g_iPlayTicks = 0;
+    ctx.session.playTicks = 0;
     platform.runFor(1000 * forSeconds);
-    ctx.session.g_bPlayClock = false;
+    ctx.session.playClockRunning = false;
   }
 
  protected:

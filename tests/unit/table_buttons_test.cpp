@@ -18,7 +18,7 @@ class TableButtonsTest : public TableTest {
 TEST_F(TableButtonsTest, StartButtonDeclaresReadyOnceBetweenHands) {
   ctx.table.g_bButtonPressed[kStartButton] = false;  // a hand may be started
   ctx.session.g_bTableCleared = false;
-  ctx.session.g_bReadyClock = true;
+  ctx.session.readyClockRunning = true;
   ctx.MainForm.Time_Img.visible = ctx.MainForm.Number.visible = true;
   ctx.rules.g_Players[0].CardCount = 12;  // the last hand's cards are still on the table
 
@@ -32,8 +32,8 @@ TEST_F(TableButtonsTest, StartButtonDeclaresReadyOnceBetweenHands) {
   EXPECT_EQ(Sent(16), std::vector<Packet>{ready});
   EXPECT_TRUE(ctx.MainForm.OK[0].visible);
   EXPECT_EQ(Picture(kStartButton), Entry(6));  // the continue look from now on
-  EXPECT_FALSE(ctx.table.g_bReadyHover);
-  EXPECT_FALSE(ctx.session.g_bReadyClock);
+  EXPECT_FALSE(ctx.table.readyShowsStart);
+  EXPECT_FALSE(ctx.session.readyClockRunning);
   EXPECT_FALSE(ctx.MainForm.Time_Img.visible);
   EXPECT_FALSE(ctx.MainForm.Number.visible);
   EXPECT_TRUE(ctx.session.g_bTableCleared);
@@ -128,7 +128,7 @@ TEST_F(TableButtonsTest, TheHoverLookBelongsToOneButtonAtATime) {
   EXPECT_EQ(Picture(5), Entry(12));
 
   // After the first hand began the start button has its continue look, hovered or not.
-  ctx.table.g_bReadyHover = false;
+  ctx.table.readyShowsStart = false;
   MoveOver("AnNiu", 2);
   EXPECT_EQ(Picture(kStartButton), Entry(7));
   MoveOver("imgDilan");

@@ -52,8 +52,8 @@ TEST_F(TableKeysTest, BossKeyHidesTheTableUntilItIsRestored) {
   ctx.frmExit.visible = ctx.ChuPai.visible = true;
   const int before = lobbyMinimises();
   EXPECT_TRUE(Key(key::kF1));
-  EXPECT_TRUE(ctx.session.g_bAutoPlay);
-  EXPECT_TRUE(ctx.session.g_bHidden);
+  EXPECT_TRUE(ctx.session.autoPlay);
+  EXPECT_TRUE(ctx.session.tableHidden);
   EXPECT_TRUE(ctx.MainForm.minimised);
   EXPECT_FALSE(ctx.frmExit.visible);
   EXPECT_FALSE(ctx.ChuPai.visible);
@@ -66,15 +66,15 @@ TEST_F(TableKeysTest, BossKeyHidesTheTableUntilItIsRestored) {
   // The user brings the table back: auto-play and the hidden state end.
   ctx.MainForm.minimised = false;
   core.onTableResized();
-  EXPECT_FALSE(ctx.session.g_bAutoPlay);
-  EXPECT_FALSE(ctx.session.g_bHidden);
+  EXPECT_FALSE(ctx.session.autoPlay);
+  EXPECT_FALSE(ctx.session.tableHidden);
   EXPECT_FALSE(core.ended()) << core.endReason();
 }
 
 TEST_F(TableKeysTest, AutoPlayKeyPressedByThePlayClockActsWithoutTheKeys) {
   core.onTableDeactivated();
   core.enter([&] { PressAutoPlayKey(ctx); });
-  EXPECT_TRUE(ctx.session.g_bAutoPlay);
+  EXPECT_TRUE(ctx.session.autoPlay);
   EXPECT_TRUE(ctx.MainForm.minimised);
 }
 
@@ -102,7 +102,7 @@ TEST_F(TableKeysTest, AltThenCOpensTheChatWindowAndAnyOtherKeyBetweenStartsOver)
     bool used = false;
     for (const KeyEvent& k : c.keys) used = Key(k.code, k.modifiers);
     EXPECT_EQ(used, c.opens);
-    EXPECT_FALSE(ctx.table.g_bAltKey && ctx.table.g_bCKey);
+    EXPECT_FALSE(ctx.table.altKeySeen && ctx.table.cKeySeen);
   }
 }
 
@@ -113,7 +113,7 @@ TEST_F(TableKeysTest, KeysRestWhileAnotherWindowIsActive) {
   Key(key::kAlt, modifier::kAlt);
   EXPECT_FALSE(Key(key::kC, modifier::kAlt));
   EXPECT_FALSE(ctx.frmExit.visible);
-  EXPECT_FALSE(ctx.session.g_bAutoPlay);
+  EXPECT_FALSE(ctx.session.autoPlay);
   EXPECT_FALSE(ctx.MainForm.minimised);
 
   core.onTableActivated();

@@ -113,7 +113,7 @@ TEST_F(TurnMarkTest, TheRingFollowsEveryTurnOfAHandAndTheResetTakesItAway) {
   EXPECT_EQ(MarkedSeats(), kNobody) << "dealing is nobody's turn";
 
   Receive(TrumpCallPacket({.subKind = 3, .player = kUser, .dealer = kUser}));
-  ASSERT_TRUE(ctx.session.g_bCallClock);
+  ASSERT_TRUE(ctx.session.callClockRunning);
   EXPECT_EQ(MarkedSeats(), Seat(0)) << "the user may call";
   core.onMouse({MouseEvent::Kind::Click, "MainForm", "ImageGuo", 0, 1, 0, 0});
   EXPECT_EQ(MarkedSeats(), kNobody) << "the user passed";
@@ -212,17 +212,17 @@ TEST_F(TurnMarkTest, TheTricksWinnerIsMarkedUntilTheTrickLeaves) {
 
     bool markedDuringTheWait = false;
     platform.at(platform.now() + 600,
-                [&] { markedDuringTheWait = WinnerMarked(ctx.rules.g_iTrickSlots, c.position); });
+                [&] { markedDuringTheWait = WinnerMarked(ctx.table.g_iTrickSlots, c.position); });
     Turn(TurnPacket(kRight, c.winner, 1, Cards({"KS"})));
     if (c.position == 0) {
       // The user leads next: the trick stays a second with its winner marked, then goes.
       EXPECT_TRUE(markedDuringTheWait);
     } else {
-      EXPECT_TRUE(WinnerMarked(ctx.rules.g_iTrickSlots, c.position));
+      EXPECT_TRUE(WinnerMarked(ctx.table.g_iTrickSlots, c.position));
       Turn(TurnPacket(kTop, kRight, 0, Cards({"6C"})));
     }
     EXPECT_FALSE(ctx.MainForm.TrickWinner.visible);
-    EXPECT_EQ(ctx.rules.g_iPrevTrickWinner, c.position);
+    EXPECT_EQ(ctx.table.prevTrickWinner, c.position);
   }
 }
 
@@ -233,8 +233,8 @@ TEST_F(TurnMarkTest, TheLastTrickViewMarksWhoTookIt) {
   Turn(TurnPacket(kRight, kUser, 0, Cards({"7C"})));   // and leads the next
 
   core.onMouse({MouseEvent::Kind::Click, "MainForm", "Operation", 3, 1, 0, 0});
-  ASSERT_TRUE(ctx.MainForm.cardImage3[ctx.rules.g_iPrevTrickSlots[0][3]].visible);
-  EXPECT_TRUE(WinnerMarked(ctx.rules.g_iPrevTrickSlots, 3));
+  ASSERT_TRUE(ctx.MainForm.cardImage3[ctx.table.g_iPrevTrickSlots[0][3]].visible);
+  EXPECT_TRUE(WinnerMarked(ctx.table.g_iPrevTrickSlots, 3));
 
   // The view ends: the current trick is back, and it has no winner yet.
   platform.runFor(2100);

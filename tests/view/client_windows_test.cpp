@@ -80,7 +80,7 @@ TEST_F(ClientWindowsTest, TableWindowIsFramelessAndDrawsItsOwnFrame) {
   ASSERT_EQ(table().size(), QSize(1040, 796));
 
   const QImage shot = table().grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage frame = SharedPictures().image(design::kFrame).convertToFormat(QImage::Format_RGB32);
+  const QImage frame = client.platform().pictures().image(design::kFrame).convertToFormat(QImage::Format_RGB32);
   // The edges come from the frame picture's slices, stretched along them.
   for (const QPoint at : {QPoint(3, 400), QPoint(1036, 100), QPoint(520, 793)}) {
     SCOPED_TRACE(at.x());
@@ -93,7 +93,7 @@ TEST_F(ClientWindowsTest, TableWindowIsFramelessAndDrawsItsOwnFrame) {
   for (const ui::Element* e : {&form().ImgClose[0], &form().ImgMin[0], &form().ImgIcon}) {
     SCOPED_TRACE(e->family);
     const QImage picture =
-        SharedPictures().image(e->pictureId).convertToFormat(QImage::Format_ARGB32);
+        client.platform().pictures().image(e->pictureId).convertToFormat(QImage::Format_ARGB32);
     const QRectF r = table().windowRect(*e);
     ASSERT_EQ(picture.size(), r.size().toSize());
     const QPoint origin(static_cast<int>(std::lround(r.left())),
@@ -306,7 +306,7 @@ TEST_F(ClientWindowsTest, AuxiliaryWindowFollowsItsModel) {
             QRect(100 + 8 + (1024 - 260) / 2, 60 + 20 + (768 - 100) / 2, 260, 100));
   EXPECT_TRUE(notice().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   const QImage background =
-      SharedPictures().image(design::kNotice).convertToFormat(QImage::Format_RGB32);
+      client.platform().pictures().image(design::kNotice).convertToFormat(QImage::Format_RGB32);
   const QImage shot = notice().grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shot.pixel(4, 50), background.pixel(4, 50));
 
@@ -357,10 +357,10 @@ TEST_F(ClientWindowsTest, ExitDialogIsItsOwnWindowAndItsOkReachesTheCore) {
   // Drawn from its model: the background, and the OK button's picture where it is opaque.
   const QImage shot = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage background =
-      SharedPictures().image(design::kDialog).convertToFormat(QImage::Format_RGB32);
+      client.platform().pictures().image(design::kDialog).convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shot.pixel(4, 140), background.pixel(4, 140));
   const QImage ok =
-      SharedPictures().image(model.pbCloseMe.pictureId).convertToFormat(QImage::Format_ARGB32);
+      client.platform().pictures().image(model.pbCloseMe.pictureId).convertToFormat(QImage::Format_ARGB32);
   const QPoint okAt = dialog.windowRect(model.pbCloseMe).topLeft().toPoint();
   const QPoint middle(ok.width() / 2, ok.height() / 2);
   ASSERT_EQ(qAlpha(ok.pixel(middle)), 255);

@@ -267,7 +267,7 @@ TEST_F(AdvertisementPane, PageThatLoadsIsShownOverTheCornerPicture) {
   ASSERT_TRUE(loaded());
   EXPECT_EQ(outcomes, std::vector<bool>{true});
   const ui::Element& pane = client.ctx().MainForm.WebBrowser1;
-  EXPECT_FALSE(client.ctx().table.g_bPageError);
+  EXPECT_FALSE(client.ctx().table.pageError);
   EXPECT_TRUE(pane.visible);
   ASSERT_NE(page(), nullptr);
   EXPECT_TRUE(page()->isVisible());
@@ -280,7 +280,7 @@ TEST_F(AdvertisementPane, PageThatFailsHidesThePaneAndSetsThePageError) {
   navigate(server.url("/missing"));
   ASSERT_TRUE(loaded());
   EXPECT_EQ(outcomes, std::vector<bool>{false});
-  EXPECT_TRUE(client.ctx().table.g_bPageError);
+  EXPECT_TRUE(client.ctx().table.pageError);
   EXPECT_FALSE(client.ctx().MainForm.WebBrowser1.visible);
   ASSERT_NE(page(), nullptr);
   EXPECT_FALSE(page()->isVisible());

@@ -107,21 +107,21 @@ TEST_F(QtPlatformTest, UnexpectedExceptionAtTheTopEndsWithAnErrorCode) {
 }
 
 TEST_F(QtPlatformTest, QuietPumpSleepsAndRunsTheTicksItOwesBeforeTheNextEntry) {
-  const SessionState& s = ctx().session;         // g_iSendTicks counts the pump's ticks
+  const SessionState& s = ctx().session;         // sendTicks counts the pump's ticks
   ctx().timers.TimerKeepAlive.setEnabled(true);  // 5 s: it ticks only when told below
   QElapsedTimer clock;
   clock.start();
   ctx().timers.TimerBong.setEnabled(true);
 
   // Nothing to send, receive or count down: after its first tick the pump sleeps.
-  ASSERT_TRUE(runUntil(platform, [&] { return s.g_iSendTicks >= 1; }));
+  ASSERT_TRUE(runUntil(platform, [&] { return s.sendTicks >= 1; }));
   runUntil(
       platform, [] { return false; }, 400);
-  EXPECT_LE(s.g_iSendTicks, 2);
+  EXPECT_LE(s.sendTicks, 2);
 
   // The next entry runs first every tick that fell due meanwhile.
   platform.deliver([] {});
-  EXPECT_NEAR(s.g_iSendTicks, clock.elapsed() / 50, 2);
+  EXPECT_NEAR(s.sendTicks, clock.elapsed() / 50, 2);
 
   // A packet to send wakes it: out within the pump's next steps, not after its sleep.
   platform.deliver([this] { core.onTimer(TimerId::TimerKeepAlive); });

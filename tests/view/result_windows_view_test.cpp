@@ -104,8 +104,8 @@ class ResultWindowsViewTest : public ::testing::Test {
     return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
   // Pixels of the window's shot that differ from its background picture, in an area.
-  static int Drawn(const QImage& shot, int background, const QRect& area) {
-    const QImage picture = SharedPictures().image(background).convertToFormat(QImage::Format_RGB32);
+  int Drawn(const QImage& shot, int background, const QRect& area) {
+    const QImage picture = client.platform().pictures().image(background).convertToFormat(QImage::Format_RGB32);
     int differing = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
       for (int x = area.left(); x <= area.right(); ++x)
@@ -237,7 +237,7 @@ TEST_F(ResultWindowsViewTest, AHiddenResultWindowHoldsNoBackgroundAndDrawsTheSam
        [&] { HideScoreBoard(ctx()); }},
       {"tally", tally(), design::kTally, [&] { ToggleTally(ctx()); }, [&] { HideTally(ctx()); }},
   };
-  PictureStore& pictures = SharedPictures();
+  PictureStore& pictures = client.platform().pictures();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     enter(c.toggle);

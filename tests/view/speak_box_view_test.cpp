@@ -34,7 +34,7 @@ TEST_F(SpeakBoxViewTest, EachBubbleIsCutToItsPicture) {
     SCOPED_TRACE(position);
     Say(position, u"合作愉快！");
     WindowView& view = bubble(position);
-    const QImage picture = SharedPictures().image(design::kChatBubble + position);
+    const QImage picture = client.platform().pictures().image(design::kChatBubble + position);
     ASSERT_FALSE(picture.isNull());
     ASSERT_EQ(view.size(), picture.size());
     const QRegion mask = view.mask();
@@ -75,7 +75,7 @@ TEST_F(SpeakBoxViewTest, TheBubbleShowsItsPhraseAtItsPlaceAndFades) {
 
   // The bubble is drawn, and the phrase in ink on it.
   const QImage drawn = view.grab().toImage();
-  const QImage picture = SharedPictures().image(design::kChatBubble + 2);
+  const QImage picture = client.platform().pictures().image(design::kChatBubble + 2);
   EXPECT_EQ(drawn.pixel(170, 60), picture.pixel(170, 60));
   const ui::Element& phrase = client.ctx().frmSpeakBox[2].labPhrase;
   int ink = 0;

@@ -50,7 +50,7 @@ TEST_F(TableKeysView, EscapeReachesTheCoreWhileTheChatLineHasTheKeys) {
   QTest::keyClicks(chat(), QStringLiteral("hi"));
   EXPECT_EQ(ctx().MainForm.Chat.text, u"hi");
   QTest::keyPress(chat(), Qt::Key_Alt, Qt::AltModifier);
-  EXPECT_TRUE(ctx().table.g_bAltKey);
+  EXPECT_TRUE(ctx().table.altKeySeen);
   QTest::keyRelease(chat(), Qt::Key_Alt);
 }
 
@@ -78,7 +78,7 @@ TEST_F(TableKeysView, EnterInTheChatLineSendsItAndBackspaceTakesBackTheAddress) 
 
 TEST_F(TableKeysView, BossKeyReachesTheCoreWhileTheChatLineHasTheKeys) {
   QTest::keyClick(chat(), Qt::Key_F1);
-  EXPECT_TRUE(ctx().session.g_bAutoPlay);
+  EXPECT_TRUE(ctx().session.autoPlay);
   EXPECT_TRUE(ctx().MainForm.minimised);
   // The offscreen desktop has no lobby window to minimise, and without one the client ends.
   EXPECT_TRUE(client.core().ended());
@@ -94,7 +94,7 @@ TEST_F(TableKeysView, KeysOfAnotherActiveWindowAreLeftAlone) {
   QTest::keyClick(&other, Qt::Key_F1);
   QTest::keyClick(chat(), Qt::Key_Escape);  // the table's own boxes rest too
   EXPECT_FALSE(ctx().frmExit.visible);
-  EXPECT_FALSE(ctx().session.g_bAutoPlay);
+  EXPECT_FALSE(ctx().session.autoPlay);
   // The core heard that the table is no longer active, and lets keys rest on its own too.
   ASSERT_TRUE(runUntil([&] { return !client.core().onKey({key::kEscape, 0}); }));
   EXPECT_FALSE(ctx().frmExit.visible);

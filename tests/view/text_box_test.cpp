@@ -65,7 +65,8 @@ class TextBoxTest : public ::testing::Test {
   }
 
   MainFormModel model;
-  WindowView view{model};
+  PictureStore pictures;
+  WindowView view{model, pictures};
   std::vector<std::string> edits;
 };
 
@@ -178,7 +179,7 @@ TEST_F(TextBoxTest, EditIsShownOnlyWhereTheElementIsDrawn) {
     fresh.Chat.place(312, 732, 250, 33);
     fresh.Chat.visible = true;
     c.change(fresh);
-    WindowView freshView(fresh);
+    WindowView freshView(fresh, pictures);
     QLineEdit* line = freshView.textBox(fresh.Chat);
     if (line == nullptr) {
       // Never shown, never made.
@@ -221,7 +222,7 @@ TEST_F(TextBoxTest, ElementAboveCutsTheEditAwayAndTakesTheMouse) {
   ASSERT_NE(view.elementAt(covered), nullptr);
   EXPECT_EQ(view.elementAt(covered)->family, "imgBaopai");
   // The card is drawn over the box, not the box over the card.
-  const QImage picture = SharedPictures().image(kCard).convertToFormat(QImage::Format_RGB32);
+  const QImage picture = pictures.image(kCard).convertToFormat(QImage::Format_RGB32);
   const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QPoint cardCorner = view.windowRect(card).toRect().topLeft();
   EXPECT_EQ(shot.pixel(covered), picture.pixel(covered - cardCorner));

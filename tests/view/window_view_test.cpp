@@ -44,7 +44,8 @@ class WindowViewTest : public ::testing::Test {
   }
 
   MainFormModel model;
-  WindowView view{model};
+  PictureStore pictures;
+  WindowView view{model, pictures};
 };
 
 TEST_F(WindowViewTest, WindowTakesCaptionGeometryAndStateFromTheModel) {
@@ -325,7 +326,7 @@ TEST_F(WindowViewTest, FirstFrameIsReportedOnce) {
 constexpr int kCard = 62;
 
 TEST_F(WindowViewTest, PictureIsStretchedToItsElementOrDrawnAtItsOwnSize) {
-  const QImage card = SharedPictures().image(kCard).convertToFormat(QImage::Format_RGB32);
+  const QImage card = pictures.image(kCard).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(card.size(), QSize(90, 120));
   ui::Element& e = model.imgBaopai;
   e.visible = true;
@@ -380,7 +381,7 @@ TEST_F(WindowViewTest, TableAreaShowsItsPicture) {
 }
 
 TEST_F(WindowViewTest, FrameIsCutFromTheFramePicture) {
-  const QImage frame = SharedPictures().image(design::kFrame).convertToFormat(QImage::Format_RGB32);
+  const QImage frame = pictures.image(design::kFrame).convertToFormat(QImage::Format_RGB32);
   const QImage bare = render();
   const double W = model.width, H = model.height;
   model.skinPictureId = design::kFrame;
@@ -397,8 +398,8 @@ TEST_F(WindowViewTest, FrameIsCutFromTheFramePicture) {
 // Shown at twice its size, the window draws each picture from its sharp form, pixel for
 // pixel, and the frame from the sharp frame; the model keeps its own figures.
 TEST_F(WindowViewTest, AtScaleTwoPicturesAndFrameComeFromTheirSharpForms) {
-  const QImage sharp = SharedPictures().image(kCard, 2.0).convertToFormat(QImage::Format_RGB32);
-  const QImage plain = SharedPictures().image(kCard).convertToFormat(QImage::Format_RGB32);
+  const QImage sharp = pictures.image(kCard, 2.0).convertToFormat(QImage::Format_RGB32);
+  const QImage plain = pictures.image(kCard).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(sharp.size(), QSize(180, 240));
   ASSERT_EQ(plain.size(), QSize(90, 120));
   ui::Element& e = model.imgBaopai;
@@ -423,7 +424,7 @@ TEST_F(WindowViewTest, AtScaleTwoPicturesAndFrameComeFromTheirSharpForms) {
   // The frame's left edge is stretched from its sharp slice, all 16 pixels of it (the
   // stretch blends rows, so a step of one in a channel is allowed).
   const QImage frame =
-      SharedPictures().image(design::kFrame, 2.0).convertToFormat(QImage::Format_RGB32);
+      pictures.image(design::kFrame, 2.0).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(frame.size(), QSize(92, 440));
   for (int x = 0; x < 16; ++x) {
     const QColor drawn(shown.pixel(x, 800)), cut(frame.pixel(x, 200));

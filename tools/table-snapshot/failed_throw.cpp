@@ -181,7 +181,7 @@ void LeadSampleThrow(SampleTable& table) {
   Context& ctx = table.ctx();
   DealTheUserTheLead(table);
   PlayRaised(table, kThrow);
-  if (ctx.rules.g_iPlayedCount != static_cast<int>(kThrow.size()))
+  if (ctx.rules.playedCount != static_cast<int>(kThrow.size()))
     throw std::runtime_error("the client did not play the throw");
 }
 

@@ -78,7 +78,7 @@ int usage() {
 // A window as it shows once its pictures are decoded: a larger table's first paints may
 // stand in the plain pictures for sharp ones still decoding.
 QImage grabbed(quorral::WindowView& window) {
-  quorral::SharedPictures().finishDecoding();
+  window.pictures().finishDecoding();
   return window.grab().toImage();
 }
 

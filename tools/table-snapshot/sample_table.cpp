@@ -8,8 +8,8 @@
 #include "media/picture_loader.h"
 #include "qtplatform/window_view.h"
 #include "rules/card.h"
-#include "rules/hand_order.h"
 #include "session/clocks.h"
+#include "table/card_faces.h"
 #include "table/hand_display.h"
 #include "table/markers.h"
 #include "table/reset.h"
@@ -61,7 +61,7 @@ void ShowPlayedCard(Context& ctx, int position, int slot, CardValue card) {
   picture.visible = true;
   form.bringToFront(picture);
   // Recorded as the play procedures record a play: the card of the current trick.
-  for (TrickSlots* list : {&ctx.rules.g_iTrickSlots, &ctx.rules.g_iLastTrickSlots}) {
+  for (TrickSlots* list : {&ctx.table.g_iTrickSlots, &ctx.table.g_iLastTrickSlots}) {
     (*list)[0][static_cast<std::size_t>(position)] = static_cast<std::int16_t>(slot);
     (*list)[kTrickListRows - 1][static_cast<std::size_t>(position)] = 1;
   }
@@ -188,11 +188,11 @@ void DealSampleHand(Context& ctx) {
   ShowClock(ctx);
   SessionState& s = ctx.session;
   s.g_bLoggedIn = true;
-  s.g_bPlayClock = true;
+  s.playClockRunning = true;
   s.g_iCountdown = 16;
-  s.g_iPlayTicks = 20;
+  s.playTicks = 20;
   StepClocks(ctx);
-  s.g_bPlayClock = false;
+  s.playClockRunning = false;
   for (ui::Element* button : form.Operation) {
     button->visible = true;
     button->enabled = true;

@@ -24,9 +24,9 @@ void ShowSampleTurn(SampleTable& table) {
     // The cards of the user and the right player go back off the table.
     for (const int position : {0, kRight}) {
       const auto p = static_cast<std::size_t>(position);
-      ctx.MainForm.cardImagesAt(position)[ctx.rules.g_iTrickSlots[0][p]].visible = false;
-      ctx.rules.g_iTrickSlots[kTrickListRows - 1][p] = 0;
-      ctx.rules.g_iLastTrickSlots[kTrickListRows - 1][p] = 0;
+      ctx.MainForm.cardImagesAt(position)[ctx.table.g_iTrickSlots[0][p]].visible = false;
+      ctx.table.g_iTrickSlots[kTrickListRows - 1][p] = 0;
+      ctx.table.g_iLastTrickSlots[kTrickListRows - 1][p] = 0;
     }
     HidePlayButtons(ctx);
     PlaceClock(ctx, ClockPhase::Play, kRight);
@@ -40,8 +40,8 @@ void ShowSampleTrickWinner(SampleTable& table) {
     HidePlayButtons(ctx);
     // The winner leads next: the clock and the ring go to the left player.
     PlaceClock(ctx, ClockPhase::Play, kLeft);
-    ctx.rules.g_iTrickWinner = kLeft;
-    MarkTrickWinner(ctx, ctx.rules.g_iLastTrickSlots, kLeft);
+    ctx.table.trickWinner = kLeft;
+    MarkTrickWinner(ctx, ctx.table.g_iLastTrickSlots, kLeft);
   });
   table.windows().sync();
 }
