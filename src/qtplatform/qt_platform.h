@@ -126,7 +126,7 @@ class QtPlatform final : public Platform {
   std::optional<std::int64_t> pumpDueMs_;
   bool runningOwedTicks_ = false;
   bool pumpLeftOn_ = true;  // how the owed tick being run left the pump's switch
-  QObject socketReports_;  // the context of the socket's reports queued for later
+  QObject socketReports_;   // the context of the socket's reports queued for later
   TcpLink link_;
   int connection_ = 0;  // counts the connections opened
   std::unique_ptr<QLockFile> instanceLock_;

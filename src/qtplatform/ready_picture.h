@@ -60,8 +60,8 @@ inline QByteArray readyPictureBytes(const QImage& image) {
                static_cast<qsizetype>(count * sizeof(QRgb)));
   }
   const qsizetype row = rowBytes(image.width(), image.format());
-  const qsizetype used = image.format() == QImage::Format_Indexed8 ? image.width()
-                                                                  : qsizetype(image.width()) * 4;
+  const qsizetype used =
+      image.format() == QImage::Format_Indexed8 ? image.width() : qsizetype(image.width()) * 4;
   for (int y = 0; y < image.height(); ++y) {
     out.append(reinterpret_cast<const char*>(image.constScanLine(y)), used);
     out.append(row - used, '\0');

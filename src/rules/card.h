@@ -21,11 +21,21 @@ constexpr int SeatIndex(int mask) {
   return index;
 }
 
-constexpr int CardSuit(CardValue card) { return static_cast<int>(static_cast<std::uint32_t>(card) & 0x0F); }
-constexpr int CardRank(CardValue card) { return static_cast<int>((static_cast<std::uint32_t>(card) >> 8) & 0xFF); }
-constexpr int CardId(CardValue card) { return static_cast<int>(static_cast<std::uint32_t>(card) >> 24); }
-constexpr int SuitIndex(CardValue card) { return SeatIndex(CardSuit(card)); }
-constexpr bool IsJoker(CardValue card) { return CardRank(card) == kSmallJoker || CardRank(card) == kBigJoker; }
+constexpr int CardSuit(CardValue card) {
+  return static_cast<int>(static_cast<std::uint32_t>(card) & 0x0F);
+}
+constexpr int CardRank(CardValue card) {
+  return static_cast<int>((static_cast<std::uint32_t>(card) >> 8) & 0xFF);
+}
+constexpr int CardId(CardValue card) {
+  return static_cast<int>(static_cast<std::uint32_t>(card) >> 24);
+}
+constexpr int SuitIndex(CardValue card) {
+  return SeatIndex(CardSuit(card));
+}
+constexpr bool IsJoker(CardValue card) {
+  return CardRank(card) == kSmallJoker || CardRank(card) == kBigJoker;
+}
 
 // Builds a value; the server's byte 2 is not ours to fill.
 constexpr CardValue MakeCard(int suit, int rank, int id) {

@@ -183,7 +183,8 @@ bool PumpWaitsForAnEvent(SessionContext& ctx) {
   if (s.g_bSendPending || s.g_bConnecting || s.chatBlinking) return false;
   if (s.g_bDataArrived && s.g_bHandActive) return false;
   if (RingFill(s.RecvRead, s.RecvWrite) >= static_cast<int>(kPacketSize)) return false;
-  if (s.g_bLoggedIn && (s.callClockRunning || s.kittyClockRunning || s.playClockRunning || s.readyClockRunning))
+  if (s.g_bLoggedIn &&
+      (s.callClockRunning || s.kittyClockRunning || s.playClockRunning || s.readyClockRunning))
     return false;
   return !s.g_bLinkWatch || ctx.platform.socketState() == SocketState::Connected;
 }

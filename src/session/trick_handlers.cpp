@@ -67,7 +67,8 @@ void CloseEarlierPhases(SessionContext& ctx) {
 // The ids of the cards the user holds, lowest first, for a trace line.
 void TraceHand(const SessionContext& ctx, std::string_view what) {
   std::vector<int> ids;
-  for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0])) ids.push_back(CardId(entry.Value));
+  for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0]))
+    ids.push_back(CardId(entry.Value));
   std::sort(ids.begin(), ids.end());
   std::string text = "ids=";
   for (std::size_t i = 0; i < ids.size(); ++i) text += (i ? "," : "") + std::to_string(ids[i]);

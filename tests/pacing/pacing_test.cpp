@@ -497,12 +497,11 @@ TEST_P(LoginChurn, LeavesTheSeatedClientsPaceAlone) {
   const std::int64_t begin = platform.now();
   while (platform.now() < begin + 30'000 && !core.ended()) {
     for (int i = 0; i < 20; ++i, ++cycles) {
-      const std::uint32_t churn =
-          GetParam().newAddresses
-              ? server_->open("10." + std::to_string(1 + cycles / 65536) + '.' +
-                              std::to_string(cycles / 256 % 256) + '.' +
-                              std::to_string(cycles % 256) + ":50001")
-              : server_->open();
+      const std::uint32_t churn = GetParam().newAddresses
+                                      ? server_->open("10." + std::to_string(1 + cycles / 65536) +
+                                                      '.' + std::to_string(cycles / 256 % 256) +
+                                                      '.' + std::to_string(cycles % 256) + ":50001")
+                                      : server_->open();
       if (const std::uint8_t mask = LogIn(churn, "churn")) {
         ++seated;
         ReadyOrLeave(churn, mask, false);
@@ -520,8 +519,8 @@ TEST_P(LoginChurn, LeavesTheSeatedClientsPaceAlone) {
   RunUntil([] { return false; }, 1'000);
 
   const std::int64_t afterChurn = TimeToDeal("10.0.0.2:40001");
-  EXPECT_LE(afterChurn, normal + 1'000) << "the deal after the churn, against " << normal
-                                        << " ms without it";
+  EXPECT_LE(afterChurn, normal + 1'000)
+      << "the deal after the churn, against " << normal << " ms without it";
   EXPECT_GT(seated, GetParam().newAddresses ? 50'000 : 50) << "the churn took the free seat";
   EXPECT_LT(sentDuringChurn, 2 * 30 * 7) << "at most what the pacing lets out, and in practice few";
   EXPECT_EQ(connectionsOpened_, 1);
@@ -531,13 +530,11 @@ TEST_P(LoginChurn, LeavesTheSeatedClientsPaceAlone) {
             << afterChurn << " ms after the last ready, " << normal << " ms without churn\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Peers, LoginChurn,
-                         ::testing::Values(Churn{"one address", false},
-                                           Churn{"new addresses", true}),
-                         [](const auto& param) {
-                           return std::string(param.param.newAddresses ? "NewAddresses"
-                                                                       : "OneAddress");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Peers, LoginChurn, ::testing::Values(Churn{"one address", false}, Churn{"new addresses", true}),
+    [](const auto& param) {
+      return std::string(param.param.newAddresses ? "NewAddresses" : "OneAddress");
+    });
 
 }  // namespace
 }  // namespace quorral::testing

@@ -20,11 +20,16 @@ CardValue Card(const std::string& name) {
   if (name == "BJ") return MakeCard(0, kBigJoker, 53);
   const std::string rankText = name.substr(0, name.size() - 1);
   int rank = 0;
-  if (rankText == "J") rank = 11;
-  else if (rankText == "Q") rank = 12;
-  else if (rankText == "K") rank = 13;
-  else if (rankText == "A") rank = 14;
-  else rank = std::stoi(rankText);
+  if (rankText == "J")
+    rank = 11;
+  else if (rankText == "Q")
+    rank = 12;
+  else if (rankText == "K")
+    rank = 13;
+  else if (rankText == "A")
+    rank = 14;
+  else
+    rank = std::stoi(rankText);
   const int suit = SuitBit(name.back());
   return MakeCard(suit, rank, SeatIndex(suit) * 13 + (rank - 2));
 }
@@ -39,7 +44,8 @@ std::string CardName(CardValue card) {
   const int rank = CardRank(card);
   if (rank == kSmallJoker) return "SJ";
   if (rank == kBigJoker) return "BJ";
-  static const char* ranks[] = {"", "", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
+  static const char* ranks[] = {"",  "",  "2",  "3", "4", "5", "6", "7",
+                                "8", "9", "10", "J", "Q", "K", "A"};
   static const char suits[] = {'D', 'C', 'H', 'S'};
   return std::string(rank <= 14 ? ranks[rank] : "?") + suits[SuitIndex(card) & 3];
 }
@@ -55,7 +61,8 @@ RulesTest::RulesTest() {
   platform.addWindow(u"Harrowmere");
   // Identity card faces, as the full-scale table has them.
   for (int code = 0; code < 64; ++code)
-    ctx.media.pictures.cardFaces[static_cast<std::size_t>(code)] = FaceCodeHasPicture(code) ? code : 0;
+    ctx.media.pictures.cardFaces[static_cast<std::size_t>(code)] =
+        FaceCodeHasPicture(code) ? code : 0;
   ctx.rules.g_Players[0].SeatMask = 1;
   ctx.rules.g_Players[0].PlayX = 500;
   ctx.rules.g_Players[0].PlayY = 415;
@@ -76,14 +83,15 @@ void RulesTest::SetHand(const std::vector<CardValue>& cards) {
 std::vector<CardValue> RulesTest::HandValues() const {
   const PlayerRecord& me = ctx.rules.g_Players[0];
   std::vector<CardValue> values;
-  for (int i = 0; i < me.CardCount; ++i) values.push_back(me.Cards[static_cast<std::size_t>(i)].Value);
+  for (int i = 0; i < me.CardCount; ++i)
+    values.push_back(me.Cards[static_cast<std::size_t>(i)].Value);
   return values;
 }
 
 void RulesTest::Raise(std::initializer_list<int> entries) {
   for (const int entry : entries)
-    ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(entry)].Slot].top =
-        ctx.table.g_iHandTop - 24;
+    ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(entry)].Slot]
+        .top = ctx.table.g_iHandTop - 24;
 }
 
 void RulesTest::SetTrump(int rank, int suitBit, bool suitKnown) {

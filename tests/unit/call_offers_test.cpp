@@ -15,10 +15,12 @@ struct OfferCase {
   int kittyPos, callerPos;
   bool kittyTrump;
   std::array<bool, 4> counterHeld;
-  std::vector<int> offered;  // buttons, ascending
+  std::vector<int> offered;   // buttons, ascending
   std::vector<int> pictures;  // their picture ids
 };
-void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OfferCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CallOffers : public RulesTest, public ::testing::WithParamInterface<OfferCase> {};
 
@@ -55,26 +57,61 @@ constexpr std::array<bool, 4> kNone{};
 INSTANTIATE_TEST_SUITE_P(
     Rules, CallOffers,
     ::testing::Values(
-        OfferCase{"FirstCallDiamondsAndSpades", Cards({"7D", "AS", "7S", "BJ"}), false, 5, 5,
-                  false, kNone, {0, 3}, {55, 7}},
-        OfferCase{"JokersNeverCallFirst", Cards({"BJ", "SJ", "AS"}), false, 5, 5, false, kNone, {},
-                  {}},
-        OfferCase{"ConfirmedCounterSuitNotAgain", Cards({"7D", "7S"}), false, 5, 5, false,
-                  {false, false, false, true}, {3}, {7}},
-        OfferCase{"CounterClubWithBigJokerOnly", Cards({"7C", "BJ"}), true, 2, 1, false, kNone, {},
-                  {}},
-        OfferCase{"CounterClubWithSmallJoker", Cards({"7C", "SJ"}), true, 2, 1, false, kNone, {2},
-                  {23}},
-        OfferCase{"CounterHeartWithBigJoker", Cards({"7H", "BJ"}), true, 2, 1, false, kNone, {1},
-                  {39}},
-        OfferCase{"JokerPairAndRankCards", Cards({"7D", "7S", "BJ", "SJ"}), true, 2, 3, false,
-                  kNone, {0, 3, 5}, {55, 7, 17}},
-        OfferCase{"KittyTrumpOnlyTheJokerPair", Cards({"7D", "BJ", "SJ"}), true, 2, 3, true,
-                  kNone, {5}, {17}},
+        OfferCase{"FirstCallDiamondsAndSpades",
+                  Cards({"7D", "AS", "7S", "BJ"}),
+                  false,
+                  5,
+                  5,
+                  false,
+                  kNone,
+                  {0, 3},
+                  {55, 7}},
+        OfferCase{
+            "JokersNeverCallFirst", Cards({"BJ", "SJ", "AS"}), false, 5, 5, false, kNone, {}, {}},
+        OfferCase{"ConfirmedCounterSuitNotAgain",
+                  Cards({"7D", "7S"}),
+                  false,
+                  5,
+                  5,
+                  false,
+                  {false, false, false, true},
+                  {3},
+                  {7}},
+        OfferCase{
+            "CounterClubWithBigJokerOnly", Cards({"7C", "BJ"}), true, 2, 1, false, kNone, {}, {}},
+        OfferCase{
+            "CounterClubWithSmallJoker", Cards({"7C", "SJ"}), true, 2, 1, false, kNone, {2}, {23}},
+        OfferCase{
+            "CounterHeartWithBigJoker", Cards({"7H", "BJ"}), true, 2, 1, false, kNone, {1}, {39}},
+        OfferCase{"JokerPairAndRankCards",
+                  Cards({"7D", "7S", "BJ", "SJ"}),
+                  true,
+                  2,
+                  3,
+                  false,
+                  kNone,
+                  {0, 3, 5},
+                  {55, 7, 17}},
+        OfferCase{"KittyTrumpOnlyTheJokerPair",
+                  Cards({"7D", "BJ", "SJ"}),
+                  true,
+                  2,
+                  3,
+                  true,
+                  kNone,
+                  {5},
+                  {17}},
         OfferCase{"OwnKittyNoCounter", Cards({"7D", "BJ", "SJ"}), true, 0, 3, false, kNone, {}, {}},
         OfferCase{"OwnCallNoCounter", Cards({"7D", "BJ", "SJ"}), true, 2, 0, false, kNone, {}, {}},
-        OfferCase{"ConfirmedCounterNotOfferedAgain", Cards({"7D", "BJ"}), true, 2, 1, false,
-                  {true, false, false, false}, {}, {}}),
+        OfferCase{"ConfirmedCounterNotOfferedAgain",
+                  Cards({"7D", "BJ"}),
+                  true,
+                  2,
+                  1,
+                  false,
+                  {true, false, false, false},
+                  {},
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RulesTest, DealtCardAloneIsLookedAtBeforeAnyCall) {

@@ -1,10 +1,10 @@
 // The fake platform's program and user folders: its own per platform, gone with it.
+#include "fake_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "fake_platform.h"
 
 namespace quorral::testing {
 namespace {

@@ -21,7 +21,9 @@ struct HandCountCase {
   // What the client does with a hand of `count` entries.
   std::function<void(Context& ctx, int count)> use;
 };
-void PrintTo(const HandCountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandCountCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 struct Outcome {
   bool ended = false;
@@ -38,11 +40,13 @@ Outcome UseHandOf(const HandCountCase& c, int count) {
   const ForeignWindow lobby = platform.addWindow(u"Harrowmere");
   Context& ctx = core.context();
   for (int code = 0; code < 64; ++code)
-    ctx.media.pictures.cardFaces[static_cast<std::size_t>(code)] = FaceCodeHasPicture(code) ? code : 0;
+    ctx.media.pictures.cardFaces[static_cast<std::size_t>(code)] =
+        FaceCodeHasPicture(code) ? code : 0;
   PlayerRecord& me = ctx.rules.g_Players[0];
   me.SeatMask = 1;
   for (int i = 0; i < kMaxHand; ++i) {
-    me.Cards[static_cast<std::size_t>(i)] = {MakeCard(i < 9 ? 4 : 8, 3 + i % 9, i), static_cast<std::int16_t>(i)};
+    me.Cards[static_cast<std::size_t>(i)] = {MakeCard(i < 9 ? 4 : 8, 3 + i % 9, i),
+                                             static_cast<std::int16_t>(i)};
     ctx.MainForm.cardImage0[i].top = ctx.table.g_iHandTop;
   }
   me.CardCount = static_cast<std::int16_t>(count);
@@ -51,7 +55,8 @@ Outcome UseHandOf(const HandCountCase& c, int count) {
   core.enter([&] { c.use(ctx, count); });
   Outcome outcome{core.ended(), core.endReason(), 0};
   for (const auto& command : platform.windowCommands)
-    if (command.window == lobby && command.command == ForeignWindowCommand::Restore) ++outcome.lobbyRestores;
+    if (command.window == lobby && command.command == ForeignWindowCommand::Restore)
+      ++outcome.lobbyRestores;
   return outcome;
 }
 
@@ -79,38 +84,40 @@ TEST_P(HandCountPastTheRecord, EndsTheClientAsARunTimeError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, HandCountPastTheRecord,
-    ::testing::Values(
-        HandCountCase{"HintSearch",
-                      [](Context& ctx, int) {
-                        FollowAHeart(ctx.rules);
-                        BuildHints(ctx.rules);
-                      }},
-        HandCountCase{"FollowLegality",
-                      [](Context& ctx, int) {
-                        FollowAHeart(ctx.rules);
-                        const CardValue spade = ctx.rules.g_Players[0].Cards[9].Value;
-                        IsLegalPlay(ctx.rules, std::vector<CardValue>{spade});
-                      }},
-        HandCountCase{"PlayOfARaisedCard",
-                      [](Context& ctx, int) {
-                        ctx.rules.g_bLeadTurn = true;
-                        ctx.MainForm.cardImage0[0].top = ctx.table.g_iHandTop - 24;
-                        PlaySelected(ctx);
-                      }},
-        HandCountCase{"PlayClockRunningOut",
-                      [](Context& ctx, int) {
-                        SessionState& s = ctx.session;
-                        s.g_bLoggedIn = s.playClockRunning = s.g_bMyTurn = true;
-                        s.g_iCountdown = 0;
-                        s.playTicks = 19;  // the pump's next tick is the clock's second
-                        TimerBong_Timer(ctx);
-                      }},
-        HandCountCase{"HandSort", [](Context& ctx, int count) { SortHandEntries(ctx.rules, count); }},
-        HandCountCase{"KittyTrumpToTheFront",
-                      [](Context& ctx, int count) {
-                        ctx.rules.g_lKittyTrumpCard = MakeCard(1, 2, 40);  // not held
-                        MoveKittyTrumpToFront(ctx.rules, count);
-                      }}),
+    ::testing::Values(HandCountCase{"HintSearch",
+                                    [](Context& ctx, int) {
+                                      FollowAHeart(ctx.rules);
+                                      BuildHints(ctx.rules);
+                                    }},
+                      HandCountCase{"FollowLegality",
+                                    [](Context& ctx, int) {
+                                      FollowAHeart(ctx.rules);
+                                      const CardValue spade = ctx.rules.g_Players[0].Cards[9].Value;
+                                      IsLegalPlay(ctx.rules, std::vector<CardValue>{spade});
+                                    }},
+                      HandCountCase{"PlayOfARaisedCard",
+                                    [](Context& ctx, int) {
+                                      ctx.rules.g_bLeadTurn = true;
+                                      ctx.MainForm.cardImage0[0].top = ctx.table.g_iHandTop - 24;
+                                      PlaySelected(ctx);
+                                    }},
+                      HandCountCase{"PlayClockRunningOut",
+                                    [](Context& ctx, int) {
+                                      SessionState& s = ctx.session;
+                                      s.g_bLoggedIn = s.playClockRunning = s.g_bMyTurn = true;
+                                      s.g_iCountdown = 0;
+                                      s.playTicks =
+                                          19;  // the pump's next tick is the clock's second
+                                      TimerBong_Timer(ctx);
+                                    }},
+                      HandCountCase{
+                          "HandSort",
+                          [](Context& ctx, int count) { SortHandEntries(ctx.rules, count); }},
+                      HandCountCase{"KittyTrumpToTheFront",
+                                    [](Context& ctx, int count) {
+                                      ctx.rules.g_lKittyTrumpCard = MakeCard(1, 2, 40);  // not held
+                                      MoveKittyTrumpToFront(ctx.rules, count);
+                                    }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Start-up from the lobby's command line, up to the login on the wire.
+#include "session/launch.h"
+
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
-#include "session/launch.h"
 
 namespace quorral::testing {
 namespace {
@@ -60,7 +61,9 @@ struct RunTimeErrorCase {
   const char16_t* line;
 };
 
-void PrintTo(const RunTimeErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunTimeErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadCommandLine : public ClientTest, public ::testing::WithParamInterface<RunTimeErrorCase> {};
 
@@ -87,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         // (here the rest of the fields) is not a number.
         RunTimeErrorCase{"TextAfterLastDollar", u"alice$pw$127.0.0.1$24680$room$0$$0$$$0$$$x"},
         RunTimeErrorCase{"UserNameBeyondAByte", u"阿丽$pw$127.0.0.1$24680$room$0$$0$$$0$$$"},
-        RunTimeErrorCase{"VerificationBeyondAByte", u"alice$密码$127.0.0.1$24680$room$0$$0$$$0$$$"}),
+        RunTimeErrorCase{"VerificationBeyondAByte",
+                         u"alice$密码$127.0.0.1$24680$room$0$$0$$$0$$$"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ClientTest, SpectatorLineKeepsTheDefaultsAfterTheFifthField) {
@@ -133,9 +137,9 @@ TEST(RoomName, LongNamesAndReducedTablesGetSmallerType) {
     const char16_t* room;
     double expectedSize;
   } cases[] = {
-      {{1280, 1024}, u"Room 10 ch", 12},     // ten characters: design size
-      {{1280, 1024}, u"Room 11 chr", 10},    // eleven: two points smaller
-      {{800, 600}, u"小房间", 10},           // reduced table
+      {{1280, 1024}, u"Room 10 ch", 12},           // ten characters: design size
+      {{1280, 1024}, u"Room 11 chr", 10},          // eleven: two points smaller
+      {{800, 600}, u"小房间", 10},                 // reduced table
       {{800, 600}, u"一二三四五六七八九十一", 8},  // both
   };
   for (const Case& c : cases) {
@@ -143,8 +147,7 @@ TEST(RoomName, LongNamesAndReducedTablesGetSmallerType) {
     ClientCore core(platform);
     platform.attach(core);
     platform.screen = c.screen;
-    platform.commandLineText =
-        u"alice$pw$127.0.0.1$24680$" + Text(c.room) + u"$0$$0$$$0$$$";
+    platform.commandLineText = u"alice$pw$127.0.0.1$24680$" + Text(c.room) + u"$0$$0$$$0$$$";
     core.onLoad();
     EXPECT_EQ(core.context().MainForm.Location.fontSize, c.expectedSize) << toUtf8(c.room);
     EXPECT_EQ(core.context().MainForm.Location.text, c.room);
@@ -181,8 +184,8 @@ TEST_F(ClientTest, UnknownProxyTypeOpensNothing) {
 }
 
 TEST_F(ClientTest, CommandLineFieldsAreStoredAsTheyStand) {
-  const ParsedCommandLine parsed = ParseCommandLine(
-      u"u$v$1.2.3.4$5$room$5$proxy.local$1080$puser$ppass$1$Lobby$Caption$");
+  const ParsedCommandLine parsed =
+      ParseCommandLine(u"u$v$1.2.3.4$5$room$5$proxy.local$1080$puser$ppass$1$Lobby$Caption$");
   EXPECT_EQ(parsed.settings.userName, u"u");
   EXPECT_EQ(parsed.verification, u"v");
   EXPECT_EQ(parsed.settings.serverAddress, "1.2.3.4");

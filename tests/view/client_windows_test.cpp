@@ -80,7 +80,8 @@ TEST_F(ClientWindowsTest, TableWindowIsFramelessAndDrawsItsOwnFrame) {
   ASSERT_EQ(table().size(), QSize(1040, 796));
 
   const QImage shot = table().grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage frame = client.platform().pictures().image(design::kFrame).convertToFormat(QImage::Format_RGB32);
+  const QImage frame =
+      client.platform().pictures().image(design::kFrame).convertToFormat(QImage::Format_RGB32);
   // The edges come from the frame picture's slices, stretched along them.
   for (const QPoint at : {QPoint(3, 400), QPoint(1036, 100), QPoint(520, 793)}) {
     SCOPED_TRACE(at.x());
@@ -359,8 +360,10 @@ TEST_F(ClientWindowsTest, ExitDialogIsItsOwnWindowAndItsOkReachesTheCore) {
   const QImage background =
       client.platform().pictures().image(design::kDialog).convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shot.pixel(4, 140), background.pixel(4, 140));
-  const QImage ok =
-      client.platform().pictures().image(model.pbCloseMe.pictureId).convertToFormat(QImage::Format_ARGB32);
+  const QImage ok = client.platform()
+                        .pictures()
+                        .image(model.pbCloseMe.pictureId)
+                        .convertToFormat(QImage::Format_ARGB32);
   const QPoint okAt = dialog.windowRect(model.pbCloseMe).topLeft().toPoint();
   const QPoint middle(ok.width() / 2, ok.height() / 2);
   ASSERT_EQ(qAlpha(ok.pixel(middle)), 255);

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "event_loop.h"
 #include "qtplatform/page_fetch_module.h"
 #include "qtplatform/window_view.h"
-#include "event_loop.h"
 #include "sample_table.h"
 #include "table/markers.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QImageReader>
-#include <QResource>
 #include <QPainter>
+#include <QResource>
 #include <set>
 #include <vector>
 

@@ -105,7 +105,8 @@ class ResultWindowsViewTest : public ::testing::Test {
   }
   // Pixels of the window's shot that differ from its background picture, in an area.
   int Drawn(const QImage& shot, int background, const QRect& area) {
-    const QImage picture = client.platform().pictures().image(background).convertToFormat(QImage::Format_RGB32);
+    const QImage picture =
+        client.platform().pictures().image(background).convertToFormat(QImage::Format_RGB32);
     int differing = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
       for (int x = area.left(); x <= area.right(); ++x)

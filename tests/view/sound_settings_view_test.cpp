@@ -38,7 +38,8 @@ class SoundSettingsViewTest : public ::testing::Test {
   // True when the window shows the picture's opaque pixels over exactly the element's place.
   bool Shows(const QImage& shot, const ui::Element& element, int id) {
     const QRect place = view().windowRect(element).toRect();
-    const QImage picture = client.platform().pictures().image(id).convertToFormat(QImage::Format_ARGB32);
+    const QImage picture =
+        client.platform().pictures().image(id).convertToFormat(QImage::Format_ARGB32);
     if (picture.size() != place.size()) return false;
     int opaque = 0, same = 0;
     for (int y = 0; y < place.height(); ++y)
@@ -96,7 +97,11 @@ TEST_F(SoundSettingsViewTest, TheTableColourOptionPaintsTheBlueClothUnderTheTabl
   const QPoint bare = client.table().windowRect(table).topLeft().toPoint() + QPoint(300, 200);
   const QPoint inCloth(300, 200);
   const auto cloth = [&](int id) {
-    return client.platform().pictures().image(id).convertToFormat(QImage::Format_RGB32).pixel(inCloth);
+    return client.platform()
+        .pictures()
+        .image(id)
+        .convertToFormat(QImage::Format_RGB32)
+        .pixel(inCloth);
   };
   const auto tableShot = [&] {
     return client.table().grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/main_form.h"
 #include "media/picture_catalogue.h"
 #include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
-#include "base/main_form.h"
 
 // Failures show the texts, not their bytes.
 static void PrintTo(const QString& text, std::ostream* out) {

@@ -61,15 +61,14 @@ TEST_F(WaitNoticeViewTest, AFailedThrowNoticeFitsForTheLongestNames) {
   const QFontMetrics metrics(cjkFont(ctx().frmTishi.lbTishi[0].fontSize, true));
   char16_t widest = u'W';
   for (char16_t c = 0x21; c < 0x7f; ++c)
-    if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(QChar(widest)))
-      widest = c;
+    if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(QChar(widest))) widest = c;
 
   const Text names[] = {
       u"北斗",
       Text(16, u'國'),
       Text(32, widest),
       Text(32, u'W'),
-      u"Wm Wm Wm Wm Wm Wm Wm Wm Wm Wm W",                      // words that break badly
+      u"Wm Wm Wm Wm Wm Wm Wm Wm Wm Wm W",  // words that break badly
       u"WWWWWWWWWWWWW WWWWWWWWWWWWWWWWWW",
       Text(1, widest) + u' ' + Text(15, widest) + u' ' + Text(14, widest),  // four lines
       u"北斗北斗北斗北斗WWWWWWWWWWWWWWWW",

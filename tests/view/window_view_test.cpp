@@ -423,8 +423,7 @@ TEST_F(WindowViewTest, AtScaleTwoPicturesAndFrameComeFromTheirSharpForms) {
 
   // The frame's left edge is stretched from its sharp slice, all 16 pixels of it (the
   // stretch blends rows, so a step of one in a channel is allowed).
-  const QImage frame =
-      pictures.image(design::kFrame, 2.0).convertToFormat(QImage::Format_RGB32);
+  const QImage frame = pictures.image(design::kFrame, 2.0).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(frame.size(), QSize(92, 440));
   for (int x = 0; x < 16; ++x) {
     const QColor drawn(shown.pixel(x, 800)), cut(frame.pixel(x, 200));
