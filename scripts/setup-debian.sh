@@ -13,7 +13,7 @@ packages=(
   espeak-ng
   libsdl2-dev pulseaudio pulseaudio-utils
   dante-server microsocks
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3 python3-fonttools
 )
 
