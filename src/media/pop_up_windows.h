@@ -1,8 +1,7 @@
 #pragma once
-// The auxiliary windows that the table's buttons, keys and hovers open and close: the chat
-// history (Talk) and quick phrases (huifu), the sound settings (VosSet), the score board
-// (Score), the running tally (Hero) and the player information (Information). Each window
-// arrives with its own work; the table already opens and closes them through here.
+// The auxiliary windows of talk and sound that the table's buttons and keys open and close:
+// the chat history (Talk), the quick phrases (huifu) and the sound settings (VosSet). The
+// result windows open and close through media/result_windows.h.
 #include "base/input.h"
 
 namespace quorral {
@@ -27,35 +26,4 @@ void OnQuickPhrasesWindowMouse(MediaContext& ctx, const MouseEvent& event);
 void ToggleSoundSettings(MediaContext& ctx);
 void HideSoundSettings(MediaContext& ctx);
 
-// Table button 5: the latest hand's lines from the hand records, centred; or hidden.
-void ToggleScoreBoard(MediaContext& ctx);
-void HideScoreBoard(MediaContext& ctx);
-// Table button 6: centred, or hidden when shown.
-void ToggleTally(MediaContext& ctx);
-void HideTally(MediaContext& ctx);
-// A double-click on a row of the tally: the board of that hand (row r is hand r + 1) from
-// the hand records, shown where the board last stood; with no row selected (-1) the board
-// shows what it held.
-void ShowEarlierHand(MediaContext& ctx, int row);
-
-// The mouse over an avatar: the player at that screen position, when the seat has one and
-// the window is not already up, beside the avatar (its places differ on the reduced table).
-void ShowPlayerInformation(MediaContext& ctx, int position, bool reducedTable);
-void HidePlayerInformation(MediaContext& ctx);
-
-// The login: the tally's four running totals show nothing until the first hand is settled.
-void ClearTallyTotals(MediaContext& ctx);
-// Leaving the table: every face, name and list of the score board and the tally emptied,
-// the running totals back to 0, both windows hidden.
-void ClearResultWindows(MediaContext& ctx);
-
-// The score board: a left press on its background drags it; a click on either corner
-// picture (Image1) puts it away.
-void OnScoreBoardBackgroundMouse(MediaContext& ctx, const MouseEvent& event);
-void OnScoreBoardCloseMouse(MediaContext& ctx, const MouseEvent& event);
-// The tally: a click on either corner picture puts it away. A click on the hand list
-// (Num) or a result list (Grade) gives the other four lists its selected row and top
-// row, a scroll its top row; a double-click shows the board of the selected hand.
-void OnTallyCloseMouse(MediaContext& ctx, const MouseEvent& event);
-void OnTallyListMouse(MediaContext& ctx, const MouseEvent& event);
 }  // namespace quorral

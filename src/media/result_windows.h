@@ -1,14 +1,16 @@
 #pragma once
-// The windows that show results and people rather than cards: the score board of one hand
-// ("战绩板"), the running tally of every hand since the user sat down ("英雄榜") and the
-// profile of the player whose face the mouse rests on. The settlement writes the board and
-// the tally, the seat handlers their faces and names, the table window the profile.
+// The windows that show results and people rather than cards, with what opens, closes and
+// fills them: the score board of one hand ("战绩板"), the running tally of every hand since
+// the user sat down ("英雄榜") and the profile of the player whose face the mouse rests on.
+// The settlement writes the board and the tally, the seat handlers their faces and names.
 // Places are in pixels of the window (the layout was drawn in twips: 15 to a pixel).
 #include <array>
 
+#include "base/input.h"
 #include "base/window_model.h"
 
 namespace quorral {
+struct MediaContext;
 
 // The ink of the result windows' texts.
 inline constexpr ui::Rgb kResultInk{90, 30, 20};
@@ -51,4 +53,35 @@ class InformationModel : public ui::WindowModel {
   ui::Family Inf;                          // 0..8: the values
 };
 
+// Table button 5: the latest hand's lines from the hand records, centred; or hidden.
+void ToggleScoreBoard(MediaContext& ctx);
+void HideScoreBoard(MediaContext& ctx);
+// Table button 6: centred, or hidden when shown.
+void ToggleTally(MediaContext& ctx);
+void HideTally(MediaContext& ctx);
+// A double-click on a row of the tally: the board of that hand (row r is hand r + 1) from
+// the hand records, shown where the board last stood; with no row selected (-1) the board
+// shows what it held.
+void ShowEarlierHand(MediaContext& ctx, int row);
+
+// The mouse over an avatar: the player at that screen position, when the seat has one and
+// the window is not already up, beside the avatar (its places differ on the reduced table).
+void ShowPlayerInformation(MediaContext& ctx, int position, bool reducedTable);
+void HidePlayerInformation(MediaContext& ctx);
+
+// The login: the tally's four running totals show nothing until the first hand is settled.
+void ClearTallyTotals(MediaContext& ctx);
+// Leaving the table: every face, name and list of the score board and the tally emptied,
+// the running totals back to 0, both windows hidden.
+void ClearResultWindows(MediaContext& ctx);
+
+// The score board: a left press on its background drags it; a click on either corner
+// picture (Image1) puts it away.
+void OnScoreBoardBackgroundMouse(MediaContext& ctx, const MouseEvent& event);
+void OnScoreBoardCloseMouse(MediaContext& ctx, const MouseEvent& event);
+// The tally: a click on either corner picture puts it away. A click on the hand list
+// (Num) or a result list (Grade) gives the other four lists its selected row and top
+// row, a scroll its top row; a double-click shows the board of the selected hand.
+void OnTallyCloseMouse(MediaContext& ctx, const MouseEvent& event);
+void OnTallyListMouse(MediaContext& ctx, const MouseEvent& event);
 }  // namespace quorral
