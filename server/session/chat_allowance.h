@@ -1,9 +1,10 @@
 #pragma once
 // How many chat lines one connection may have passed on.
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
+
+#include "session/token_bucket.h"
 
 namespace quorral::server::session {
 
@@ -16,20 +17,14 @@ class ChatAllowance {
   static constexpr int kBurst = 5;
   static constexpr std::int64_t kRefillMs = 1000;
 
-  // Uses up one line when one is left.
+  // Uses up one line when one is left. The bucket starts full at the first line.
   bool take(std::int64_t nowMs) {
-    if (!since_) since_ = nowMs;
-    const std::int64_t earned = (nowMs - *since_) / kRefillMs;
-    left_ = static_cast<int>(std::min<std::int64_t>(kBurst, left_ + earned));
-    *since_ = left_ == kBurst ? nowMs : *since_ + earned * kRefillMs;
-    if (left_ == 0) return false;
-    --left_;
-    return true;
+    if (!bucket_) bucket_.emplace(kBurst, kRefillMs, nowMs);
+    return bucket_->take(nowMs);
   }
 
  private:
-  int left_ = kBurst;
-  std::optional<std::int64_t> since_;
+  std::optional<TokenBucket> bucket_;
 };
 
 }  // namespace quorral::server::session

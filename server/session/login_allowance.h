@@ -1,12 +1,13 @@
 #pragma once
 // How many logins one address may make.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <map>
 #include <string>
+
+#include "session/token_bucket.h"
 
 namespace quorral::server::session {
 
@@ -28,33 +29,16 @@ class LoginAllowance {
   // Uses up one login of the address when one is left.
   bool take(const std::string& address, std::int64_t nowMs) {
     if (buckets_.size() >= kMaxAddresses && !buckets_.contains(address)) forgetFull(nowMs);
-    Bucket& bucket = buckets_.try_emplace(address, Bucket{kBurst, nowMs}).first->second;
-    refill(bucket, nowMs);
-    if (bucket.left == 0) return false;
-    --bucket.left;
-    return true;
+    return buckets_.try_emplace(address, kBurst, kRefillMs, nowMs).first->second.take(nowMs);
   }
 
  private:
-  struct Bucket {
-    int left = kBurst;
-    std::int64_t since = 0;
-  };
-
-  static void refill(Bucket& bucket, std::int64_t nowMs) {
-    const std::int64_t earned = (nowMs - bucket.since) / kRefillMs;
-    bucket.left = static_cast<int>(std::min<std::int64_t>(kBurst, bucket.left + earned));
-    bucket.since = bucket.left == kBurst ? nowMs : bucket.since + earned * kRefillMs;
-  }
-
   void forgetFull(std::int64_t nowMs) {
-    for (auto it = buckets_.begin(); it != buckets_.end();) {
-      refill(it->second, nowMs);
-      it = it->second.left == kBurst ? buckets_.erase(it) : std::next(it);
-    }
+    for (auto it = buckets_.begin(); it != buckets_.end();)
+      it = it->second.full(nowMs) ? buckets_.erase(it) : std::next(it);
   }
 
-  std::map<std::string, Bucket> buckets_;
+  std::map<std::string, TokenBucket> buckets_;
 };
 
 }  // namespace quorral::server::session
