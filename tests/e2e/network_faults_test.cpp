@@ -53,9 +53,6 @@ class NetworkFault : public Desktop {
   bool serverSays(const QString& pattern, int limitMs = kStepLimitMs) {
     return waitForLine(server_, serverLog_, QRegularExpression(pattern), limitMs).hasMatch();
   }
-  bool clientSays(const QString& pattern, int limitMs = kStepLimitMs) {
-    return waitForLine(lobby_, clientLog_, QRegularExpression(pattern), limitMs).hasMatch();
-  }
   // The messages the lobby received from the table, in order.
   QStringList lobbyHeard() const { return lobbyMessagesIn(lobbyLog_); }
   QString ask(int request) { return askTable(request, lobbyLog_); }
@@ -107,8 +104,15 @@ TEST_F(NetworkFault, ASlowLinkStillPlaysAHandToItsSettlement) {
       << serverLog_.toStdString();
   ASSERT_TRUE(serverSays(QStringLiteral("sent conn=1 HandResult"), 300000))
       << serverLog_.toStdString();
-  // The client took the settlement too: the hand-end sound plays once it has shown it.
-  EXPECT_TRUE(clientSays(QStringLiteral("quorral trace: sound \\S*pk/sys1(21|50)\\.wav"), 120000))
+  // The client took the settlement too: the hand-end sound plays once it has shown it. A
+  // client that ends instead says why, and the wait stops there.
+  const QRegularExpressionMatch handEnd = waitForLine(
+      lobby_, clientLog_,
+      QRegularExpression(QStringLiteral("quorral trace: sound \\S*pk/sys1(21|50)\\.wav|^quorral: "
+                                        "(?!first frame)"),
+                         QRegularExpression::MultilineOption),
+      120000);
+  EXPECT_TRUE(handEnd.hasMatch() && handEnd.captured(0).startsWith(QStringLiteral("quorral trace")))
       << clientLog_.toStdString();
   // The user's own plays may come late and be refused when the server's play clock has
   // played for it meanwhile; the link itself holds. No play breaks the follow rule.
