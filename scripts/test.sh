@@ -31,15 +31,8 @@ if command -v clang++ >/dev/null; then
   targets=()
   for h in "${harnesses[@]}"; do targets+=(--target "fuzz-$h"); done
   cmake --build "$fuzz" "${targets[@]}" -j "$(nproc)"
-  mkdir -p "$fuzz/fuzz-logs"
-  for h in "${harnesses[@]}"; do
-    if "$fuzz/bin/fuzz-$h" -runs=0 -timeout=5 "$root/fuzz/corpus/$h" >"$fuzz/fuzz-logs/$h-corpus.log" 2>&1; then
-      echo "fuzz corpus: $h: $(ls "$root/fuzz/corpus/$h" | wc -l) inputs passed"
-    else
-      echo "fuzz corpus: $h FAILED (see $fuzz/fuzz-logs/$h-corpus.log)" >&2
-      exit 1
-    fi
-  done
+  # One ctest test a harness (label fuzz): the harness once over its corpus.
+  ctest --test-dir "$fuzz" -L fuzz --output-on-failure --timeout 600 -j 2
 else
   echo "fuzz corpus: skipped, no clang++ (scripts/setup-debian.sh installs it)"
 fi

@@ -99,11 +99,29 @@ void Desktop::SetUp() {
   environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
   // The client's sounds go to SDL's silent device: the desk stays quiet, the output opens.
   environment_.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-  // A lock of its own, so a client running on this machine does not count as a second instance.
-  runtimeDir_ = QStringLiteral(QUORRAL_E2E_OUTPUT "/runtime");
-  QDir().mkpath(runtimeDir_);
+  // A home of the test's own, emptied first: the client's instance lock, settings and hand
+  // records, and what Qt keeps, never meet those of a client on this machine or of another
+  // test running beside this one.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  QString name = QStringLiteral("%1.%2").arg(QString::fromUtf8(test->test_suite_name()),
+                                             QString::fromUtf8(test->name()));
+  name.replace(u'/', u'.');
+  homeDir_ = QStringLiteral(QUORRAL_E2E_OUTPUT "/homes/") + name;
+  QDir(homeDir_).removeRecursively();
+  runtimeDir_ = homeDir_ + QStringLiteral("/runtime");
+  for (const QString& folder : {QStringLiteral("/config"), QStringLiteral("/data"),
+                                QStringLiteral("/cache"), QStringLiteral("/runtime")})
+    QDir().mkpath(homeDir_ + folder);
   QFile::setPermissions(runtimeDir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  environment_.insert(QStringLiteral("HOME"), homeDir_);
+  environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), homeDir_ + QStringLiteral("/config"));
+  environment_.insert(QStringLiteral("XDG_DATA_HOME"), homeDir_ + QStringLiteral("/data"));
+  environment_.insert(QStringLiteral("XDG_CACHE_HOME"), homeDir_ + QStringLiteral("/cache"));
   environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
+}
+
+QString Desktop::outputPath(const QString& name) const {
+  return homeDir_ + u'/' + name;
 }
 
 void Desktop::TearDown() {

@@ -1,6 +1,7 @@
 #pragma once
-// The fixture of the end-to-end tests: an Xvfb with openbox of the test's own, the real
-// server, lobby and client started as processes, and the small helpers that wait for
+// The fixture of the end-to-end tests: an Xvfb with openbox and a home folder of the
+// test's own (so that tests run side by side), the real server, lobby and client started
+// as processes, and the small helpers that wait for
 // their output and drive the screen with xdotool. The lobby starts the client detached;
 // this process is their subreaper, so the test ends the clients it caused and no other.
 #include <gtest/gtest.h>
@@ -79,7 +80,12 @@ class Desktop : public ::testing::Test {
   QString xdotool(const QStringList& arguments);
   void clickAt(int x, int y);
 
+  // A file or folder of this test's own, in its home folder under the build tree's e2e
+  // folder (homes/Suite.Test), for logs that no other test may write at the same time.
+  QString outputPath(const QString& name) const;
+
   std::unique_ptr<XDisplay> display_;
+  QString homeDir_;
   QString runtimeDir_;
   QProcessEnvironment environment_;
   std::vector<std::unique_ptr<QProcess>> processes_;

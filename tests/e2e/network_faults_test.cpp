@@ -23,6 +23,7 @@ class NetworkFault : public Desktop {
     if (IsSkipped() || HasFatalFailure()) return;
     // This process posts the lobby's requests: its link opens the same display.
     qputenv("DISPLAY", QByteArray::fromStdString(display_->name()));
+    lobbyLog_ = outputPath(QStringLiteral("lobby-messages.log"));
   }
 
   QString StartServer() {
@@ -52,9 +53,6 @@ class NetworkFault : public Desktop {
   bool serverSays(const QString& pattern, int limitMs = kStepLimitMs) {
     return waitForLine(server_, serverLog_, QRegularExpression(pattern), limitMs).hasMatch();
   }
-  bool clientSays(const QString& pattern, int limitMs = kStepLimitMs) {
-    return waitForLine(lobby_, clientLog_, QRegularExpression(pattern), limitMs).hasMatch();
-  }
   // The messages the lobby received from the table, in order.
   QStringList lobbyHeard() const { return lobbyMessagesIn(lobbyLog_); }
   QString ask(int request) { return askTable(request, lobbyLog_); }
@@ -69,19 +67,22 @@ class NetworkFault : public Desktop {
   QString serverLog_;
   QProcess* lobby_ = nullptr;
   QString clientLog_;
-  QString lobbyLog_ = QStringLiteral(QUORRAL_E2E_OUTPUT "/network-fault-lobby-messages.log");
+  QString lobbyLog_;
 };
 
-// Every byte of the server reaches the client in a write of its own, 1 to 5 ms apart: a
-// packet takes about 0.8 s to arrive, and the client's pump, which takes a packet only
-// after a quiet tick, sees no quiet tick while a burst trickles in. The user still logs
-// in, is seated, and plays a hand to its settlement on auto-play.
+// Every byte of the server reaches the client in a write of its own, 0.25 to 1.25 ms
+// apart: a packet takes about 0.2 s (four of the client's pump ticks) to arrive, and the
+// pump, which takes a packet only after a quiet tick, sees no quiet tick while a burst
+// trickles in. The user still logs in, is seated, and plays a hand to its settlement on
+// auto-play, over the real sockets of the relay, the client and the server. The pacing
+// tests play the same hand over a link four times slower (1 to 5 ms a byte) on a virtual
+// clock, where they also count every packet handled.
 TEST_F(NetworkFault, ASlowLinkStillPlaysAHandToItsSettlement) {
   const QString port = StartServer();
   ASSERT_FALSE(port.isEmpty()) << serverLog_.toStdString();
   SlowRelay relay({.serverPort = static_cast<std::uint16_t>(port.toUInt()),
-                   .minPauseUs = 1000,
-                   .maxPauseUs = 5000,
+                   .minPauseUs = 250,
+                   .maxPauseUs = 1250,
                    .stopAfterBytes = {}});
   ASSERT_NE(relay.port(), 0);
   StartLobby(relay.port(), QStringLiteral("slow-link-data"));
@@ -103,8 +104,15 @@ TEST_F(NetworkFault, ASlowLinkStillPlaysAHandToItsSettlement) {
       << serverLog_.toStdString();
   ASSERT_TRUE(serverSays(QStringLiteral("sent conn=1 HandResult"), 300000))
       << serverLog_.toStdString();
-  // The client took the settlement too: the hand-end sound plays once it has shown it.
-  EXPECT_TRUE(clientSays(QStringLiteral("quorral trace: sound \\S*pk/sys1(21|50)\\.wav"), 120000))
+  // The client took the settlement too: the hand-end sound plays once it has shown it. A
+  // client that ends instead says why, and the wait stops there.
+  const QRegularExpressionMatch handEnd = waitForLine(
+      lobby_, clientLog_,
+      QRegularExpression(QStringLiteral("quorral trace: sound \\S*pk/sys1(21|50)\\.wav|^quorral: "
+                                        "(?!first frame)"),
+                         QRegularExpression::MultilineOption),
+      120000);
+  EXPECT_TRUE(handEnd.hasMatch() && handEnd.captured(0).startsWith(QStringLiteral("quorral trace")))
       << clientLog_.toStdString();
   // The user's own plays may come late and be refused when the server's play clock has
   // played for it meanwhile; the link itself holds. No play breaks the follow rule.

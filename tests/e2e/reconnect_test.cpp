@@ -195,8 +195,10 @@ TEST_F(RestartedServer, ARefusedReconnectionEndsTheAttemptsBehindItsBox) {
   ASSERT_TRUE(waitFor([&] { return visible(QStringLiteral("警告")); }, 10000)) << "no box";
   screenshot(QStringLiteral("restarted-server-refused.png"));
 
-  // Five attempts' time with the box up: nothing more reaches the new server.
-  waitForLine(restarted, newLog, QRegularExpression(QStringLiteral("open conn=2")), 15000);
+  // Two attempts' time (one every 3 s) with the box up: nothing more reaches the new
+  // server. That the attempts stay stopped for as long as the box waits, and that nothing
+  // else comes up, the unit tests show on a virtual clock (ReconnectTest).
+  waitForLine(restarted, newLog, QRegularExpression(QStringLiteral("open conn=2")), 7000);
   EXPECT_FALSE(newLog.contains(QStringLiteral("open conn=2"))) << newLog.toStdString();
   EXPECT_TRUE(visible(QStringLiteral("警告")));
   EXPECT_FALSE(visible(QStringLiteral("退出"))) << "a notice over the box";

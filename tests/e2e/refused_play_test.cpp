@@ -1,8 +1,10 @@
 // A play the server refuses never leaves the user's hand and the server's apart. The
 // server (test mode --refuse-play) refuses the user's second play and plays for the seat
 // as its clock would; the client puts its own cards back, takes the server's out, says
-// so, and plays the hand on to its settlement with no other play refused. The server's
-// log and the client's trace name the cards each holds right after.
+// so, and plays on from the cards it holds: its next play is taken. The server's log and
+// the client's trace name the cards each holds right after. The rest of the hand, with
+// both hands compared after every play up to the settlement, is the pacing tests' (the
+// same client core against the same server session layer, on a virtual clock).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -43,8 +45,13 @@ TEST_F(Desktop, ARefusedPlayIsReplacedAndBothHandsStayTheSame) {
   ASSERT_TRUE(clientHolds.hasMatch()) << clientLog.toStdString();
   EXPECT_EQ(clientHolds.captured(1), serverHolds.captured(1));
 
+  // The user's next play (the third) is shown to the table, and nothing but the second
+  // was refused: a play of a card the server has already played for the seat would be.
   ASSERT_TRUE(
-      waitForLine(server, log, QRegularExpression(QStringLiteral("sent conn=1 HandResult")), 120000)
+      waitForLine(server, log,
+                  QRegularExpression(QStringLiteral(
+                      "(?s)(recv conn=1 PlayCards seat=1.*){3}sent conn=1 PlayTurn seat=1 ")),
+                  60000)
           .hasMatch())
       << log.toStdString();
   EXPECT_EQ(log.count(QStringLiteral("refused conn=1 play")), 1) << log.toStdString();

@@ -81,11 +81,14 @@ void SlowRelay::forward(int client) {
 
   while (!stop_) {
     pollfd fds[2] = {{client, POLLIN, 0}, {server, static_cast<short>(serverOpen ? POLLIN : 0), 0}};
-    const auto untilWrite =
-        std::chrono::duration_cast<std::chrono::milliseconds>(nextWrite - Clock::now()).count();
-    const int timeout =
-        toClient.empty() ? 50 : static_cast<int>(std::max<long long>(0, untilWrite));
-    poll(fds, 2, timeout);
+    // To the microsecond: a pause shorter than a millisecond is waited for, not spun out.
+    const auto untilWrite = std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::nanoseconds>(nextWrite - Clock::now()).count());
+    const timespec timeout = toClient.empty()
+                                 ? timespec{0, 50'000'000}
+                                 : timespec{static_cast<time_t>(untilWrite / 1'000'000'000),
+                                            static_cast<long>(untilWrite % 1'000'000'000)};
+    ppoll(fds, 2, &timeout, nullptr);
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       const ssize_t n = read(client, buffer, sizeof buffer);
       if (n <= 0) {

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,30 @@ class ClientAgainstPacedServer : public ClientTest {
   }
 
   void Apply(const pacing::ServerOutput& output) {
+    if (!passing_) return;
     for (const auto& send : output.sends) {
       if (!connection_ || send.connection != *connection_) continue;
-      platform.serverSends(platform.now(), send.bytes);
+      Deliver(send.bytes);
       ++sent_[send.bytes[3]];
     }
     for (const std::uint32_t hungUp : output.hangUps) {
       if (!connection_ || hungUp != *connection_) continue;
-      platform.serverCloses(platform.now());
+      platform.serverCloses(slowLink_ ? std::max(linkFreeAt_, platform.now()) : platform.now());
     }
     if (watch_) watch_(output);
+  }
+
+  // At once, or over the slow link one byte at a time, each after the bytes before it.
+  void Deliver(const std::vector<std::uint8_t>& bytes) {
+    if (!slowLink_) {
+      platform.serverSends(platform.now(), bytes);
+      return;
+    }
+    std::uniform_int_distribution<int> pause(slowLink_->minPauseMs, slowLink_->maxPauseMs);
+    for (const std::uint8_t byte : bytes) {
+      linkFreeAt_ = std::max(linkFreeAt_, platform.now()) + pause(linkRandom_);
+      platform.serverSends(linkFreeAt_, {byte});
+    }
   }
 
   void RunUntil(const std::function<bool()>& done, std::int64_t limitMs) {
@@ -121,6 +136,17 @@ class ClientAgainstPacedServer : public ClientTest {
   int mostWaiting_ = 0;         // whole packets in the receive ring
   // Sees everything the server sends, after the client got its part.
   std::function<void(const pacing::ServerOutput&)> watch_;
+  // A slow link hands the client the server's bytes one at a time, a pause drawn from
+  // this range before each; the bytes queue on it as they do in a slow network.
+  struct SlowLink {
+    int minPauseMs = 1;
+    int maxPauseMs = 5;
+  };
+  std::optional<SlowLink> slowLink_;
+  std::mt19937 linkRandom_{11};
+  std::int64_t linkFreeAt_ = 0;  // when the link has passed on all it was given
+  // Off: what the server sends from then on is no longer passed on, nor counted.
+  bool passing_ = true;
 };
 
 TEST_F(ClientAgainstPacedServer, AWholeGameOnAutoPlay) {
@@ -179,6 +205,31 @@ TEST_F(ClientAgainstPacedServer, ARefusedPlayLeavesBothHandsTheSame) {
   EXPECT_EQ(server_->handsSettled(), settledBefore + 1);
   EXPECT_EQ(LogLines("refused conn=1 play"), 1u);
   ExpectEverythingHandled();
+}
+
+// Every byte of the server reaches the client on its own, 1 to 5 ms after the one before:
+// a packet takes about 0.8 s to arrive, and the client's pump, which takes a packet only
+// after a quiet tick, sees no quiet tick while a burst trickles in, however many packets
+// queue on the link meanwhile. The user still logs in, is seated and plays a hand to its
+// settlement on auto-play, and every packet the link brought is handled.
+TEST_F(ClientAgainstPacedServer, ASlowLinkStillPlaysAHandToItsSettlement) {
+  slowLink_ = SlowLink{};
+  Start({"--auto-threshold", "1", "--computer-calls", "first-chance"});
+  SitDownAndStart();
+  RunUntil([&] { return handled_[9] >= 1; }, 3'600'000);
+  ASSERT_EQ(handled_[9], 1) << "the settlement shown; hands settled: " << server_->handsSettled();
+  EXPECT_EQ(LogLines("recv conn=1 TrumpCall deal-shown"), 1u);
+  // The next hand's packets are left out, so that the link runs dry.
+  passing_ = false;
+  RunUntil([&] { return platform.now() > linkFreeAt_; }, 600'000);
+  ExpectEverythingHandled();
+  // The user's own plays may come late and be refused when the server's play clock has
+  // played for it meanwhile; the link itself holds. No play breaks the follow rule.
+  EXPECT_EQ(LogLines("follow suit"), 0u);
+  EXPECT_EQ(LogLines("closed conn=1"), 0u);
+  EXPECT_EQ(connectionsOpened_, 1);
+  // Whole packets waited in the ring while the rest of their burst trickled in.
+  EXPECT_GE(mostWaiting_, 2);
 }
 
 // The server breaks the user's link once, at one of five moments of a hand, the way its

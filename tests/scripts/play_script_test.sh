@@ -27,6 +27,12 @@ for step in setup-debian.sh build.sh; do
   printf '#!/bin/sh\nexit 0\n' >"$work/root/scripts/$step"
 done
 chmod +x "$work/root/scripts/"*.sh
+# A home of its own: the client's instance lock, settings and hand records never meet those
+# of a client on this machine or of a test running beside this one.
+mkdir -p "$work/home/config" "$work/home/data" "$work/home/cache" "$work/home/runtime"
+chmod 700 "$work/home/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+  XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/home/runtime"
 
 # The desktop, started before the mark below: it stays while the runs come and go.
 mkfifo "$work/display"
