@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: unit, view, server and the
-# end-to-end test with real processes under Xvfb. Then the unit tests run once more in a
-# second build of the core under AddressSanitizer, UndefinedBehaviorSanitizer and the
-# standard library's checked containers; any finding there, a leak included, fails the run.
+# Installs what is missing, checks the format, builds, and runs every test: unit, view,
+# server, pacing and the end-to-end tests with real processes under Xvfb. Then the unit
+# tests run once more in a second build of the core under AddressSanitizer,
+# UndefinedBehaviorSanitizer and the standard library's checked containers (any finding
+# there, a leak included, fails the run), and the fuzz harnesses once over their corpora.
+#
+# The end-to-end tests spend their time waiting on the programs' clocks (a play clock, a
+# reconnection's pause), not on the processors: they run in the background, two at a
+# time, while the sanitizer and fuzz builds use the processors. Their output follows at
+# the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup-debian.sh"
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 build="${QUORRAL_BUILD_DIR:-$root/build}"
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j 2
+
+e2e_log="$build/e2e-tests.log"
+ctest --test-dir "$build" -L e2e --output-on-failure --timeout 600 -j 2 >"$e2e_log" 2>&1 &
+e2e_pid=$!
+# A run that stops early takes the end-to-end tests down with it.
+trap 'kill "$e2e_pid" 2>/dev/null || true' EXIT
+
+ctest --test-dir "$build" -LE e2e --output-on-failure --timeout 600 -j 2
 
 # The core layers and the unit tests only (no Qt), next to the main build.
 sanitize="${QUORRAL_SANITIZE_BUILD_DIR:-${build%/}-sanitize}"
@@ -36,3 +50,10 @@ if command -v clang++ >/dev/null; then
 else
   echo "fuzz corpus: skipped, no clang++ (scripts/setup-debian.sh installs it)"
 fi
+
+echo "waiting for the end-to-end tests (label e2e)"
+e2e_status=0
+wait "$e2e_pid" || e2e_status=$?
+trap - EXIT
+cat "$e2e_log"
+exit "$e2e_status"
