@@ -1,8 +1,5 @@
 #include "session/session_reset.h"
 
-#include <algorithm>
-#include <array>
-
 #include "connect/leaving.h"
 #include "link/lobby.h"
 #include "link/send.h"
@@ -32,26 +29,6 @@ void ResetHandState(SessionContext& ctx) {
   r.g_iLeadKeys.fill(0);
 }
 
-namespace {
-
-// The packets waiting in both rings are dropped. The bytes of a packet still arriving stay,
-// moved to the start of the receive ring: dropping them would shift every later packet
-// out of its frame.
-void DropWaitingPackets(SessionState& s) {
-  const int partial = RingFill(s.RecvRead, s.RecvWrite) % static_cast<int>(kPacketSize);
-  const int from = (s.RecvWrite - partial + kRingSize) % kRingSize;
-  std::array<std::uint8_t, kPacketSize> arriving{};
-  for (int i = 0; i < partial; ++i)
-    arriving[static_cast<std::size_t>(i)] =
-        s.RecvRing[static_cast<std::size_t>((from + i) % kRingSize)];
-  std::copy_n(arriving.begin(), partial, s.RecvRing.begin());
-  s.RecvRead = 0;
-  s.RecvWrite = partial;
-  s.SendRead = s.SendWrite = 0;
-}
-
-}  // namespace
-
 void ResetSession(SessionContext& ctx) {
   ResetHandState(ctx);
   ctx.hand.g_iHandCounter = 0;
@@ -60,7 +37,12 @@ void ResetSession(SessionContext& ctx) {
 
 void ResetHand(SessionContext& ctx) {
   ResetHandState(ctx);
-  DropWaitingPackets(ctx.session);
+  // What waits to go out belongs to the hand before; what has come in and waits for the
+  // pump is kept. After a settlement that is only news of people (a player ready, arriving
+  // or leaving, a chat line), never a move of the hand, and at the first start press it is
+  // the players at the table: dropping it would leave a seat empty that the server fills.
+  SessionState& s = ctx.session;
+  s.SendRead = s.SendWrite = 0;
 }
 
 void GiveUpTable(SessionContext& ctx) {

@@ -6,7 +6,8 @@ void ResetSession(SessionContext& ctx);  // everything of the table's session, a
 // and the calling, trump, hint and total state of the hand. The hands dealt so far are
 // still counted, and the packets waiting stay.
 void ResetHandState(SessionContext& ctx);
-// Per-hand state before the next hand; the packets waiting in both rings are dropped.
+// Per-hand state before the next hand; the packets waiting to go out are dropped, those
+// received and waiting for the pump are kept.
 void ResetHand(SessionContext& ctx);
 // The table is given up (no connection, a silent server, a lost link between hands):
 // the table window is minimised, the lobby restored, the session torn down and reset,

@@ -591,14 +591,16 @@ TEST_F(HandResultTest, ASpectatorGetsNoReadyClockAndDeclaresNothing) {
   EXPECT_EQ(Rows(ctx.MainForm.Sysmsg[0]), Lines{u"游戏将在15秒内开始"});
 }
 
-TEST_F(HandResultTest, APacketWaitingAtTheReadyStepIsDroppedOneStillArrivingIsKept) {
+// The packets that came in after the settlement and wait for the pump are news of people,
+// never moves of the hand: the ready step keeps them, whole or still arriving.
+TEST_F(HandResultTest, PacketsWaitingAtTheReadyStepAreKeptWholeOrStillArriving) {
   Settle();
   // Bob's ready waits in the ring (the pump takes it only after a quiet tick) when the
   // user presses the start button.
   platform.serverSends(platform.now() + 5, Bytes(Ready(u"bob")));
   platform.at(platform.now() + 10, [&] { ClickStart(); });
   platform.runFor(500);
-  EXPECT_FALSE(ctx.MainForm.OK[1].visible);
+  EXPECT_TRUE(ctx.MainForm.OK[1].visible) << "bob's ready mark";
 
   // Cara's is half in when the clock would press; the rest follows and it is read whole.
   ctx.table.g_bButtonPressed[2] = false;
