@@ -108,8 +108,8 @@ TEST_F(NetworkFault, ASlowLinkStillPlaysAHandToItsSettlement) {
   // client that ends instead says why, and the wait stops there.
   const QRegularExpressionMatch handEnd = waitForLine(
       lobby_, clientLog_,
-      QRegularExpression(QStringLiteral("quorral trace: sound \\S*pk/sys1(21|50)\\.wav|^quorral: "
-                                        "(?!first frame)"),
+      QRegularExpression(QStringLiteral("quorral trace: sound \\S*pk/sys1(21|50)\\.wav|") +
+                             clientEnding().pattern(),
                          QRegularExpression::MultilineOption),
       120000);
   EXPECT_TRUE(handEnd.hasMatch() && handEnd.captured(0).startsWith(QStringLiteral("quorral trace")))

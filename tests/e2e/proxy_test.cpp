@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -26,8 +25,6 @@
 
 namespace quorral::testing {
 namespace {
-
-const QString kOutput = QStringLiteral(QUORRAL_E2E_OUTPUT "/proxy");
 
 // A loopback port nobody listens on now; the proxy takes it a moment later.
 quint16 freeLoopbackPort() {
@@ -90,7 +87,6 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
     if (proxyProgram_.isEmpty())
       GTEST_SKIP() << (dante ? "danted (Debian: dante-server)" : "microsocks")
                    << " is not installed; scripts/setup-debian.sh installs it";
-    QDir().mkpath(kOutput);
     Desktop::SetUp();
   }
 
@@ -112,7 +108,7 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
                  QString::number(port), QStringLiteral("-u"), user, QStringLiteral("-P"), password},
                 environment_, QProcess::MergedChannels);
     } else {
-      const QString config = kOutput + QStringLiteral("/danted.conf");
+      const QString config = outputPath(QStringLiteral("danted.conf"));
       QFile file(config);
       if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
       // Run by root (a CI container), it still serves as nobody; run by anyone else it
@@ -135,7 +131,7 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
       file.close();
       proxy_ = start(proxyProgram_,
                      {QStringLiteral("-f"), config, QStringLiteral("-p"),
-                      kOutput + QStringLiteral("/danted.pid")},
+                      outputPath(QStringLiteral("danted.pid"))},
                      environment_, QProcess::MergedChannels);
     }
     if (!waitFor(
@@ -162,10 +158,7 @@ class ProxyDesktop : public Desktop, public ::testing::WithParamInterface<ProxyR
         environment, QProcess::MergedChannels);
   }
 
-  QString lobbyMessages() const {
-    return kOutput +
-           QStringLiteral("/lobby-messages-%1.log").arg(QString::fromUtf8(GetParam().name));
-  }
+  QString lobbyMessages() const { return outputPath(QStringLiteral("lobby-messages.log")); }
 
   QStringList messagesHeard() const { return lobbyMessagesIn(lobbyMessages()); }
 
