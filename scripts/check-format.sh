@@ -9,10 +9,9 @@ if [[ "${1:-}" == "--fix" ]]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-failed=()
-for f in "${files[@]}"; do
-  clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || failed+=("$f")
-done
+# One run over every file; each difference is reported as "FILE:LINE:COL: error: ...".
+mapfile -t failed < <(clang-format --dry-run -Werror "${files[@]}" 2>&1 >/dev/null |
+  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
 if ((${#failed[@]})); then
   echo "format check: ${#failed[@]} of ${#files[@]} files differ from .clang-format:" >&2
   printf '  %s\n' "${failed[@]}" >&2
