@@ -15,6 +15,7 @@ packages=(
   dante-server microsocks
   clang libclang-rt-14-dev clang-format
   python3 python3-fonttools
+  libsqlite3-dev libpq-dev libsodium-dev postgresql
 )
 
 missing=()
