@@ -333,12 +333,13 @@ SettleResult SqliteStore::settleHand(const HandSettlement& hand) {
                     "ORDER BY seat",
                     doing);
     seats.bind(hand.handKey);
-    while (seats.step()) result.seats.push_back({seats.text(0), seats.integer(1), seats.integer(2)});
+    while (seats.step())
+      result.seats.push_back({seats.text(0), seats.integer(1), seats.integer(2)});
     return result;
   }
 
-  Statement(db_, path_, "INSERT INTO hands (hand_key, table_id, tax, settled_at) VALUES (?, ?, ?, ?)",
-            doing)
+  Statement(db_, path_,
+            "INSERT INTO hands (hand_key, table_id, tax, settled_at) VALUES (?, ?, ?, ?)", doing)
       .bind(hand.handKey)
       .bind(hand.tableId)
       .bind(hand.tax)
