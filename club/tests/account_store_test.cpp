@@ -369,6 +369,17 @@ TEST_P(StoreTest, KeepsEverythingWhenOpenedAgain) {
   EXPECT_TRUE(store_->unbalancedAccounts().empty());
 }
 
+TEST_P(StoreTest, RefusesASchemaNewerThanItKnows) {
+  store_.reset();
+  backend_->runBehindTheStore("UPDATE schema_version SET version = version + 1");
+  try {
+    openStore(backend_->location());
+    FAIL() << "opened a store of a newer schema";
+  } catch (const StoreError& error) {
+    EXPECT_NE(std::string(error.what()).find("newer"), std::string::npos) << error.what();
+  }
+}
+
 // Two processes on one store: a lobby and a server, or two servers.
 TEST_P(StoreTest, TwoStoresOnOneDatabaseSeeEachOthersWrites) {
   const auto other = openStore(backend_->location());
