@@ -51,6 +51,8 @@ server_programs() {
 
 # A URI's query value: everything but unreserved characters percent-encoded.
 uri_encode() {
+  # Byte by byte, so that a non-ASCII folder name is encoded as its UTF-8 bytes.
+  local LC_ALL=C
   local text=$1 out="" char i
   for ((i = 0; i < ${#text}; i++)); do
     char=${text:i:1}
