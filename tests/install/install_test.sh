@@ -73,6 +73,8 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+# Stopped by ctest's time-out or by test.sh: the packages still go.
+trap 'exit 143' TERM INT HUP
 
 # --- the packages, built and installed with their dependencies from apt
 if ! "$root/scripts/package.sh" "$build" >"$work/package.log" 2>&1; then
