@@ -54,6 +54,8 @@ marked() (
 
 user_was_there=no
 getent passwd quorral >/dev/null && user_was_there=yes
+state_was_there=no
+[ -e /var/lib/quorral ] && state_was_there=yes
 installed=no
 finish() {
   local left
@@ -64,12 +66,13 @@ finish() {
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quorral quorral-server >"$work/purge.log" 2>&1 ||
       { cat "$work/purge.log"; echo "FAIL: apt-get purge"; }
   fi
-  # The package keeps its system user on purge, as Debian's do; the user this test brought
-  # goes with it.
+  # The package keeps its system user and the accounts' folder on purge; those this test
+  # brought go with it.
   if [ "$user_was_there" = no ] && getent passwd quorral >/dev/null; then
     userdel quorral 2>/dev/null
     if getent group quorral >/dev/null; then groupdel quorral 2>/dev/null; fi
   fi
+  if [ "$state_was_there" = no ]; then rm -rf /var/lib/quorral; fi
   rm -rf "$work"
 }
 trap finish EXIT
@@ -112,6 +115,8 @@ case "$shell" in
   /usr/sbin/nologin | /sbin/nologin | /bin/false) pass "system user quorral, shell $shell" ;;
   *) fail "user quorral: '$entry' (a system user with no login shell expected)" ;;
 esac
+[ "$(stat -c '%U %a' /var/lib/quorral 2>&1)" = "quorral 750" ] ||
+  fail "/var/lib/quorral: $(stat -c '%U %a' /var/lib/quorral 2>&1) (quorral 750 expected)"
 uid="$(id -u quorral 2>/dev/null || echo none)"
 [ "$uid" != none ] && [ "$uid" -lt 1000 ] || fail "quorral is not a system user: uid $uid"
 
