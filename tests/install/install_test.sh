@@ -118,7 +118,7 @@ esac
 [ "$(stat -c '%U %a' /var/lib/quorral 2>&1)" = "quorral 750" ] ||
   fail "/var/lib/quorral: $(stat -c '%U %a' /var/lib/quorral 2>&1) (quorral 750 expected)"
 uid="$(id -u quorral 2>/dev/null || echo none)"
-[ "$uid" != none ] && [ "$uid" -lt 1000 ] || fail "quorral is not a system user: uid $uid"
+if [ "$uid" = none ] || [ "$uid" -ge 1000 ]; then fail "quorral is not a system user: uid $uid"; fi
 
 secret=/etc/quorral/table-secret
 if [ -f "$secret" ] && [ "$(stat -c '%a %U' "$secret")" = "600 quorral" ]; then
