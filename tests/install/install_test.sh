@@ -172,9 +172,12 @@ else
   echo "not checked: desktop-file-validate is not installed (desktop-file-utils)"
 fi
 grep -qx "Exec=quorral-lobby" "$desktop_file" || fail "$desktop_file does not start quorral-lobby"
-icon=/usr/share/icons/hicolor/256x256/apps/quorral.png
-[ "$(head -c 8 "$icon" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-  fail "no PNG icon at $icon"
+# The icon at each size of the theme, a PNG of that size (ImageMagick reads it).
+for size in 32 48 64 128 256; do
+  icon="/usr/share/icons/hicolor/${size}x${size}/apps/quorral.png"
+  shown="$(identify -format '%m %wx%h' "$icon" 2>&1)"
+  [ "$shown" = "PNG ${size}x${size}" ] || fail "$icon: $shown"
+done
 
 if /usr/bin/quorral-lobby --help >"$work/lobby-help.txt" 2>&1 &&
   grep -q -- "--autostart" "$work/lobby-help.txt"; then
