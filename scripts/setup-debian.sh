@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   python3 python3-fonttools
   libsqlite3-dev libpq-dev libsodium-dev postgresql
+  dpkg-dev desktop-file-utils
 )
 
 missing=()
