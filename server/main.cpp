@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -54,18 +56,24 @@ bool isWildcard(const std::string& host) {
   return host == "0.0.0.0" || host == "::";
 }
 
+// Where players reach a server listening on every address: the machine's
+// first IPv4 address on a network, else loopback. The lobby hands it to the
+// client, whose server field is a dotted IPv4 address.
+std::string reachableHost(const std::string& host) {
+  if (!isWildcard(host)) return hostForDisplay(host);
+  for (const QHostAddress& address : QNetworkInterface::allAddresses())
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+      return address.toString().toStdString();
+  return "127.0.0.1";
+}
+
 // The club's store and secret, or a line saying why the server cannot run.
 std::optional<hall::ClubSetup> openClub(const ServerOptions& options, std::uint16_t port,
                                         std::string& error) {
-  if (options.publicAddress.empty() && isWildcard(options.host)) {
-    error = "--host " + options.host +
-            " listens on every address: give --public-address HOST:PORT, where players reach it";
-    return std::nullopt;
-  }
   try {
     hall::ClubSetup setup{
         nullptr, quorral::club::TableSecret::fromFile(options.secretFile), unixSeconds,
-        options.publicAddress.empty() ? hostForDisplay(options.host) + ':' + std::to_string(port)
+        options.publicAddress.empty() ? reachableHost(options.host) + ':' + std::to_string(port)
                                       : options.publicAddress};
     const std::string location =
         options.db.empty() ? quorral::club::defaultStorePath() : options.db;
