@@ -11,6 +11,7 @@
 
 #include "open_store.h"
 #include "seat_change.h"
+#include "settlement_crash.h"
 
 namespace quorral::club {
 
@@ -374,7 +375,7 @@ std::int64_t PostgresStore::startRun(std::string_view serverName) {
 SettleResult PostgresStore::settleHand(const HandSettlement& hand) {
   if (hand.handKey.empty()) throw StoreError("a hand without a key cannot be settled");
   const char* doing = "settling a hand";
-  return reconnectingOnce([&] {
+  const SettleResult settled = reconnectingOnce([&] {
     return inTransaction(doing, [&] {
       SettleResult result;
       // Waits for another transaction writing the same key, then finds it.
@@ -393,6 +394,7 @@ SettleResult PostgresStore::settleHand(const HandSettlement& hand) {
         }
         return result;
       }
+      settlementStep();
       // Accounts are locked in name order, so two hands sharing players
       // wait for each other instead of deadlocking.
       std::set<std::string> names;
@@ -418,11 +420,15 @@ SettleResult PostgresStore::settleHand(const HandSettlement& hand) {
              number(change.coinsAfter)},
             doing);
         result.seats.push_back({seat.account, change.applied, change.coinsAfter});
+        settlementStep();
       }
       result.written = true;
       return result;
     });
   });
+  // Written, but not yet told to the table.
+  settlementStep();
+  return settled;
 }
 
 bool PostgresStore::handSettled(std::string_view handKey) {

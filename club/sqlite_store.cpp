@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "seat_change.h"
+#include "settlement_crash.h"
 
 namespace quorral::club {
 
@@ -345,6 +346,7 @@ SettleResult SqliteStore::settleHand(const HandSettlement& hand) {
       .bind(hand.tax)
       .bind(now())
       .run();
+  settlementStep();
   std::int64_t seatIndex = 0;
   for (const SeatSettlement& seat : hand.seats) {
     Statement read(db_, path_, "SELECT coins, score FROM accounts WHERE name = ?", doing);
@@ -373,8 +375,11 @@ SettleResult SqliteStore::settleHand(const HandSettlement& hand) {
         .bind(change.coinsAfter)
         .run();
     result.seats.push_back({seat.account, change.applied, change.coinsAfter});
+    settlementStep();
   }
   transaction.commit();
+  // Written, but not yet told to the table.
+  settlementStep();
   result.written = true;
   return result;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "club/open_store.h"
+#include "club/settlement_crash.h"
 #include "club/table_secret.h"
 #include "hall/table_hall.h"
 #include "match/headless_table.h"
@@ -124,6 +125,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   std::unique_ptr<hall::TableHall> hall;
+  if (options.settlementCrashSeed)
+    quorral::club::armSettlementCrash(*options.settlementCrashSeed, 8);
   if (options.clubMode()) {
     std::optional<hall::ClubSetup> club = openClub(options, frontEnd.port(), error);
     if (!club) {

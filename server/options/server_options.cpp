@@ -340,6 +340,16 @@ constexpr OptionSpec kOptions[] = {
        parsed.options.stake = *stake;
        return std::nullopt;
      }},
+    {"--crash-in-settlement", "SEED",
+     "test mode, club only: die abruptly at a random step\n"
+     "of a settlement's transaction (one in 8), drawn\n"
+     "from SEED, exit status 86",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       const auto seed = parseNumber<std::uint64_t>(text);
+       if (!seed) return "--crash-in-settlement must be a number, not " + quotedValue(text);
+       parsed.options.settlementCrashSeed = *seed;
+       return std::nullopt;
+     }},
     {"--quiet", "", "do not log connections and packets",
      [](std::string_view, ParsedOptions& parsed) -> std::optional<std::string> {
        parsed.options.quiet = true;
@@ -397,10 +407,12 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args) {
   if (options.hands != 0 && options.people != 0)
     return failure("--hands is for the headless table: give --people 0 with it");
   if (!options.clubMode()) {
-    for (const auto& [given, option] : {std::pair{!options.db.empty(), "--db"},
-                                        {options.serverName != kDefaultServerName, "--server-name"},
-                                        {options.tables != 1, "--tables"},
-                                        {!options.publicAddress.empty(), "--public-address"}})
+    for (const auto& [given, option] :
+         {std::pair{!options.db.empty(), "--db"},
+          {options.serverName != kDefaultServerName, "--server-name"},
+          {options.tables != 1, "--tables"},
+          {!options.publicAddress.empty(), "--public-address"},
+          {options.settlementCrashSeed.has_value(), "--crash-in-settlement"}})
       if (given)
         return failure(std::string(option) + " is for club mode: give --secret-file with it");
   } else {

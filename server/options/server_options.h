@@ -85,6 +85,9 @@ struct ServerOptions {
   // address.
   std::string publicAddress;
   bool clubMode() const { return !secretFile.empty(); }
+  // Test mode, club only: die at a random step of a settlement's
+  // transaction, drawn from this seed (the crash tests of the settlements).
+  std::optional<std::uint64_t> settlementCrashSeed;
   // Fault injection for tests, each fired once.
   std::vector<session::FaultPlan> faults;
   // Test mode: the Nth play a person sends (counted from 1 over the server's
