@@ -57,7 +57,8 @@ std::variant<table::PlayerProfile, std::string> ClubBook::sitDown(const std::str
     case club::SeatVerdict::OtherAccount: return "the token is for account " + token.account;
     case club::SeatVerdict::Good: break;
   }
-  if (!store_.claimToken(token.id, token.expiresAt)) return std::string("the token was used before");
+  if (!store_.claimToken(token.id, token.expiresAt))
+    return std::string("the token was used before");
   std::optional<club::Account> account = store_.findAccount(loginName);
   if (!account) return std::string("the store holds no such account");
   store_.recordLogin(loginName);
@@ -75,8 +76,8 @@ std::vector<std::int64_t> ClubBook::settle(std::int64_t hand,
   for (const session::PersonSettlement& person : people)
     settlement.seats.push_back({person.account, person.coins, person.levels, person.won});
   const club::SettleResult result = store_.settleHand(settlement);
-  std::string line = std::string(result.written ? "settled" : "already settled") + " hand " +
-                     settlement.handKey;
+  std::string line =
+      std::string(result.written ? "settled" : "already settled") + " hand " + settlement.handKey;
   std::vector<std::int64_t> after;
   for (const club::SettledSeat& seat : result.seats) {
     after.push_back(seat.coinsAfter);

@@ -136,16 +136,15 @@ Outcome TableHall::receive(ConnectionId id, std::span<const std::uint8_t> bytes)
 }
 
 Outcome TableHall::seat(ConnectionId id, Arriving arriving) {
-  const wire::Packet first(std::span<const std::uint8_t, wire::kPacketSize>(
-      arriving.bytes.data(), wire::kPacketSize));
+  const wire::Packet first(
+      std::span<const std::uint8_t, wire::kPacketSize>(arriving.bytes.data(), wire::kPacketSize));
   const bool reconnect = first.type() == wire::type::kReconnect;
   if (first.type() != wire::type::kLogin && !reconnect)
-    return refuseArrival(id, false,
-                         "its first packet is of type " + std::to_string(first.type()) +
-                             ", not a login");
-  const std::string verification =
-      reconnect ? wire::decodeReconnect(first).verificationBeforeTag
-                : wire::verificationBeforeTag(wire::decodeLogin(first));
+    return refuseArrival(
+        id, false, "its first packet is of type " + std::to_string(first.type()) + ", not a login");
+  const std::string verification = reconnect
+                                       ? wire::decodeReconnect(first).verificationBeforeTag
+                                       : wire::verificationBeforeTag(wire::decodeLogin(first));
   // Only the table is read here, from a token signed by the club; the
   // table's book checks the rest (expiry, account, a token taken before).
   const club::ReadToken read = club::readToken(verification, club_->secret, club_->unixNow());
@@ -173,8 +172,9 @@ Outcome TableHall::refuseArrival(ConnectionId id, bool reconnect, const std::str
   log_("refused conn=" + std::to_string(id) + (reconnect ? " reconnect: " : " login: ") + why);
   Outcome outcome;
   outcome.sends.push_back(
-      {id, reconnect ? wire::encodeReconnectReply(false, 0)
-                     : wire::encodeLoginReply({wire::LoginResult::VerificationFailed, 0, 0, {}}, 0)});
+      {id, reconnect
+               ? wire::encodeReconnectReply(false, 0)
+               : wire::encodeLoginReply({wire::LoginResult::VerificationFailed, 0, 0, {}}, 0)});
   outcome.closes.push_back(id);
   return outcome;
 }
@@ -200,7 +200,8 @@ Outcome TableHall::advance(std::int64_t nowMs) {
   std::vector<Table*> tables;
   for (const auto& [id, table] : tables_) tables.push_back(table.get());
   for (Table* table : tables)
-    append(outcome, atTable(*table, [&](session::SessionHost& host) { return host.advance(now_); }));
+    append(outcome,
+           atTable(*table, [&](session::SessionHost& host) { return host.advance(now_); }));
   return outcome;
 }
 

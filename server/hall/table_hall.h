@@ -94,8 +94,7 @@ class TableHall {
   Table& openTable(club::TableInfo info, int index);
   // The arriving connection's first packet is whole: to its table.
   session::Outcome seat(session::ConnectionId id, Arriving arriving);
-  session::Outcome refuseArrival(session::ConnectionId id, bool reconnect,
-                                 const std::string& why);
+  session::Outcome refuseArrival(session::ConnectionId id, bool reconnect, const std::string& why);
   // Runs one call into a table and carries its outcome to the hall's
   // connection ids; a table that throws is closed.
   template <typename Call>

@@ -35,9 +35,7 @@ class MemoryStore : public club::AccountStore {
     accounts.find(name)->second.passwordHash = std::string(hash);
   }
   void recordLogin(std::string_view name) override { ++accounts.find(name)->second.logins; }
-  bool claimToken(std::string_view id, std::int64_t) override {
-    return tokens.emplace(id).second;
-  }
+  bool claimToken(std::string_view id, std::int64_t) override { return tokens.emplace(id).second; }
   std::int64_t startRun(std::string_view) override { return ++runs; }
   club::SettleResult settleHand(const club::HandSettlement& hand) override {
     if (failSettlements) throw club::StoreError("the database went away");

@@ -57,9 +57,10 @@ class TableHallTest : public testing::Test {
     options.computerChat = false;
     options.computerDelayMs = 10;
     options.computerCalls = computer::CallStyle::Never;
-    hall_.emplace(options, [this](std::string_view line) { log_.emplace_back(line); },
-                  ClubSetup{std::move(owned_), club::TableSecret::fromText(kSecretText),
-                            [this] { return unixNow_; }, "127.0.0.1:24680"});
+    hall_.emplace(
+        options, [this](std::string_view line) { log_.emplace_back(line); },
+        ClubSetup{std::move(owned_), club::TableSecret::fromText(kSecretText),
+                  [this] { return unixNow_; }, "127.0.0.1:24680"});
   }
 
   std::string token(const std::string& account, const std::string& table,
@@ -176,7 +177,8 @@ TEST_F(TableHallTest, AFirstPacketThatIsNoLoginOrNeverComesIsHungUp) {
   deliver(hall_->receive(chatter, chat.bytes()));
   EXPECT_TRUE(peers_[chatter].closed);
   const ConnectionId silent = hall_->open("127.0.0.1:5002");
-  EXPECT_TRUE(runUntil([&] { return peers_[silent].closed; }, TableHall::kFirstPacketWithinMs + 100));
+  EXPECT_TRUE(
+      runUntil([&] { return peers_[silent].closed; }, TableHall::kFirstPacketWithinMs + 100));
 }
 
 TEST_F(TableHallTest, ASettledHandIsInTheStoreBeforeItsResultGoesOut) {
@@ -189,7 +191,8 @@ TEST_F(TableHallTest, ASettledHandIsInTheStoreBeforeItsResultGoesOut) {
   ready.setU8(15, 1);
   deliver(hall_->receive(alice, ready.bytes()));
   // Alice never moves: her clocks run out and the server plays for her.
-  ASSERT_TRUE(runUntil([&] { return peers_[alice].gotType(wire::type::kHandResult); }, 30 * 60'000));
+  ASSERT_TRUE(
+      runUntil([&] { return peers_[alice].gotType(wire::type::kHandResult); }, 30 * 60'000));
   ASSERT_EQ(store_->hands.size(), 1u);
   const club::HandSettlement& hand = store_->hands.begin()->second;
   EXPECT_EQ(hand.handKey, "main-1/1/1");
