@@ -316,22 +316,6 @@ bool PostgresStore::createAccount(const Account& account) {
   });
 }
 
-namespace {
-
-Account readAccount(const Rows& rows, int row) {
-  Account account;
-  account.name = rows.text(row, 0);
-  account.passwordHash = rows.text(row, 1);
-  account.coins = rows.integer(row, 2);
-  account.wins = static_cast<std::int32_t>(rows.integer(row, 3));
-  account.losses = static_cast<std::int32_t>(rows.integer(row, 4));
-  account.score = rows.integer(row, 5);
-  account.logins = static_cast<std::int32_t>(rows.integer(row, 6));
-  return account;
-}
-
-}  // namespace
-
 std::optional<Account> PostgresStore::findAccount(std::string_view name) {
   return reconnectingOnce([&]() -> std::optional<Account> {
     const Rows rows =
@@ -339,7 +323,15 @@ std::optional<Account> PostgresStore::findAccount(std::string_view name) {
             "WHERE name = $1",
             {std::string(name)}, "looking up an account");
     if (rows.count() == 0) return std::nullopt;
-    return readAccount(rows, 0);
+    Account account;
+    account.name = rows.text(0, 0);
+    account.passwordHash = rows.text(0, 1);
+    account.coins = rows.integer(0, 2);
+    account.wins = static_cast<std::int32_t>(rows.integer(0, 3));
+    account.losses = static_cast<std::int32_t>(rows.integer(0, 4));
+    account.score = rows.integer(0, 5);
+    account.logins = static_cast<std::int32_t>(rows.integer(0, 6));
+    return account;
   });
 }
 
@@ -349,8 +341,17 @@ std::vector<Account> PostgresStore::listAccounts() {
         run("SELECT name, password_hash, coins, wins, losses, score, logins FROM accounts "
             "ORDER BY name",
             {}, "listing the accounts");
-    std::vector<Account> accounts;
-    for (int row = 0; row < rows.count(); ++row) accounts.push_back(readAccount(rows, row));
+    std::vector<Account> accounts(static_cast<std::size_t>(rows.count()));
+    for (int row = 0; row < rows.count(); ++row) {
+      Account& account = accounts[static_cast<std::size_t>(row)];
+      account.name = rows.text(row, 0);
+      account.passwordHash = rows.text(row, 1);
+      account.coins = rows.integer(row, 2);
+      account.wins = static_cast<std::int32_t>(rows.integer(row, 3));
+      account.losses = static_cast<std::int32_t>(rows.integer(row, 4));
+      account.score = rows.integer(row, 5);
+      account.logins = static_cast<std::int32_t>(rows.integer(row, 6));
+    }
     return accounts;
   });
 }
