@@ -108,6 +108,17 @@ struct SettleResult {
   std::vector<SettledSeat> seats;
 };
 
+struct StoreTotals {
+  std::int64_t accounts = 0;
+  std::int64_t coins = 0;
+  std::int64_t initialCoins = 0;
+  std::int64_t hands = 0;
+  std::int64_t seatRows = 0;
+  std::int64_t tax = 0;
+  // The sum of every applied change.
+  std::int64_t applied = 0;
+};
+
 // Every call runs to its end or throws StoreError with nothing half done.
 // Not thread-safe: one owner calls it.
 class AccountStore {
@@ -139,6 +150,11 @@ class AccountStore {
   // their settled hands applied, by name. Empty unless the store was changed
   // behind its back: the check after a crash, and for the operator.
   virtual std::vector<std::string> unbalancedAccounts() = 0;
+  // The club's sums: what every hand takes from its losers, its winners
+  // get less the tax, so the coins of all accounts plus all tax always
+  // equal their starting coins (a loss cut at zero aside, which the
+  // applied changes record).
+  virtual StoreTotals totals() = 0;
 
   // Tables and servers. saveTable adds or replaces all but the seats;
   // saveSeats takes up to four seats (the rest are free) of a saved table.

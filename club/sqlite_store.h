@@ -32,6 +32,7 @@ class SqliteStore final : public AccountStore {
   SettleResult settleHand(const HandSettlement& hand) override;
   bool handSettled(std::string_view handKey) override;
   std::vector<std::string> unbalancedAccounts() override;
+  StoreTotals totals() override;
   void saveTable(const TableInfo& table) override;
   std::optional<TableInfo> findTable(std::string_view id) override;
   std::vector<TableInfo> listTables() override;

@@ -113,10 +113,8 @@ if [ ! -e "$demo_password" ]; then
   mkdir -p "$config"
   (umask 077 && head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$demo_password")
 fi
-if ! "$bin/quorral-club" add-account demo --password-file "$demo_password" 2>"$work/add-account"; then
-  # Made on an earlier run: the account keeps its coins and record.
-  grep -q "taken\|exists" "$work/add-account" || { cat "$work/add-account" >&2; exit 1; }
-fi
+# Made on the first run; later runs leave it with its coins and record.
+"$bin/quorral-club" add-account demo --password-file "$demo_password" --if-missing
 
 # The server says where it listens once it accepts players, and then its seed; its output
 # goes on to the terminal.

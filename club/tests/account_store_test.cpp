@@ -256,6 +256,26 @@ TEST_P(StoreTest, SettlesAHandOnceByItsKey) {
   EXPECT_TRUE(store_->unbalancedAccounts().empty());
 }
 
+TEST_P(StoreTest, AddsUpTheClubWithItsTax) {
+  createAccounts(*store_, {account("alice", 1000), account("bob", 1000), account("carol", 1000),
+                           account("dave", 1000)});
+  HandSettlement taxed = hand("t1/1/1", {{"alice", 194, 2, true},
+                                         {"bob", -200, -2, false},
+                                         {"carol", 194, 2, true},
+                                         {"dave", -200, -2, false}});
+  taxed.tax = 12;
+  store_->settleHand(taxed);
+  store_->settleHand(taxed);  // asked again: counted once
+  const StoreTotals totals = store_->totals();
+  EXPECT_EQ(totals.accounts, 4);
+  EXPECT_EQ(totals.initialCoins, 4000);
+  EXPECT_EQ(totals.coins, 3988);
+  EXPECT_EQ(totals.tax, 12);
+  EXPECT_EQ(totals.hands, 1);
+  EXPECT_EQ(totals.seatRows, 4);
+  EXPECT_EQ(totals.applied, -12);
+}
+
 TEST_P(StoreTest, CutsALossAtZeroCoinsAndTheScoreAtZero) {
   createAccounts(*store_, {account("poor", 50, 3), account("rich", 5000, 0)});
   SettleResult result =

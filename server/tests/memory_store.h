@@ -81,6 +81,7 @@ class MemoryStore : public club::AccountStore {
   void heartbeat(const club::ServerInfo& server) override { heartbeats.push_back(server); }
   std::vector<club::ServerInfo> listServers() override { return heartbeats; }
   std::vector<std::string> unbalancedAccounts() override { return {}; }
+  club::StoreTotals totals() override { return {}; }
 };
 
 }  // namespace quorral::server::testing_support

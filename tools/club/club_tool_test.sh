@@ -59,6 +59,19 @@ PY
 long=$("$tool" token bob east --secret-file "$secret" --db "$db" --lifetime 3600)
 [[ $long != "$token" ]] || fail "two tokens alike"
 
+# The bulk forms for load runs, and the audit of the store.
+"$tool" add-account alice --no-password --if-missing --db "$db" >/dev/null ||
+  fail "--if-missing refused an existing account"
+"$tool" add-accounts load 3 --db "$db" >/dev/null || fail "add-accounts"
+printf 'load0 east\nload2 west\n' >seats
+pairs=$("$tool" tokens seats --secret-file "$secret" --db "$db")
+[[ $(wc -l <<<"$pairs") == 2 && $pairs == "load0 q1."*$'\n'"load2 q1."* ]] || fail "tokens: $pairs"
+audit=$("$tool" audit --db "$db") || fail "audit of a fresh store: $audit"
+[[ $audit == *"hands 0"*"the store is whole"* ]] || fail "audit said: $audit"
+echo "[main-1] settled hand main-1/1/1 load0+100=20100" >server.log
+"$tool" audit --logged server.log --db "$db" >audit.out && fail "a logged hand missing from the store passed"
+grep -q "logged as settled but not in the store: main-1/1/1" audit.out || fail "$(cat audit.out)"
+
 list=$("$tool" list --db "$db")
 for line in 'east  "East room"  stake 50, 2 people, s1 at 127.0.0.1:7001' \
   'alice  coins 500, wins 0, losses 0' 'bob  coins 20000, wins 0, losses 0' \
@@ -94,6 +107,10 @@ refused 1 '--people wants a whole number from 1 to 4' add-table west --name W --
 refused 2 'missing arguments' token alice --secret-file "$secret" --db "$db"
 refused 1 'no account nobody' token nobody east --secret-file "$secret" --db "$db"
 refused 1 '--lifetime wants' token alice east --lifetime 0 --secret-file "$secret" --db "$db"
+printf 'load0\n' >short-seats
+refused 1 'short-seats line 1: want "ACCOUNT TABLE"' tokens short-seats --secret-file "$secret" \
+  --db "$db"
+refused 1 'is not an account name' add-accounts 'no name' 3 --db "$db"
 chmod 644 "$secret"
 refused 1 "is readable by others (mode 0644): chmod 600 $secret" token alice east \
   --secret-file "$secret" --db "$db"

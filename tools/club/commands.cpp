@@ -1,9 +1,11 @@
 #include "commands.h"
 
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include "club/account_store.h"
 #include "club/open_store.h"
@@ -101,7 +103,11 @@ int addAccount(const Arguments& arguments) {
   account.coins = parseNumber(
       "--coins", arguments.value("--coins").value_or(std::to_string(kDefaultCoins)), 0, kMaxCoins);
   const std::unique_ptr<AccountStore> store = openStore(arguments);
-  if (store->findAccount(name)) throw InputError("account " + name + " exists already");
+  if (store->findAccount(name)) {
+    // A script that makes its account on the first run only.
+    if (arguments.has("--if-missing")) return 0;
+    throw InputError("account " + name + " exists already");
+  }
   if (!arguments.has("--no-password"))
     account.passwordHash =
         club::hashPassword(readNewPassword(arguments.value("--password-file"), name));
@@ -109,6 +115,29 @@ int addAccount(const Arguments& arguments) {
   std::cout << "added account " << name << " with " << account.coins << " coins"
             << (account.passwordHash.empty() ? ", no password" : "") << " to "
             << storeName(arguments) << '\n';
+  return 0;
+}
+
+// Accounts PREFIX0 .. PREFIX(N-1) without a password, for load and crash
+// runs whose players come with tokens from `tokens`.
+int addAccounts(const Arguments& arguments) {
+  const std::string& prefix = arguments.positional(0);
+  const std::int64_t count = parseNumber("COUNT", arguments.positional(1), 1, 100'000);
+  if (!club::isValidAccountName(prefix + std::to_string(count - 1)))
+    throw InputError("\"" + prefix + "\" followed by a number is not an account name: 1 to " +
+                     std::to_string(club::kAccountNameMaxBytes) + " letters, digits, _ or -");
+  club::Account account;
+  account.coins = parseNumber(
+      "--coins", arguments.value("--coins").value_or(std::to_string(kDefaultCoins)), 0, kMaxCoins);
+  const std::unique_ptr<AccountStore> store = openStore(arguments);
+  std::int64_t added = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    account.name = prefix + std::to_string(i);
+    added += store->createAccount(account) ? 1 : 0;
+  }
+  std::cout << "added " << added << " accounts " << prefix << "0.." << prefix << count - 1
+            << " with " << account.coins << " coins, no password (" << count - added
+            << " existed) to " << storeName(arguments) << '\n';
   return 0;
 }
 
@@ -187,6 +216,80 @@ int token(const Arguments& arguments) {
   return 0;
 }
 
+// One token a line of FILE ("ACCOUNT TABLE"), printed as "ACCOUNT TOKEN":
+// a load run's thousand players in one call.
+int tokens(const Arguments& arguments) {
+  const std::int64_t lifetime =
+      arguments.value("--lifetime")
+          ? parseNumber("--lifetime", *arguments.value("--lifetime"), 1, kMaxTokenLifetimeS)
+          : club::kTokenLifetimeS;
+  const club::TableSecret secret = club::TableSecret::fromFile(secretPath(arguments));
+  const std::unique_ptr<AccountStore> store = openStore(arguments);
+  std::ifstream seats(arguments.positional(0));
+  if (!seats) throw InputError("cannot read " + arguments.positional(0));
+  const std::int64_t now = std::time(nullptr);
+  std::string line;
+  for (int number = 1; std::getline(seats, line); ++number) {
+    std::istringstream words(line);
+    std::string account, table, more;
+    if (!(words >> account)) continue;
+    if (!(words >> table) || (words >> more))
+      throw InputError(arguments.positional(0) + " line " + std::to_string(number) +
+                       ": want \"ACCOUNT TABLE\"");
+    if (!club::isValidAccountName(account) || !store->findAccount(account))
+      throw InputError(arguments.positional(0) + " line " + std::to_string(number) +
+                       ": no account " + account + " in " + storeName(arguments));
+    club::TableToken made = club::newToken(account, tableId(table), now);
+    made.expiresAt = now + lifetime;
+    std::cout << account << ' ' << club::signToken(made, secret) << '\n';
+  }
+  return 0;
+}
+
+// The check after a crash: every account's coins are its starting coins
+// plus what its settled hands applied, and every hand a server logged as
+// settled ("settled hand KEY" in the files given) is in the store.
+int audit(const Arguments& arguments) {
+  const std::unique_ptr<AccountStore> store = openStore(arguments);
+  const club::StoreTotals totals = store->totals();
+  std::cout << "accounts " << totals.accounts << ", coins " << totals.coins << ", starting coins "
+            << totals.initialCoins << ", hands " << totals.hands << " (" << totals.seatRows
+            << " seats), tax " << totals.tax << ", applied " << totals.applied << '\n';
+  int faults = 0;
+  for (const std::string& name : store->unbalancedAccounts()) {
+    std::cout << "unbalanced account " << name << '\n';
+    ++faults;
+  }
+  if (totals.coins != totals.initialCoins + totals.applied) {
+    std::cout << "the coins are not the starting coins plus the applied changes\n";
+    ++faults;
+  }
+  if (const auto logs = arguments.value("--logged")) {
+    std::ifstream log(*logs);
+    if (!log) throw InputError("cannot read " + *logs);
+    constexpr std::string_view kSettled = "settled hand ";
+    std::int64_t logged = 0;
+    std::string line;
+    while (std::getline(log, line)) {
+      const std::size_t at = line.find(kSettled);
+      // "already settled hand" lines name a hand written before.
+      if (at == std::string::npos || (at > 0 && line[at - 1] != ' ' && line[at - 1] != ']'))
+        continue;
+      std::istringstream rest(line.substr(at + kSettled.size()));
+      std::string key;
+      rest >> key;
+      ++logged;
+      if (!store->handSettled(key)) {
+        std::cout << "logged as settled but not in the store: " << key << '\n';
+        ++faults;
+      }
+    }
+    std::cout << "hands logged as settled: " << logged << '\n';
+  }
+  std::cout << (faults == 0 ? "audit: the store is whole\n" : "audit: FAULTS\n");
+  return faults == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 const std::vector<Command>& commands() {
@@ -197,10 +300,16 @@ const std::vector<Command>& commands() {
        {0, {"--secret-file", "--db"}, {}},
        initSecret},
       {"add-account",
-       "NAME [--coins N] [--no-password | --password-file FILE] [--db LOCATION]",
-       "add an account (20000 coins); the password is the file's or the input's first line",
-       {1, {"--coins", "--password-file", "--db"}, {"--no-password"}},
+       "NAME [--coins N] [--no-password | --password-file FILE] [--if-missing] [--db LOCATION]",
+       "add an account (20000 coins); the password is the file's or the input's first line;\n"
+       "      with --if-missing an account of that name is left as it is",
+       {1, {"--coins", "--password-file", "--db"}, {"--no-password", "--if-missing"}},
        addAccount},
+      {"add-accounts",
+       "PREFIX COUNT [--coins N] [--db LOCATION]",
+       "add accounts PREFIX0 .. PREFIX(COUNT-1) without a password, for load runs",
+       {2, {"--coins", "--db"}, {}},
+       addAccounts},
       {"set-password",
        "NAME [--password-file FILE] [--db LOCATION]",
        "set an account's password from the file's or the input's first line",
@@ -221,6 +330,17 @@ const std::vector<Command>& commands() {
        "print a signed table token for an existing account, for scripts and load runs",
        {2, {"--secret-file", "--lifetime", "--db"}, {}},
        token},
+      {"tokens",
+       "FILE [--secret-file PATH] [--lifetime SECONDS] [--db LOCATION]",
+       "for each line \"ACCOUNT TABLE\" of FILE print \"ACCOUNT TOKEN\", for load runs",
+       {1, {"--secret-file", "--lifetime", "--db"}, {}},
+       tokens},
+      {"audit",
+       "[--logged LOGFILE] [--db LOCATION]",
+       "check that every account's coins match its settled hands and, with --logged, that\n"
+       "      every hand a server logged as settled is in the store; status 1 if not",
+       {0, {"--logged", "--db"}, {}},
+       audit},
   };
   return all;
 }
