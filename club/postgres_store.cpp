@@ -477,13 +477,13 @@ std::vector<std::string> PostgresStore::unbalancedAccounts() {
 StoreTotals PostgresStore::totals() {
   return reconnectingOnce([&] {
     // SUM of bigint is numeric in PostgreSQL: cast back for the row reader.
-    const Rows rows = run(
-        "SELECT (SELECT COUNT(*) FROM accounts), (SELECT COALESCE(SUM(coins), 0)::bigint FROM "
-        "accounts), (SELECT COALESCE(SUM(initial_coins), 0)::bigint FROM accounts), "
-        "(SELECT COUNT(*) FROM hands), (SELECT COUNT(*) FROM hand_seats), "
-        "(SELECT COALESCE(SUM(tax), 0)::bigint FROM hands), "
-        "(SELECT COALESCE(SUM(applied), 0)::bigint FROM hand_seats)",
-        {}, "adding up the club");
+    const Rows rows =
+        run("SELECT (SELECT COUNT(*) FROM accounts), (SELECT COALESCE(SUM(coins), 0)::bigint FROM "
+            "accounts), (SELECT COALESCE(SUM(initial_coins), 0)::bigint FROM accounts), "
+            "(SELECT COUNT(*) FROM hands), (SELECT COUNT(*) FROM hand_seats), "
+            "(SELECT COALESCE(SUM(tax), 0)::bigint FROM hands), "
+            "(SELECT COALESCE(SUM(applied), 0)::bigint FROM hand_seats)",
+            {}, "adding up the club");
     return StoreTotals{rows.integer(0, 0), rows.integer(0, 1), rows.integer(0, 2),
                        rows.integer(0, 3), rows.integer(0, 4), rows.integer(0, 5),
                        rows.integer(0, 6)};

@@ -417,12 +417,13 @@ std::vector<std::string> SqliteStore::unbalancedAccounts() {
 }
 
 StoreTotals SqliteStore::totals() {
-  Statement sums(db_, path_,
-                 "SELECT (SELECT COUNT(*) FROM accounts), (SELECT COALESCE(SUM(coins), 0) FROM accounts), "
+  Statement sums(
+      db_, path_,
+      "SELECT (SELECT COUNT(*) FROM accounts), (SELECT COALESCE(SUM(coins), 0) FROM accounts), "
       "(SELECT COALESCE(SUM(initial_coins), 0) FROM accounts), (SELECT COUNT(*) FROM hands), "
       "(SELECT COUNT(*) FROM hand_seats), (SELECT COALESCE(SUM(tax), 0) FROM hands), "
       "(SELECT COALESCE(SUM(applied), 0) FROM hand_seats)",
-                 "adding up the club");
+      "adding up the club");
   sums.step();
   return {sums.integer(0), sums.integer(1), sums.integer(2), sums.integer(3),
           sums.integer(4), sums.integer(5), sums.integer(6)};
