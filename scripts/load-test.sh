@@ -93,7 +93,7 @@ if [[ -n ${QUORRAL_LOAD_TABLES:-} ]]; then
   # client counts QUORRAL_LOAD_PEOPLE players a table in file order. Tokens are good for a
   # short while only; a tool that can make them last is asked to cover the whole run.
   lifetime=()
-  if "$club" token --help 2>/dev/null | grep -q -- --lifetime; then
+  if [[ $("$club" token --help 2>/dev/null || true) == *--lifetime* ]]; then
     lifetime=(--lifetime $(( seconds + 600 )))
   fi
   started=$(now)

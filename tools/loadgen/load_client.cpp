@@ -394,6 +394,7 @@ int main(int argc, char** argv) {
   std::vector<int> settledPerPlayer;
   const int tables = (o.clients + o.perTable - 1) / o.perTable;
   std::vector<int> tableSettled(static_cast<std::size_t>(tables), 0);
+  std::vector<int> tableStalls(static_cast<std::size_t>(tables), 0);
   for (Connection& c : players) {
     if (c.lost == Lost::No && !c.player.loggedIn()) c.lost = Lost::Unanswered;
     const quorral::load::PlayerCounts& n = c.player.counts();
@@ -414,8 +415,10 @@ int main(int argc, char** argv) {
     total.badPackets += n.badPackets;
     settledPerPlayer.push_back(n.settled);
     // Every player at a table sees each of its hands settled.
-    int& table = tableSettled[static_cast<std::size_t>(c.index / o.perTable)];
-    table = std::max(table, n.settled);
+    // So does each of its stalls, as a silence of the whole table.
+    const auto table = static_cast<std::size_t>(c.index / o.perTable);
+    tableSettled[table] = std::max(tableSettled[table], n.settled);
+    tableStalls[table] = std::max(tableStalls[table], c.stalledHands);
     const bool trouble = c.lost != Lost::No || n.deals == 0 || c.stalledHands > 0 ||
                          c.stalledWaiting > 0 || n.refusedPlays > 0 || n.unplayable > 0 ||
                          n.badPackets > 0;
@@ -429,8 +432,9 @@ int main(int argc, char** argv) {
           n.refusedPlays, n.clockPlays, n.unplayable, n.badPackets, n.packets);
     if (c.fd >= 0) close(c.fd);
   }
-  int tableHands = 0;
+  int tableHands = 0, tableHandsStalled = 0;
   for (const int settled : tableSettled) tableHands += settled;
+  for (const int stalls : tableStalls) tableHandsStalled += stalls;
   std::ranges::sort(settledPerPlayer);
   const double mean =
       o.clients > 0 ? static_cast<double>(total.settled) / o.clients : 0.0;
@@ -451,8 +455,8 @@ int main(int argc, char** argv) {
       total.deals, total.settled, settledPerPlayer.empty() ? 0 : settledPerPlayer.front(), mean,
       settledPerPlayer.empty() ? 0 : settledPerPlayer.back(), neverDealt, underWay, stalledHands,
       stalledWaiting);
-  std::printf("table-hands-settled=%d table-hands-per-minute=%.1f\n", tableHands,
-              60.0 * tableHands / o.seconds);
+  std::printf("table-hands-settled=%d table-hands-per-minute=%.1f table-hands-stalled=%d\n",
+              tableHands, 60.0 * tableHands / o.seconds, tableHandsStalled);
   std::printf(
       "plays=%d refused-plays=%d clock-plays=%d unplayable=%d bad-packets=%d "
       "play-echo-ms=%.0f/%.0f/%.0f (mean/p99/max) packets=%ld\n",
