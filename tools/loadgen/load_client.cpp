@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -462,6 +463,12 @@ int main(int argc, char** argv) {
       "play-echo-ms=%.0f/%.0f/%.0f (mean/p99/max) packets=%ld\n",
       total.plays, total.refusedPlays, total.clockPlays, total.unplayable, total.badPackets,
       echoMean, Percentile(echoMs, 0.99), Percentile(echoMs, 1.0), packets);
+  // The players' own share of the machine, which they take from the server they load.
+  rusage own{};
+  getrusage(RUSAGE_SELF, &own);
+  const double ownCpu = static_cast<double>(own.ru_utime.tv_sec + own.ru_stime.tv_sec) +
+                        static_cast<double>(own.ru_utime.tv_usec + own.ru_stime.tv_usec) / 1e6;
+  std::printf("load-client: cpu=%.2fs peak-rss=%ldkB\n", ownCpu, own.ru_maxrss);
   const bool failed = lost > 0 || neverDealt > 0 || stalledHands > 0 || stalledWaiting > 0 ||
                       total.refusedPlays > 0 || total.unplayable > 0 || total.badPackets > 0;
   return failed ? 1 : 0;
