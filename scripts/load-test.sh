@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
 # Load figures: many headless players (quorral-load) at real servers on loopback for a
-# while, then each server's peak memory (VmHWM) and CPU time, and whether any player was
-# lost. One server runs one table of four seats, so N players need ceil(N/4) servers, each
-# with --people 4 (the last one with what is left, computer players in the other seats).
+# while, each playing its own hands with a think time per move; then the servers' peak
+# memory (VmHWM), CPU time and CPU share, in all and per table, and whether any player was
+# lost, any hand stalled or any play was refused.
 #
 #   scripts/load-test.sh [BUILD_DIR]
-#   QUORRAL_LOAD_CLIENTS=50 QUORRAL_LOAD_SECONDS=60 (defaults)
+#
+# Club mode (QUORRAL_LOAD_TABLES set): ONE quorral-server holds all the tables. The script
+# makes a table secret and a SQLite store in a temporary folder, adds an account per
+# player, starts the server with --tables N, has a signed token made for each player and
+# runs the players against it with those tokens.
+#   QUORRAL_LOAD_TABLES=250   tables (players: 4 a table)
+#   QUORRAL_LOAD_PEOPLE=4     people a table
+#
+# Practice mode (otherwise): one server per table of four seats, so N players need
+# ceil(N/4) servers, each with --people 4 (the last one with what is left, computer
+# players in the other seats).
+#   QUORRAL_LOAD_CLIENTS=50   players
 #   QUORRAL_LOAD_DELAY_MS=1000: the computer players' time per move
 #
-# Exit status 0 when every player logged in, got a deal and stayed connected.
+# Both:
+#   QUORRAL_LOAD_SECONDS=60   how long the players play
+#   QUORRAL_LOAD_THINK_MS=300 a player's think time per move (give or take a half)
+#   QUORRAL_LOAD_SEED=1       seeds the players' choices and think times
+#
+# Exit status 0 when every player logged in, got a deal and stayed connected, no hand
+# stalled and no play was refused.
 set -euo pipefail
 
 build=${1:-build}
 bin="$build/bin"
-clients=${QUORRAL_LOAD_CLIENTS:-50}
 seconds=${QUORRAL_LOAD_SECONDS:-60}
-delay=${QUORRAL_LOAD_DELAY_MS:-1000}
-servers=$(( (clients + 3) / 4 ))
+think=${QUORRAL_LOAD_THINK_MS:-300}
+seed=${QUORRAL_LOAD_SEED:-1}
+ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -26,6 +43,98 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The port a server started with --port 0 names in its start-up line.
+wait_for_port() {
+  local log=$1
+  for _ in $(seq 100); do
+    grep -q 'listening on' "$log" && break
+    sleep 0.1
+  done
+  sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log"
+}
+
+# utime + stime in clock ticks: fields 14 and 15, counted after the name's parenthesis.
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+now() { date +%s.%N; }
+seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
+
+status=0
+
+if [[ -n ${QUORRAL_LOAD_TABLES:-} ]]; then
+  tables=$QUORRAL_LOAD_TABLES
+  people=${QUORRAL_LOAD_PEOPLE:-4}
+  players=$(( tables * people ))
+  club="$bin/quorral-club"
+  secret="$work/table-secret"
+  db="$work/club.sqlite"
+  name=load
+
+  "$club" init-secret --secret-file "$secret" > /dev/null
+  # One account per player. The tool adds one account a call, so this is a loop; its time
+  # is reported, as it grows with the players.
+  started=$(now)
+  for (( i = 1; i <= players; i++ )); do
+    "$club" add-account "$(printf 'load%04d' "$i")" --no-password --db "$db" > /dev/null
+  done
+  echo "accounts: $players added in $(seconds_between "$started" "$(now)")s"
+
+  "$bin/quorral-server" --port 0 --quiet --secret-file "$secret" --db "$db" --tables "$tables" \
+    --people "$people" --server-name "$name" < /dev/null > "$work/server.log" 2>&1 &
+  server=$!
+  pids+=("$server")
+  port=$(wait_for_port "$work/server.log")
+  if [[ -z $port ]]; then
+    echo "the club server did not start:"; cat "$work/server.log"; exit 1
+  fi
+  idle_rss=$(status_kb "$server" VmRSS)
+
+  # A token per player, player p of table t on table "load-t", in table order: the load
+  # client counts QUORRAL_LOAD_PEOPLE players a table in file order. Tokens are good for a
+  # short while only; a tool that can make them last is asked to cover the whole run.
+  lifetime=()
+  if [[ $("$club" token --help 2>/dev/null || true) == *--lifetime* ]]; then
+    lifetime=(--lifetime $(( seconds + 600 )))
+  fi
+  started=$(now)
+  for (( t = 1; t <= tables; t++ )); do
+    for (( p = 1; p <= people; p++ )); do
+      account=$(printf 'load%04d' $(( (t - 1) * people + p )))
+      token=$("$club" token "$account" "$name-$t" --secret-file "$secret" --db "$db" \
+        "${lifetime[@]}")
+      echo "$account $token"
+    done
+  done > "$work/tokens"
+  echo "tokens: $players made in $(seconds_between "$started" "$(now)")s"
+
+  cpu_before=$(cpu_ticks "$server")
+  started=$(now)
+  # Each table's players come from a loopback address of their own, as players at many
+  # machines would, rather than all from one.
+  "$bin/quorral-load" --port "$port" --tokens "$work/tokens" --per-table "$people" \
+    --sources "$tables" --seconds "$seconds" --think-ms "$think" --seed "$seed" || status=$?
+  wall=$(seconds_between "$started" "$(now)")
+  if [[ ! -r /proc/$server/status ]]; then
+    echo "the club server is gone:"; cat "$work/server.log"; exit 1
+  fi
+  hwm=$(status_kb "$server" VmHWM)
+  cpu=$(( $(cpu_ticks "$server") - cpu_before ))
+  awk -v tables="$tables" -v players="$players" -v s="$seconds" -v wall="$wall" \
+    -v hwm="$hwm" -v idle="$idle_rss" -v cpu="$cpu" -v t="$ticks" 'BEGIN {
+      c = cpu / t
+      printf "server: 1 process, tables=%d players=%d seconds=%d\n", tables, players, s
+      printf "memory: peak-VmHWM=%dkB (before the players %dkB) per-table=%.1fkB" \
+             " per-table-over-idle=%.1fkB\n", hwm, idle, hwm / tables, (hwm - idle) / tables
+      printf "cpu: %.2fs in %.1fs share=%.1f%% of one core, per-table=%.2fms/s\n", \
+             c, wall, 100 * c / wall, 1000 * c / wall / tables
+    }'
+  exit "$status"
+fi
+
+clients=${QUORRAL_LOAD_CLIENTS:-50}
+delay=${QUORRAL_LOAD_DELAY_MS:-1000}
+servers=$(( (clients + 3) / 4 ))
+
 ports=()
 for (( i = 0; i < servers; i++ )); do
   people=$(( clients - 4 * i < 4 ? clients - 4 * i : 4 ))
@@ -34,19 +143,17 @@ for (( i = 0; i < servers; i++ )); do
   pids+=($!)
 done
 for (( i = 0; i < servers; i++ )); do
-  for _ in $(seq 100); do
-    grep -q 'listening on' "$work/server$i.log" && break
-    sleep 0.1
-  done
-  ports+=("$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server$i.log")")
+  ports+=("$(wait_for_port "$work/server$i.log")")
 done
 port_list=$(IFS=,; echo "${ports[*]}")
 
-status=0
+cpu_before=()
+for (( i = 0; i < servers; i++ )); do cpu_before+=("$(cpu_ticks "${pids[$i]}")"); done
+started=$(now)
 "$bin/quorral-load" --ports "$port_list" --per-port 4 --clients "$clients" \
-  --seconds "$seconds" || status=$?
+  --seconds "$seconds" --think-ms "$think" --seed "$seed" || status=$?
+wall=$(seconds_between "$started" "$(now)")
 
-ticks=$(getconf CLK_TCK)
 total_cpu=0
 peak=0
 total_hwm=0
@@ -55,15 +162,19 @@ for (( i = 0; i < servers; i++ )); do
   if [[ ! -r /proc/$pid/status ]]; then
     echo "server $i (port ${ports[$i]}) is gone:"; cat "$work/server$i.log"; status=1; continue
   fi
-  hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
-  # utime and stime: fields 14 and 15, counted after the name's closing parenthesis.
-  cpu=$(sed 's/.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}')
-  total_cpu=$(( total_cpu + cpu ))
+  hwm=$(status_kb "$pid" VmHWM)
+  total_cpu=$(( total_cpu + $(cpu_ticks "$pid") - cpu_before[i] ))
   total_hwm=$(( total_hwm + hwm ))
   (( hwm > peak )) && peak=$hwm
 done
-echo "servers=$servers players=$clients seconds=$seconds" \
-  "peak-VmHWM=${peak}kB all-servers-VmHWM=${total_hwm}kB" \
-  "cpu=$(awk -v t="$total_cpu" -v c="$ticks" 'BEGIN {printf "%.2f", t / c}')s" \
-  "cpu-share=$(awk -v t="$total_cpu" -v c="$ticks" -v s="$seconds" 'BEGIN {printf "%.1f", 100 * t / c / s}')%"
+# One table a server: the per-table figures are the per-server ones.
+awk -v servers="$servers" -v players="$clients" -v s="$seconds" -v wall="$wall" \
+  -v peak="$peak" -v all="$total_hwm" -v cpu="$total_cpu" -v t="$ticks" 'BEGIN {
+    c = cpu / t
+    printf "servers=%d (one table each) players=%d seconds=%d\n", servers, players, s
+    printf "memory: peak-VmHWM=%dkB all-servers-VmHWM=%dkB per-table=%.1fkB\n", \
+           peak, all, all / servers
+    printf "cpu: %.2fs in %.1fs share=%.1f%% of one core, per-table=%.2fms/s\n", \
+           c, wall, 100 * c / wall, 1000 * c / wall / servers
+  }'
 exit "$status"
