@@ -23,13 +23,19 @@ QString storeProblem(const std::exception& error) {
   return QStringLiteral("账号库出错：%1").arg(QString::fromUtf8(error.what()));
 }
 
-// The seats as the server last wrote them; a table it has not written yet has its people's
-// seats free and the rest taken by computer players.
+// The seats as the server last wrote them. A table it has not written yet (or one it wrote
+// before it was given fewer seats for people) lists more free seats than it has people's
+// seats: the last of those are the computer players'.
 std::vector<std::string> seatsOf(const club::TableInfo& table) {
-  if (table.seats.size() == kSeatsAtATable) return table.seats;
-  std::vector<std::string> seats(kSeatsAtATable);
-  for (int seat = std::clamp(table.people, 0, kSeatsAtATable); seat < kSeatsAtATable; ++seat)
-    seats[seat] = std::string(club::kComputerSeat);
+  std::vector<std::string> seats = table.seats;
+  seats.resize(kSeatsAtATable);
+  const auto computers = std::count(seats.begin(), seats.end(), club::kComputerSeat);
+  auto missing = kSeatsAtATable - std::clamp(table.people, 1, kSeatsAtATable) - computers;
+  for (auto seat = seats.rbegin(); seat != seats.rend() && missing > 0; ++seat) {
+    if (!seat->empty()) continue;
+    *seat = std::string(club::kComputerSeat);
+    --missing;
+  }
   return seats;
 }
 
@@ -182,11 +188,9 @@ Seating ClubDesk::sitDown(const QString& accountName, const QString& tableId, st
     if (!account) return {std::nullopt, QStringLiteral("账号“%1”已不存在").arg(accountName)};
     const std::optional<club::TableInfo> table = store_.findTable(tableId.toStdString());
     if (!table) return {std::nullopt, QStringLiteral("这张牌桌已经撤掉了")};
-    if (QString refusal = refusalFor(*account, *table, liveServers(now));
-        !refusal.isEmpty())
+    if (QString refusal = refusalFor(*account, *table, liveServers(now)); !refusal.isEmpty())
       return {std::nullopt, refusal};
-    if (!secret_)
-      return {std::nullopt, QStringLiteral("无法签发入座凭证：%1").arg(secretProblem_)};
+    if (!secret_) return {std::nullopt, QStringLiteral("无法签发入座凭证：%1").arg(secretProblem_)};
     const auto address = splitAddress(table->address);
     if (!address)
       return {std::nullopt,

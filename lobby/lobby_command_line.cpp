@@ -94,10 +94,16 @@ LobbyCommandLine readLobbyCommandLine(const QStringList& arguments) {
   const QCommandLineOption log(QStringLiteral("log"),
                                QStringLiteral("Append each received message to FILE."),
                                QStringLiteral("FILE"));
+  QString defaultStore;
+  try {
+    defaultStore = QString::fromStdString(club::defaultStorePath());
+  } catch (const club::StoreError&) {
+    // No home folder: the sign-in page says that no store was given.
+  }
   const QCommandLineOption store(
       QStringLiteral("db"),
       QStringLiteral("The account store: a SQLite file or a postgresql:// address."),
-      QStringLiteral("LOCATION"), QString::fromStdString(club::defaultStorePath()));
+      QStringLiteral("LOCATION"), defaultStore);
   const QCommandLineOption secret(QStringLiteral("secret-file"),
                                   QStringLiteral("The file of the secret that signs table tokens."),
                                   QStringLiteral("PATH"),

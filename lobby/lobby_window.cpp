@@ -99,7 +99,10 @@ void LobbyWindow::openClub() {
   clubOpened_ = true;
   QStringList problems;
   try {
-    store_ = club::openStore(options_.storeLocation.toStdString());
+    if (options_.storeLocation.isEmpty())
+      problems << QStringLiteral("没有账号库：没有主目录可放，请用 --db 指定");
+    else
+      store_ = club::openStore(options_.storeLocation.toStdString());
   } catch (const std::exception& error) {
     problems << QStringLiteral("账号库打不开：%1").arg(QString::fromUtf8(error.what()));
   }
@@ -185,9 +188,8 @@ void LobbyWindow::sitDown(const QString& tableId) {
   }
   const ClientLaunch launch = launchTableClient(launch_->clientPath(), *seating.fields);
   launch_->noteLaunch(launch);
-  tables_->showStatus(launch.started
-                          ? QStringLiteral("正在入座“%1”……").arg(seating.fields->room)
-                          : QStringLiteral("无法启动客户端 %1").arg(launch.program));
+  tables_->showStatus(launch.started ? QStringLiteral("正在入座“%1”……").arg(seating.fields->room)
+                                     : QStringLiteral("无法启动客户端 %1").arg(launch.program));
 }
 
 void LobbyWindow::sitAtFirstOpenTable() {

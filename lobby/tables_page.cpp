@@ -124,7 +124,8 @@ void TablesPage::showTables(const std::vector<TableRow>& rows) {
     tables_->setItem(r, kState, cell(describeTableState(row.state)));
     if (row.state != TableState::Open)
       for (int column = 0; column < kColumns; ++column)
-        tables_->item(r, column)->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        tables_->item(r, column)->setForeground(
+            palette().brush(QPalette::Disabled, QPalette::Text));
     if (row.id == selected) rowToSelect = r;
   }
   if (rowToSelect >= 0)
