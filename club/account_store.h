@@ -133,8 +133,13 @@ class AccountStore {
   virtual SettleResult settleHand(const HandSettlement& hand) = 0;
   // Was this hand written?
   virtual bool handSettled(std::string_view handKey) = 0;
+  // Accounts whose coins differ from their starting coins plus every change
+  // their settled hands applied, by name. Empty unless the store was changed
+  // behind its back: the check after a crash, and for the operator.
+  virtual std::vector<std::string> unbalancedAccounts() = 0;
 
-  // Tables and servers. saveTable adds or replaces all but the seats.
+  // Tables and servers. saveTable adds or replaces all but the seats;
+  // saveSeats takes up to four seats (the rest are free) of a saved table.
   virtual void saveTable(const TableInfo& table) = 0;
   virtual std::optional<TableInfo> findTable(std::string_view id) = 0;
   virtual std::vector<TableInfo> listTables() = 0;
