@@ -115,7 +115,7 @@ void LobbyWindow::openClub() {
     problems << QStringLiteral("牌桌密钥不可用，不能入座：%1").arg(secretProblem);
   }
   if (store_) desk_ = std::make_unique<ClubDesk>(*store_, std::move(secret), secretProblem);
-  signIn_->showClubProblem(problems.join(QLatin1Char('\n')));
+  signIn_->showClubProblem(problems.join(QStringLiteral("\n\n")));
   signIn_->setSignInEnabled(desk_ != nullptr);
 }
 

@@ -12,6 +12,25 @@ QLabel* headingLabel(const QString& text) {
   return label;
 }
 
+QPushButton* linkButton(const QString& text) {
+  auto* button = new QPushButton(text);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: #1a5fb4; border: none; padding: 2px; }"
+                     "QPushButton:hover { text-decoration: underline; }"
+                     "QPushButton:disabled { color: #888888; }"));
+  return button;
+}
+
+QHBoxLayout* centred(QWidget* box) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(box);
+  row->addStretch(1);
+  return row;
+}
+
 QLabel* problemLabel() {
   auto* label = new QLabel;
   // Texts from the store and the system are shown as they are, never as markup.

@@ -23,8 +23,7 @@ RegisterPage::RegisterPage(QWidget* parent) : QWidget(parent) {
   confirmation_->setEchoMode(QLineEdit::Password);
   auto* create = new QPushButton(QStringLiteral("注册"));
   create->setDefault(true);
-  auto* back = new QPushButton(QStringLiteral("返回登录"));
-  back->setFlat(true);
+  auto* back = linkButton(QStringLiteral("返回登录"));
   problem_ = problemLabel();
 
   auto* form = new QFormLayout;
@@ -33,7 +32,7 @@ RegisterPage::RegisterPage(QWidget* parent) : QWidget(parent) {
   form->addRow(QStringLiteral("确认密码"), confirmation_);
 
   auto* box = new QWidget;
-  box->setMaximumWidth(360);
+  box->setFixedWidth(kFormWidth);
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->addWidget(headingLabel(QStringLiteral("注册新账号")));
   boxLayout->addSpacing(12);
@@ -44,7 +43,7 @@ RegisterPage::RegisterPage(QWidget* parent) : QWidget(parent) {
 
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
-  layout->addWidget(box, 0, Qt::AlignHCenter);
+  layout->addLayout(centred(box));
   layout->addStretch(2);
 
   const auto submit = [this] {

@@ -13,16 +13,12 @@ namespace quorral::lobby {
 
 SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
   name_ = new QLineEdit;
-  name_->setPlaceholderText(QStringLiteral("账号"));
   password_ = new QLineEdit;
   password_->setEchoMode(QLineEdit::Password);
-  password_->setPlaceholderText(QStringLiteral("密码"));
   signIn_ = new QPushButton(QStringLiteral("登录"));
   signIn_->setDefault(true);
-  register_ = new QPushButton(QStringLiteral("注册新账号"));
-  register_->setFlat(true);
-  auto* advanced = new QPushButton(QStringLiteral("高级"));
-  advanced->setFlat(true);
+  register_ = linkButton(QStringLiteral("注册新账号"));
+  auto* advanced = linkButton(QStringLiteral("高级"));
   problem_ = problemLabel();
   clubProblem_ = problemLabel();
 
@@ -36,7 +32,7 @@ SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
   links->addWidget(advanced);
 
   auto* box = new QWidget;
-  box->setMaximumWidth(360);
+  box->setFixedWidth(kFormWidth);
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->addWidget(headingLabel(QStringLiteral("登录")));
   boxLayout->addSpacing(12);
@@ -49,7 +45,7 @@ SignInPage::SignInPage(QWidget* parent) : QWidget(parent) {
 
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
-  layout->addWidget(box, 0, Qt::AlignHCenter);
+  layout->addLayout(centred(box));
   layout->addStretch(2);
 
   const auto signIn = [this] {

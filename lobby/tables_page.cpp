@@ -39,13 +39,13 @@ TablesPage::TablesPage(QWidget* parent) : QWidget(parent) {
   auto* signOut = new QPushButton(QStringLiteral("退出登录"));
   auto* advanced = new QPushButton(QStringLiteral("高级"));
 
-  auto* header = new QHBoxLayout;
+  auto* top = new QHBoxLayout;
   auto* who = new QVBoxLayout;
   who->addWidget(account_);
   who->addWidget(record_);
-  header->addLayout(who, 1);
-  header->addWidget(advanced, 0, Qt::AlignTop);
-  header->addWidget(signOut, 0, Qt::AlignTop);
+  top->addLayout(who, 1);
+  top->addWidget(advanced, 0, Qt::AlignTop);
+  top->addWidget(signOut, 0, Qt::AlignTop);
 
   tables_ = new QTableWidget(0, kColumns);
   tables_->setHorizontalHeaderLabels({QStringLiteral("牌桌"), QStringLiteral("底注"),
@@ -57,8 +57,13 @@ TablesPage::TablesPage(QWidget* parent) : QWidget(parent) {
   tables_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tables_->verticalHeader()->hide();
   tables_->setAlternatingRowColors(true);
-  tables_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  tables_->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
+  // Seats hold names of up to 16 characters: room enough for most at a glance.
+  QHeaderView* header = tables_->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionResizeMode(kName, QHeaderView::Stretch);
+  header->resizeSection(kStake, 70);
+  for (int seat = 0; seat < 4; ++seat) header->resizeSection(kFirstSeat + seat, 96);
+  header->resizeSection(kState, 100);
 
   auto* refresh = new QPushButton(QStringLiteral("刷新"));
   sitDown_ = new QPushButton(QStringLiteral("就座"));
@@ -72,9 +77,10 @@ TablesPage::TablesPage(QWidget* parent) : QWidget(parent) {
   status_ = new QLabel;
   status_->setTextFormat(Qt::PlainText);
   status_->setWordWrap(true);
+  showStatus({});
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(header);
+  layout->addLayout(top);
   layout->addWidget(tables_, 1);
   layout->addLayout(buttons);
   layout->addWidget(status_);
@@ -136,7 +142,7 @@ void TablesPage::showTables(const std::vector<TableRow>& rows) {
 }
 
 void TablesPage::showStatus(const QString& text) {
-  status_->setText(text);
+  status_->setText(text.isEmpty() ? QStringLiteral("双击一张牌桌入座，或选中后按“就座”") : text);
 }
 
 QString TablesPage::selectedTable() const {

@@ -22,6 +22,7 @@ class TablesPage : public QWidget {
   void showAccount(const club::Account& account);
   // Keeps the selected table selected when it is still listed.
   void showTables(const std::vector<TableRow>& rows);
+  // Empty: the hint how to sit down.
   void showStatus(const QString& text);
 
   // A double-click on a table, or 就座 with one selected.
