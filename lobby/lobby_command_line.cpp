@@ -56,7 +56,7 @@ LobbyCommandLine readLobbyCommandLine(const QStringList& arguments) {
   const FieldOption fieldOptions[] = {
       {"server", "Server address.", &LaunchFields::server, "127.0.0.1"},
       {"port", "Server port.", &LaunchFields::port, "24680"},
-      {"user", "User name.", &LaunchFields::user, "player"},
+      {"user", "User name; on the sign-in page, the account.", &LaunchFields::user, "player"},
       // No default shown in --help: the string is a secret.
       {"verify", "Verification string (else $QUORRAL_VERIFY, else the demo one).",
        &LaunchFields::verification, ""},
