@@ -11,6 +11,7 @@
 
 #include "open_store.h"
 #include "seat_change.h"
+#include "settlement_crash.h"
 
 namespace quorral::club {
 
@@ -154,7 +155,8 @@ class PostgresStore::Rows {
   std::unique_ptr<PGresult, decltype(&PQclear)> result_;
 };
 
-PostgresStore::PostgresStore(const std::string& uri) : uri_(uri), display_(locationForDisplay(uri)) {
+PostgresStore::PostgresStore(const std::string& uri)
+    : uri_(uri), display_(locationForDisplay(uri)) {
   char* parseError = nullptr;
   PQconninfoOption* options = PQconninfoParse(uri.c_str(), &parseError);
   if (options == nullptr) {
@@ -316,10 +318,10 @@ bool PostgresStore::createAccount(const Account& account) {
 
 std::optional<Account> PostgresStore::findAccount(std::string_view name) {
   return reconnectingOnce([&]() -> std::optional<Account> {
-    const Rows rows = run(
-        "SELECT name, password_hash, coins, wins, losses, score, logins FROM accounts "
-        "WHERE name = $1",
-        {std::string(name)}, "looking up an account");
+    const Rows rows =
+        run("SELECT name, password_hash, coins, wins, losses, score, logins FROM accounts "
+            "WHERE name = $1",
+            {std::string(name)}, "looking up an account");
     if (rows.count() == 0) return std::nullopt;
     Account account;
     account.name = rows.text(0, 0);
@@ -373,24 +375,26 @@ std::int64_t PostgresStore::startRun(std::string_view serverName) {
 SettleResult PostgresStore::settleHand(const HandSettlement& hand) {
   if (hand.handKey.empty()) throw StoreError("a hand without a key cannot be settled");
   const char* doing = "settling a hand";
-  return reconnectingOnce([&] {
+  const SettleResult settled = reconnectingOnce([&] {
     return inTransaction(doing, [&] {
       SettleResult result;
       // Waits for another transaction writing the same key, then finds it.
-      const Rows inserted = run(
-          "INSERT INTO hands (hand_key, table_id, tax, settled_at) VALUES ($1, $2, $3, $4) "
-          "ON CONFLICT (hand_key) DO NOTHING",
-          {hand.handKey, hand.tableId, number(hand.tax), now()}, doing);
+      const Rows inserted =
+          run("INSERT INTO hands (hand_key, table_id, tax, settled_at) VALUES ($1, $2, $3, $4) "
+              "ON CONFLICT (hand_key) DO NOTHING",
+              {hand.handKey, hand.tableId, number(hand.tax), now()}, doing);
       if (inserted.changed() == 0) {
-        const Rows seats = run(
-            "SELECT account, applied, coins_after FROM hand_seats WHERE hand_key = $1 "
-            "ORDER BY seat",
-            {hand.handKey}, doing);
+        const Rows seats =
+            run("SELECT account, applied, coins_after FROM hand_seats WHERE hand_key = $1 "
+                "ORDER BY seat",
+                {hand.handKey}, doing);
         for (int row = 0; row < seats.count(); ++row) {
-          result.seats.push_back({seats.text(row, 0), seats.integer(row, 1), seats.integer(row, 2)});
+          result.seats.push_back(
+              {seats.text(row, 0), seats.integer(row, 1), seats.integer(row, 2)});
         }
         return result;
       }
+      settlementStep();
       // Accounts are locked in name order, so two hands sharing players
       // wait for each other instead of deadlocking.
       std::set<std::string> names;
@@ -416,11 +420,15 @@ SettleResult PostgresStore::settleHand(const HandSettlement& hand) {
              number(change.coinsAfter)},
             doing);
         result.seats.push_back({seat.account, change.applied, change.coinsAfter});
+        settlementStep();
       }
       result.written = true;
       return result;
     });
   });
+  // Written, but not yet told to the table.
+  settlementStep();
+  return settled;
 }
 
 bool PostgresStore::handSettled(std::string_view handKey) {
@@ -433,12 +441,12 @@ bool PostgresStore::handSettled(std::string_view handKey) {
 
 std::vector<std::string> PostgresStore::unbalancedAccounts() {
   return reconnectingOnce([&] {
-    const Rows rows = run(
-        "SELECT a.name FROM accounts a LEFT JOIN "
-        "(SELECT account, SUM(applied) AS total FROM hand_seats GROUP BY account) h "
-        "ON h.account = a.name WHERE a.coins <> a.initial_coins + COALESCE(h.total, 0) "
-        "ORDER BY a.name",
-        {}, "checking the accounts against their hands");
+    const Rows rows =
+        run("SELECT a.name FROM accounts a LEFT JOIN "
+            "(SELECT account, SUM(applied) AS total FROM hand_seats GROUP BY account) h "
+            "ON h.account = a.name WHERE a.coins <> a.initial_coins + COALESCE(h.total, 0) "
+            "ORDER BY a.name",
+            {}, "checking the accounts against their hands");
     std::vector<std::string> names;
     for (int row = 0; row < rows.count(); ++row) names.push_back(rows.text(row, 0));
     return names;
@@ -470,8 +478,8 @@ void PostgresStore::saveTable(const TableInfo& table) {
 
 std::optional<TableInfo> PostgresStore::findTable(std::string_view id) {
   return reconnectingOnce([&]() -> std::optional<TableInfo> {
-    const Rows rows = run((std::string(kTableColumns) + "WHERE id = $1").c_str(),
-                          {std::string(id)}, "looking up a table");
+    const Rows rows = run((std::string(kTableColumns) + "WHERE id = $1").c_str(), {std::string(id)},
+                          "looking up a table");
     if (rows.count() == 0) return std::nullopt;
     return rows.table(0);
   });

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "seat_change.h"
+#include "settlement_crash.h"
 
 namespace quorral::club {
 
@@ -333,17 +334,19 @@ SettleResult SqliteStore::settleHand(const HandSettlement& hand) {
                     "ORDER BY seat",
                     doing);
     seats.bind(hand.handKey);
-    while (seats.step()) result.seats.push_back({seats.text(0), seats.integer(1), seats.integer(2)});
+    while (seats.step())
+      result.seats.push_back({seats.text(0), seats.integer(1), seats.integer(2)});
     return result;
   }
 
-  Statement(db_, path_, "INSERT INTO hands (hand_key, table_id, tax, settled_at) VALUES (?, ?, ?, ?)",
-            doing)
+  Statement(db_, path_,
+            "INSERT INTO hands (hand_key, table_id, tax, settled_at) VALUES (?, ?, ?, ?)", doing)
       .bind(hand.handKey)
       .bind(hand.tableId)
       .bind(hand.tax)
       .bind(now())
       .run();
+  settlementStep();
   std::int64_t seatIndex = 0;
   for (const SeatSettlement& seat : hand.seats) {
     Statement read(db_, path_, "SELECT coins, score FROM accounts WHERE name = ?", doing);
@@ -372,8 +375,11 @@ SettleResult SqliteStore::settleHand(const HandSettlement& hand) {
         .bind(change.coinsAfter)
         .run();
     result.seats.push_back({seat.account, change.applied, change.coinsAfter});
+    settlementStep();
   }
   transaction.commit();
+  // Written, but not yet told to the table.
+  settlementStep();
   result.written = true;
   return result;
 }

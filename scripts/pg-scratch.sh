@@ -51,6 +51,8 @@ server_programs() {
 
 # A URI's query value: everything but unreserved characters percent-encoded.
 uri_encode() {
+  # Byte by byte, so that a non-ASCII folder name is encoded as its UTF-8 bytes.
+  local LC_ALL=C
   local text=$1 out="" char i
   for ((i = 0; i < ${#text}; i++)); do
     char=${text:i:1}
@@ -62,8 +64,17 @@ uri_encode() {
   echo "$out"
 }
 
-mkdir -p "$dir" 2>/dev/null || { echo "pg-scratch: cannot create $dir" >&2; exit 1; }
-dir=$(cd "$dir" && pwd) || { echo "pg-scratch: cannot enter $dir" >&2; exit 1; }
+if [ "$action" = stop ] && [ ! -f "$dir/data/postmaster.pid" ]; then
+  # Nothing runs there: never started, or it could not start.
+  rm -f "$dir/uri" 2>/dev/null
+  exit 0
+fi
+if [ "$action" = start ]; then reason_file=$dir/reason; fi
+for tool in mkdir rm chmod chown id tail tr cat dirname; do
+  command -v "$tool" >/dev/null 2>&1 || fail "no $tool on the PATH ($PATH)"
+done
+mkdir -p "$dir" 2>/dev/null || fail "cannot create $dir"
+dir=$(cd "$dir" && pwd) || fail "cannot enter $dir"
 data=$dir/data
 
 as_owner=()

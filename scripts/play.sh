@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and plays: the reference server on loopback, the
-# lobby window, and the table client that the lobby starts.
+# Installs what is missing, builds, and plays: a club server on loopback with one table of
+# computer players, the lobby signed in to the demo account, and the table client that the
+# lobby starts at that table.
+#
+# The first run makes the club's secret (~/.config/quorral/table-secret), the account store
+# (~/.local/share/quorral/accounts.sqlite) and the account "demo" with a random password
+# kept in ~/.config/quorral/demo-password (all readable by you alone); later runs play on
+# with the demo account's coins and record. Sign in as demo with that password, or make
+# an account of your own on the lobby's 注册新账号 page.
 #
 # Every session deals other cards; the server names its seed at start-up, and
 # QUORRAL_SEED=N deals that session's cards again. QUORRAL_PORT=N listens on another port
@@ -97,12 +104,27 @@ if [ -z "${DISPLAY:-}" ]; then
   ) & pids+=($!)
 fi
 
+# The club: its secret, its store and the demo account, made once and kept.
+config="${XDG_CONFIG_HOME:-$HOME/.config}/quorral"
+secret="$config/table-secret"
+demo_password="$config/demo-password"
+if [ ! -e "$secret" ]; then "$bin/quorral-club" init-secret --secret-file "$secret"; fi
+if [ ! -e "$demo_password" ]; then
+  mkdir -p "$config"
+  (umask 077 && head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$demo_password")
+fi
+if ! "$bin/quorral-club" add-account demo --password-file "$demo_password" 2>"$work/add-account"; then
+  # Made on an earlier run: the account keeps its coins and record.
+  grep -q "taken\|exists" "$work/add-account" || { cat "$work/add-account" >&2; exit 1; }
+fi
+
 # The server says where it listens once it accepts players, and then its seed; its output
 # goes on to the terminal.
 seed_option=()
 if [ -n "${QUORRAL_SEED:-}" ]; then seed_option=(--seed "$QUORRAL_SEED"); fi
 mkfifo "$work/server"
-"$bin/quorral-server" --port "$port" "${seed_option[@]}" >"$work/server" & pids+=($!)
+"$bin/quorral-server" --port "$port" "${seed_option[@]}" --secret-file "$secret" \
+  --server-name play --tables 1 >"$work/server" & pids+=($!)
 exec 3<"$work/server"
 listening=""
 seed=""
@@ -125,7 +147,7 @@ fi
 cat <&3 & pids+=($!)
 exec 3<&-
 
-"$bin/quorral-lobby" --port "${listening##*:}" --autostart &
+"$bin/quorral-lobby" --user demo --password-file "$demo_password" --autostart &
 lobby=$!
 pids+=("$lobby")
 status=0

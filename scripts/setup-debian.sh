@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   python3 python3-fonttools
   libsqlite3-dev libpq-dev libsodium-dev postgresql
+  dpkg-dev desktop-file-utils
 )
 
 missing=()
@@ -32,6 +33,17 @@ if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all packages present"
 else
   echo "setup: installing ${missing[*]}"
+  # The tests run PostgreSQL clusters of their own (scripts/pg-scratch.sh): installing the
+  # server package should not also make and start a system-wide cluster. The package reads
+  # this folder when it decides whether to create one.
+  if [[ " ${missing[*]} " == *" postgresql "* ]]; then
+    cluster_settings=/etc/postgresql-common/createcluster.d
+    if "${sudo_cmd[@]}" mkdir -p "$cluster_settings" 2>/dev/null; then
+      echo "create_main_cluster = false" |
+        "${sudo_cmd[@]}" tee "$cluster_settings/quorral.conf" >/dev/null ||
+        echo "setup: could not write $cluster_settings/quorral.conf; the package may start a cluster"
+    fi
+  fi
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

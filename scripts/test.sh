@@ -7,8 +7,10 @@
 #
 # The end-to-end tests spend their time waiting on the programs' clocks (a play clock, a
 # reconnection's pause), not on the processors: they run in the background, two at a
-# time, while the sanitizer and fuzz builds use the processors. Their output follows at
-# the end.
+# time, while the sanitizer and fuzz builds use the processors. So does the test that
+# installs the Debian packages and starts the installed programs (label install; it runs
+# only as root where CI=true or QUORRAL_INSTALL_TEST=1, and is skipped elsewhere). Their
+# output follows at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup-debian.sh"
@@ -17,12 +19,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORRAL_BUILD_DIR:-$root/build}"
 
 e2e_log="$build/e2e-tests.log"
-ctest --test-dir "$build" -L e2e --output-on-failure --timeout 600 -j 2 >"$e2e_log" 2>&1 &
+ctest --test-dir "$build" -L 'e2e|install' --output-on-failure --timeout 600 -j 2 >"$e2e_log" 2>&1 &
 e2e_pid=$!
 # A run that stops early takes the end-to-end tests down with it.
 trap 'kill "$e2e_pid" 2>/dev/null || true' EXIT
 
-ctest --test-dir "$build" -LE e2e --output-on-failure --timeout 600 -j 2
+ctest --test-dir "$build" -LE 'e2e|install' --output-on-failure --timeout 600 -j 2
 
 # The core layers and the unit tests only (no Qt), next to the main build.
 sanitize="${QUORRAL_SANITIZE_BUILD_DIR:-${build%/}-sanitize}"
@@ -51,7 +53,7 @@ else
   echo "fuzz corpus: skipped, no clang++ (scripts/setup-debian.sh installs it)"
 fi
 
-echo "waiting for the end-to-end tests (label e2e)"
+echo "waiting for the end-to-end and install tests (labels e2e, install)"
 e2e_status=0
 wait "$e2e_pid" || e2e_status=$?
 trap - EXIT

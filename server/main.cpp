@@ -1,15 +1,24 @@
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "club/open_store.h"
+#include "club/settlement_crash.h"
+#include "club/table_secret.h"
+#include "hall/table_hall.h"
 #include "match/headless_table.h"
 #include "net/admin_console.h"
 #include "net/tcp_front_end.h"
 #include "server_options.h"
-#include "session/session_host.h"
 
 namespace {
 
@@ -36,6 +45,45 @@ int runHeadless(const ServerOptions& options) {
   for (int hand = 0; options.hands == 0 || hand < options.hands; ++hand)
     printLine(game::describe(table.playHand()));
   return 0;
+}
+
+std::int64_t unixSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool isWildcard(const std::string& host) {
+  return host == "0.0.0.0" || host == "::";
+}
+
+// Where players reach a server listening on every address: the machine's
+// first IPv4 address on a network, else loopback. The lobby hands it to the
+// client, whose server field is a dotted IPv4 address.
+std::string reachableHost(const std::string& host) {
+  if (!isWildcard(host)) return hostForDisplay(host);
+  for (const QHostAddress& address : QNetworkInterface::allAddresses())
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+      return address.toString().toStdString();
+  return "127.0.0.1";
+}
+
+// The club's store and secret, or a line saying why the server cannot run.
+std::optional<hall::ClubSetup> openClub(const ServerOptions& options, std::uint16_t port,
+                                        std::string& error) {
+  try {
+    hall::ClubSetup setup{
+        nullptr, quorral::club::TableSecret::fromFile(options.secretFile), unixSeconds,
+        options.publicAddress.empty() ? reachableHost(options.host) + ':' + std::to_string(port)
+                                      : options.publicAddress};
+    const std::string location =
+        options.db.empty() ? quorral::club::defaultStorePath() : options.db;
+    setup.store = quorral::club::openStore(location);
+    return setup;
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -67,8 +115,7 @@ int main(int argc, char* argv[]) {
   }
 
   QCoreApplication app(argc, argv);
-  session::SessionHost host(options, printLine);
-  net::TcpFrontEnd frontEnd(host, printLine);
+  net::TcpFrontEnd frontEnd(printLine);
 
   std::string error;
   if (!frontEnd.listen(options.host, options.port, error)) {
@@ -77,10 +124,35 @@ int main(int argc, char* argv[]) {
                  error.c_str());
     return 1;
   }
+  std::unique_ptr<hall::TableHall> hall;
+  if (options.settlementCrashSeed)
+    quorral::club::armSettlementCrash(*options.settlementCrashSeed, 8);
+  if (options.clubMode()) {
+    std::optional<hall::ClubSetup> club = openClub(options, frontEnd.port(), error);
+    if (!club) {
+      std::fprintf(stderr, "quorral-server: %s\n", error.c_str());
+      return 1;
+    }
+    try {
+      hall = std::make_unique<hall::TableHall>(options, printLine, std::move(*club));
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorral-server: the account store failed: %s\n", failure.what());
+      return 1;
+    }
+  } else {
+    hall = std::make_unique<hall::TableHall>(options, printLine);
+  }
   printLine("quorral-server listening on " + hostForDisplay(options.host) + ':' +
             std::to_string(frontEnd.port()));
   // After the start-up line, which harnesses take to be the first.
   printLine(seedLine);
+  if (options.clubMode())
+    printLine("quorral-server club server " + options.serverName + " run " +
+              std::to_string(hall->run()) + ": " + std::to_string(hall->tableCount()) +
+              " tables, store " +
+              quorral::club::locationForDisplay(
+                  options.db.empty() ? quorral::club::defaultStorePath() : options.db));
+  frontEnd.serve(*hall);
   net::AdminConsole console([&frontEnd](const std::string& line) { frontEnd.runAdmin(line); });
   return app.exec();
 }

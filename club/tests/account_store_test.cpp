@@ -67,9 +67,9 @@ class PostgresBackend final : public Backend {
     std::string uri = firstLine(std::string(scratch) + "/uri");
     if (uri.empty()) {
       const std::string reason = firstLine(std::string(scratch) + "/reason");
-      whyNot = "no PostgreSQL cluster for the tests: " +
-               (reason.empty() ? "pg-scratch.sh did not start one in " + std::string(scratch)
-                               : reason);
+      whyNot =
+          "no PostgreSQL cluster for the tests: " +
+          (reason.empty() ? "pg-scratch.sh did not start one in " + std::string(scratch) : reason);
       return nullptr;
     }
     return std::unique_ptr<PostgresBackend>(new PostgresBackend(uri));
@@ -244,8 +244,8 @@ TEST_P(StoreTest, SettlesAHandOnceByItsKey) {
 
 TEST_P(StoreTest, CutsALossAtZeroCoinsAndTheScoreAtZero) {
   createAccounts(*store_, {account("poor", 50, 3), account("rich", 5000, 0)});
-  SettleResult result = store_->settleHand(hand("t1/1/1", {{"rich", 200, 5, true},
-                                                           {"poor", -200, -5, false}}));
+  SettleResult result =
+      store_->settleHand(hand("t1/1/1", {{"rich", 200, 5, true}, {"poor", -200, -5, false}}));
   EXPECT_EQ(result.seats[1], (SettledSeat{"poor", -50, 0}));
   result = store_->settleHand(hand("t1/1/2", {{"poor", -100, -1, false}, {"rich", 100, 1, true}}));
   EXPECT_EQ(result.seats[0], (SettledSeat{"poor", 0, 0}));
@@ -369,6 +369,17 @@ TEST_P(StoreTest, KeepsEverythingWhenOpenedAgain) {
   EXPECT_TRUE(store_->unbalancedAccounts().empty());
 }
 
+TEST_P(StoreTest, RefusesASchemaNewerThanItKnows) {
+  store_.reset();
+  backend_->runBehindTheStore("UPDATE schema_version SET version = version + 1");
+  try {
+    openStore(backend_->location());
+    FAIL() << "opened a store of a newer schema";
+  } catch (const StoreError& error) {
+    EXPECT_NE(std::string(error.what()).find("newer"), std::string::npos) << error.what();
+  }
+}
+
 // Two processes on one store: a lobby and a server, or two servers.
 TEST_P(StoreTest, TwoStoresOnOneDatabaseSeeEachOthersWrites) {
   const auto other = openStore(backend_->location());
@@ -399,9 +410,9 @@ TEST_P(SqliteStoreTest, WritesWhileAnotherProcessReads) {
                            account("dave", 1000)});
   sqlite3* reader = nullptr;
   ASSERT_EQ(sqlite3_open(backend_->location().c_str(), &reader), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM accounts;", nullptr, nullptr,
-                         nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM accounts;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   EXPECT_TRUE(store_->settleHand(fourSeatHand("t1/1/1")).written);
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(reader);

@@ -15,15 +15,19 @@ namespace {
 constexpr int kTickMs = 50;
 }  // namespace
 
-TcpFrontEnd::TcpFrontEnd(session::SessionHost& host, session::LogSink log)
-    : host_(host), log_(std::move(log)) {
+TcpFrontEnd::TcpFrontEnd(session::LogSink log) : log_(std::move(log)) {
   // A system proxy setting must never reroute a server socket.
   server_.setProxy(QNetworkProxy::NoProxy);
+}
+
+void TcpFrontEnd::serve(hall::TableHall& host) {
+  host_ = &host;
   QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { acceptPending(); });
   clock_.start();
   ticker_.setInterval(kTickMs);
   QObject::connect(&ticker_, &QTimer::timeout, &ticker_, [this] { tick(); });
   ticker_.start();
+  acceptPending();
 }
 
 bool TcpFrontEnd::listen(const std::string& address, std::uint16_t port, std::string& error) {
@@ -40,7 +44,7 @@ void TcpFrontEnd::acceptPending() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     const std::string peer =
         socket->peerAddress().toString().toStdString() + ':' + std::to_string(socket->peerPort());
-    const session::ConnectionId id = host_.open(peer);
+    const session::ConnectionId id = host_->open(peer);
     sockets_[id] = socket;
 
     QObject::connect(socket, &QTcpSocket::readyRead, socket,
@@ -54,7 +58,7 @@ void TcpFrontEnd::acceptPending() {
                      });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, id] {
       sockets_.erase(id);
-      host_.close(id);
+      host_->close(id);
       socket->deleteLater();
     });
     // Bytes may have arrived with the connection itself.
@@ -66,18 +70,18 @@ void TcpFrontEnd::readFrom(QTcpSocket* socket, session::ConnectionId id) {
   const QByteArray data = socket->readAll();
   // The session sees the time before the bytes, so what they cause is
   // paced from now.
-  carryOut(host_.advance(clock_.elapsed()));
-  carryOut(host_.receive(id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                       static_cast<std::size_t>(data.size()))));
+  carryOut(host_->advance(clock_.elapsed()));
+  carryOut(host_->receive(id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                        static_cast<std::size_t>(data.size()))));
 }
 
 void TcpFrontEnd::runAdmin(const std::string& line) {
-  carryOut(host_.advance(clock_.elapsed()));
-  carryOut(host_.admin(line));
+  carryOut(host_->advance(clock_.elapsed()));
+  carryOut(host_->admin(line));
 }
 
 void TcpFrontEnd::tick() {
-  carryOut(host_.advance(clock_.elapsed()));
+  carryOut(host_->advance(clock_.elapsed()));
 }
 
 void TcpFrontEnd::carryOut(const session::Outcome& outcome) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 #include "game/deal_file.h"
@@ -29,6 +30,15 @@ bool isNumericAddress(const std::string& host) {
   in_addr v4{};
   in6_addr v6{};
   return inet_pton(AF_INET, host.c_str(), &v4) == 1 || inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+}
+
+bool isServerName(std::string_view text) {
+  if (text.empty() || text.size() > kServerNameMaxBytes) return false;
+  for (const char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+          c == '-'))
+      return false;
+  return true;
 }
 
 bool isPrintableAscii(std::string_view text) {
@@ -269,6 +279,77 @@ constexpr OptionSpec kOptions[] = {
        parsed.options.refusePlay = *nth;
        return std::nullopt;
      }},
+    {"--secret-file", "PATH",
+     "club mode: seat only logins whose verification\n"
+     "string is a table token signed with the secret in\n"
+     "PATH (a file only its owner may read); accounts,\n"
+     "coins and tables live in the --db store",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       if (text.empty()) return std::string("--secret-file needs a file name");
+       parsed.options.secretFile = std::string(text);
+       return std::nullopt;
+     }},
+    {"--db", "LOCATION",
+     "club mode: the account store, a SQLite file or a\n"
+     "postgresql:// URI (default: accounts.sqlite in the\n"
+     "user's data folder)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       if (text.empty()) return std::string("--db needs a file name or a postgresql:// URI");
+       parsed.options.db = std::string(text);
+       return std::nullopt;
+     }},
+    {"--server-name", "NAME",
+     "club mode: this server's name in the store; its\n"
+     "tables are NAME-1, NAME-2, ... (default main)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       if (!isServerName(text))
+         return "--server-name must be 1 to " + std::to_string(kServerNameMaxBytes) +
+                " letters, digits, '_' or '-', not " + quotedValue(text);
+       parsed.options.serverName = std::string(text);
+       return std::nullopt;
+     }},
+    {"--tables", "N",
+     "club mode: open N tables at start (default 1); the\n"
+     "store may assign this server more, opened when a\n"
+     "player arrives",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       const auto tables = parseNumber<int>(text);
+       if (!tables || *tables < 0 || *tables > kMaxTables)
+         return "--tables must be a number from 0 to " + std::to_string(kMaxTables) + ", not " +
+                quotedValue(text);
+       parsed.options.tables = *tables;
+       return std::nullopt;
+     }},
+    {"--public-address", "HOST:PORT",
+     "club mode: where players reach this server, as the\n"
+     "lobby shows it (default: the listening address)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       const std::size_t colon = text.rfind(':');
+       if (colon == std::string_view::npos || colon == 0 ||
+           !parseNumber<std::uint16_t>(text.substr(colon + 1)) || !isPrintableAscii(text))
+         return "--public-address must be HOST:PORT, not " + quotedValue(text);
+       parsed.options.publicAddress = std::string(text);
+       return std::nullopt;
+     }},
+    {"--stake", "N", "coins per level won or lost at this server's\ntables (default 100)",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       const auto stake = parseNumber<std::int64_t>(text);
+       if (!stake || *stake < 1 || *stake > kMaxStake)
+         return "--stake must be a number from 1 to " + std::to_string(kMaxStake) + ", not " +
+                quotedValue(text);
+       parsed.options.stake = *stake;
+       return std::nullopt;
+     }},
+    {"--crash-in-settlement", "SEED",
+     "test mode, club only: die abruptly at a random step\n"
+     "of a settlement's transaction (one in 8), drawn\n"
+     "from SEED, exit status 86",
+     [](std::string_view text, ParsedOptions& parsed) -> std::optional<std::string> {
+       const auto seed = parseNumber<std::uint64_t>(text);
+       if (!seed) return "--crash-in-settlement must be a number, not " + quotedValue(text);
+       parsed.options.settlementCrashSeed = *seed;
+       return std::nullopt;
+     }},
     {"--quiet", "", "do not log connections and packets",
      [](std::string_view, ParsedOptions& parsed) -> std::optional<std::string> {
        parsed.options.quiet = true;
@@ -325,13 +406,31 @@ ParsedOptions parseServerOptions(std::span<const std::string_view> args) {
 
   if (options.hands != 0 && options.people != 0)
     return failure("--hands is for the headless table: give --people 0 with it");
-  // Checked after the loop so that --allow-remote may come after --host.
+  if (!options.clubMode()) {
+    for (const auto& [given, option] :
+         {std::pair{!options.db.empty(), "--db"},
+          {options.serverName != kDefaultServerName, "--server-name"},
+          {options.tables != 1, "--tables"},
+          {!options.publicAddress.empty(), "--public-address"},
+          {options.settlementCrashSeed.has_value(), "--crash-in-settlement"}})
+      if (given)
+        return failure(std::string(option) + " is for club mode: give --secret-file with it");
+  } else {
+    if (options.people == 0)
+      return failure(
+          "--people 0 is the headless table, which has no logins: not with --secret-file");
+    if (options.refuse != RefuseMode::None)
+      return failure("--refuse is for the practice table, not with --secret-file");
+  }
+  // Checked after the loop so that --allow-remote may come after --host. A
+  // club server checks every login's token, so it may listen anywhere.
   if (!isNumericAddress(options.host))
     return failure("--host must be a numeric IPv4 or IPv6 address or localhost, not \"" +
                    options.host + "\"");
-  if (!options.allowRemote && !isLoopbackAddress(options.host))
+  if (!options.allowRemote && !options.clubMode() && !isLoopbackAddress(options.host))
     return failure("--host " + options.host +
-                   " is not a loopback address; add --allow-remote to listen on it");
+                   " is not a loopback address; give --secret-file (club mode, every login\n"
+                   "checked) or --allow-remote to listen on it");
   return parsed;
 }
 

@@ -22,6 +22,11 @@ enum class RefuseMode { None, Verify, NoGame };
 inline constexpr std::uint16_t kDefaultPort = 24680;
 inline constexpr std::uint64_t kDefaultSeed = 1;
 inline constexpr int kMaxReconnectGraceS = 3600;
+inline constexpr std::string_view kDefaultServerName = "main";
+// Table ids are "NAME-N" and at most 24 bytes.
+inline constexpr std::size_t kServerNameMaxBytes = 16;
+inline constexpr int kMaxTables = 1000;
+inline constexpr std::int64_t kMaxStake = 1'000'000;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
@@ -59,8 +64,30 @@ struct ServerOptions {
   // come back with a reconnect request before it counts as a quit. The
   // client retries for about 66 s after it notices the loss.
   int reconnectGraceS = 90;
-  // The coins every person starts with (there is no account store).
+  // The coins every person starts with at the practice table (a club
+  // table takes them from the account store).
   std::int64_t personCoins = 20'000;
+  // Coins per level won or lost.
+  std::int64_t stake = 100;
+
+  // Club mode, on with --secret-file: every login's verification string
+  // must be a table token signed with the secret in this file, naming the
+  // login's account and one of this server's tables; accounts and tables
+  // live in the store at `db` (empty: the default SQLite file). Without it
+  // the server runs the practice table: one table, nothing checked, on
+  // loopback unless --allow-remote.
+  std::string secretFile;
+  std::string db;
+  std::string serverName = std::string(kDefaultServerName);
+  // Tables opened at start, "NAME-1" .. "NAME-N".
+  int tables = 1;
+  // Where players reach this server, for the lobby; empty: the listening
+  // address.
+  std::string publicAddress;
+  bool clubMode() const { return !secretFile.empty(); }
+  // Test mode, club only: die at a random step of a settlement's
+  // transaction, drawn from this seed (the crash tests of the settlements).
+  std::optional<std::uint64_t> settlementCrashSeed;
   // Fault injection for tests, each fired once.
   std::vector<session::FaultPlan> faults;
   // Test mode: the Nth play a person sends (counted from 1 over the server's

@@ -21,14 +21,31 @@ int mostLevelsInAHand() {
 }  // namespace
 
 void CoinKeeper::settleSeats(const game::HandSettled& settled) {
-  const rules::HandCoins coins = rules::handCoins(wire::kDefaultStake, settled.levels);
+  const rules::HandCoins coins = rules::handCoins(state_.options.stake, settled.levels);
   const int winners = rules::teamOf(settled.nextDealer);
+  // The people's part goes to the book, kept whole before any client hears
+  // of the hand; computer players' coins are the table's own.
+  std::vector<PersonSettlement> people;
+  std::vector<int> peopleSeats;
+  std::int64_t tax = 0;
   for (int seat = 0; seat < table::kSeatCount; ++seat) {
-    table::PlayerProfile& profile = state_.profiles[static_cast<std::size_t>(seat)];
-    if (rules::teamOf(seat) == winners)
-      profile.coins += coins.afterTax;
-    else
-      profile.coins = std::max<std::int64_t>(0, profile.coins - coins.perPlayer);
+    const auto index = static_cast<std::size_t>(seat);
+    table::PlayerProfile& profile = state_.profiles[index];
+    const bool won = rules::teamOf(seat) == winners;
+    const std::int64_t change = won ? coins.afterTax : -coins.perPlayer;
+    if (state_.persons[index]) {
+      people.push_back(
+          {profile.account, profile.coins, change, won ? settled.levels : -settled.levels, won});
+      peopleSeats.push_back(seat);
+      if (won) tax += coins.perPlayer - coins.afterTax;
+    } else {
+      profile.coins = std::max<std::int64_t>(0, profile.coins + change);
+    }
+  }
+  if (!people.empty()) {
+    const std::vector<std::int64_t> after = state_.book->settle(++handsSettled_, people, tax);
+    for (std::size_t i = 0; i < peopleSeats.size() && i < after.size(); ++i)
+      state_.profiles[static_cast<std::size_t>(peopleSeats[i])].coins = after[i];
   }
   for (int seat = 0; seat < table::kSeatCount; ++seat) {
     const std::optional<Person>& person = state_.persons[static_cast<std::size_t>(seat)];
@@ -54,12 +71,11 @@ void CoinKeeper::settleSeats(const game::HandSettled& settled) {
 void CoinKeeper::rememberCoins(int seat) {
   const auto index = static_cast<std::size_t>(seat);
   if (const std::optional<Person>& person = state_.persons[index])
-    state_.leftCoins.remember(person->loginName, person->verification,
-                              state_.profiles[index].coins);
+    state_.book->standUp(person->loginName, person->verification, state_.profiles[index]);
 }
 
 bool CoinKeeper::sendAwayShortOfCoins() {
-  const std::int64_t cost = wire::kDefaultStake * mostLevelsInAHand();
+  const std::int64_t cost = state_.options.stake * mostLevelsInAHand();
   game::SeatSet shortSeats = 0;
   for (int seat = 0; seat < table::kSeatCount; ++seat) {
     const auto index = static_cast<std::size_t>(seat);

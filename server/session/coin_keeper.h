@@ -14,7 +14,8 @@ class CoinKeeper {
 
   // After a settled hand: coins, and the seats of people who quit.
   void settleSeats(const game::HandSettled& settled);
-  // Before a person's seat is emptied: the coins it leaves with.
+  // Before a person's seat is emptied: the coins it leaves with, to the
+  // book.
   void rememberCoins(int seat);
   // Before a deal: people who cannot pay for a hand leave the table; true
   // when someone did (and everyone is hung up).
@@ -23,6 +24,8 @@ class CoinKeeper {
  private:
   SessionState& state_;
   TableNews& news_;
+  // Hands settled since the table opened: the book keys each by it.
+  std::int64_t handsSettled_ = 0;
 };
 
 }  // namespace quorral::server::session

@@ -86,8 +86,8 @@ void HandRelay::deliver(const std::vector<game::Outgoing>& events) {
       if (!connection.seat || connection.closing || connection.catchUpUntil ||
           !(outgoing.to & game::onlySeat(*connection.seat)))
         continue;
-      if (std::optional<wire::Packet> packet =
-              wire::encodeHandEvent(outgoing.event, *connection.seat, connection.tag))
+      if (std::optional<wire::Packet> packet = wire::encodeHandEvent(
+              outgoing.event, *connection.seat, connection.tag, state_.options.stake))
         state_.send(id, std::move(*packet));
     }
     if (const auto* settled = std::get_if<game::HandSettled>(&outgoing.event))

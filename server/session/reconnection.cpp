@@ -81,11 +81,13 @@ void Reconnection::refuseReconnect(ConnectionId id, Connection& connection,
 }
 
 std::optional<int> Reconnection::heldSeatFor(const std::string& loginName,
-                                             const std::string& verification) const {
+                                             const std::string& verification,
+                                             bool nameSuffices) const {
   for (int seat = 0; seat < table::kSeatCount; ++seat) {
     const std::optional<Person>& person = state_.persons[static_cast<std::size_t>(seat)];
     if (person && !person->connection && (person->quit || person->awayUntil) &&
-        person->loginName == loginName && sameSecret(verification, person->verification))
+        person->loginName == loginName &&
+        (nameSuffices || sameSecret(verification, person->verification)))
       return seat;
   }
   return std::nullopt;
@@ -176,7 +178,7 @@ void Reconnection::catchUpBetweenHands(ConnectionId id, Connection& connection) 
   const int seat = *connection.seat;
   if (const game::HandMachine* hand = state_.match.hand(); hand && hand->result())
     if (std::optional<wire::Packet> result =
-            wire::encodeHandEvent(*hand->result(), seat, connection.tag))
+            wire::encodeHandEvent(*hand->result(), seat, connection.tag, state_.options.stake))
       state_.send(id, std::move(*result));
   news_.tellSeatChanges(id, connection, false);
   for (int other = 0; other < table::kSeatCount; ++other) {

@@ -26,9 +26,10 @@ class Reconnection {
   void handleReconnect(ConnectionId id, Connection& connection, const wire::Packet& packet);
   // The seat a person left (a quit during the hand, or a lost link still in
   // its grace) and that this login may take back: the same login name and
-  // verification string as the seat's own login.
-  std::optional<int> heldSeatFor(const std::string& loginName,
-                                 const std::string& verification) const;
+  // verification string as the seat's own login, or the same name alone
+  // when the book has proven the login's account.
+  std::optional<int> heldSeatFor(const std::string& loginName, const std::string& verification,
+                                 bool nameSuffices = false) const;
   // The person sits down again at the seat it left: into the hand under
   // way with a reconnection's catch-up, or between hands for the next.
   void takeSeatBack(ConnectionId id, Connection& connection, int seat);

@@ -1,6 +1,7 @@
 #include "session/seat_keeper.h"
 
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "wire/layout.h"
@@ -31,14 +32,41 @@ void SeatKeeper::handleLogin(ConnectionId id, Connection& connection, const wire
     return;
   }
 
-  // There is no account store to check the verification string against:
-  // a login gets any free seat. Only a seat someone left and may take back
-  // asks for the verification string of the login that held it.
   const wire::Login login = wire::decodeLogin(packet);
   const std::string& name = login.userName;
   const std::string verification = wire::verificationBeforeTag(login);
-  if (const std::optional<int> held = reconnection_.heldSeatFor(name, verification))
+  AccountBook& book = *state_.book;
+  std::optional<table::PlayerProfile> checked;
+  if (book.provesIdentity()) {
+    // A club table: the book checks the login's token before anything else.
+    auto answer = book.sitDown(name, verification);
+    if (const auto* why = std::get_if<std::string>(&answer)) {
+      state_.traceInput(
+          id, connection,
+          "refused conn=" + std::to_string(id) + " login " + wire::quoted(name) + ": " + *why);
+      refuse(id, connection, wire::LoginResult::VerificationFailed);
+      return;
+    }
+    checked = std::move(std::get<table::PlayerProfile>(answer));
+    if (const std::optional<int> held = reconnection_.heldSeatFor(name, verification, true)) {
+      // Its next reconnect request carries this login's token.
+      state_.persons[static_cast<std::size_t>(*held)]->verification = verification;
+      return reconnection_.takeSeatBack(id, connection, *held);
+    }
+    for (const std::optional<Person>& person : state_.persons)
+      if (person && person->loginName == name) {
+        state_.traceInput(id, connection,
+                          "refused conn=" + std::to_string(id) + " login " + wire::quoted(name) +
+                              ": the account sits at this table already");
+        refuse(id, connection, wire::LoginResult::GameNotStarted);
+        return;
+      }
+  } else if (const std::optional<int> held = reconnection_.heldSeatFor(name, verification)) {
+    // The practice table checks nothing: a login gets any free seat. Only a
+    // seat someone left and may take back asks for the verification string
+    // of the login that held it.
     return reconnection_.takeSeatBack(id, connection, *held);
+  }
   connection.seat = state_.table.seatPerson();
   if (!connection.seat) {
     refuse(id, connection, wire::LoginResult::GameNotStarted);
@@ -51,11 +79,11 @@ void SeatKeeper::handleLogin(ConnectionId id, Connection& connection, const wire
   for (int seat = 0; seat < table::kSeatCount; ++seat)
     if (seat != *connection.seat && state_.table.occupant(seat) != table::Occupant::Empty)
       taken.push_back(state_.profiles[static_cast<std::size_t>(seat)].account);
-  table::PlayerProfile profile = table::personProfile(name);
+  table::PlayerProfile profile =
+      checked ? std::move(*checked)
+              : std::get<table::PlayerProfile>(book.sitDown(name, verification));
   profile.account = table::uniqueAccount(name, taken);
   if (profile.displayName.empty()) profile.displayName = profile.account;
-  // Someone who left the table before plays on with what they left with.
-  profile.coins = state_.leftCoins.take(name, verification).value_or(options.personCoins);
   state_.profiles[static_cast<std::size_t>(*connection.seat)] = std::move(profile);
   // From a made Person: clang 14 finds no default constructor through optional here.
   Person& person = state_.persons[static_cast<std::size_t>(*connection.seat)].emplace(Person{});

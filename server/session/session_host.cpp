@@ -8,8 +8,8 @@
 
 namespace quorral::server::session {
 
-SessionHost::SessionHost(ServerOptions options, LogSink log)
-    : state_(std::move(options), std::move(log)),
+SessionHost::SessionHost(ServerOptions options, LogSink log, std::unique_ptr<AccountBook> book)
+    : state_(std::move(options), std::move(log), std::move(book)),
       faults_(state_.options.faults, *this, state_.log),
       news_(state_),
       reconnection_(state_, news_),
@@ -28,6 +28,18 @@ SessionHost::SessionHost(ServerOptions options, LogSink log)
     state_.profiles[static_cast<std::size_t>(seat)] = chosen[static_cast<std::size_t>(i)];
   }
   if (settings.startDealer) state_.table.settleHand(*settings.startDealer, 0);
+}
+
+std::array<std::string, table::kSeatCount> SessionHost::seatAccounts() const {
+  std::array<std::string, table::kSeatCount> seats;
+  for (int seat = 0; seat < table::kSeatCount; ++seat) {
+    const auto index = static_cast<std::size_t>(seat);
+    if (state_.persons[index] && !state_.persons[index]->quit)
+      seats[index] = state_.persons[index]->loginName;
+    else if (state_.table.occupant(seat) == table::Occupant::Computer)
+      seats[index] = kComputerSeatText;
+  }
+  return seats;
 }
 
 bool SessionHost::awaitingReconnect(int seat) const {

@@ -41,7 +41,8 @@ namespace quorral::server::session {
 // injector, which reaches the session through FaultInjector::Target.
 class SessionHost : private FaultInjector::Target {
  public:
-  SessionHost(ServerOptions options, LogSink log);
+  // Without a book the table is a practice table (practice_book.h).
+  SessionHost(ServerOptions options, LogSink log, std::unique_ptr<AccountBook> book = nullptr);
 
   // peer is only for the log, e.g. "127.0.0.1:51000".
   ConnectionId open(std::string_view peer);
@@ -60,6 +61,11 @@ class SessionHost : private FaultInjector::Target {
   Outcome admin(std::string_view line);
 
   std::optional<int> seatOf(ConnectionId id) const;
+  // Who sits where, as a club's table list shows it: the person's account,
+  // kComputerSeatText for a computer player, "" for a free seat. A person
+  // who lost the link keeps the seat.
+  std::array<std::string, table::kSeatCount> seatAccounts() const;
+  static constexpr std::string_view kComputerSeatText = "*";
   std::optional<std::uint16_t> tagOf(ConnectionId id) const;
   const game::Match& match() const { return state_.match; }
   // Whether the seat's person lost the link and may still come back.

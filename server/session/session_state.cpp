@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "session/practice_book.h"
+
 namespace quorral::server::session {
 
 namespace {
@@ -38,12 +40,14 @@ std::string seconds(std::int64_t ms) {
   return std::to_string((ms + 999) / 1000) + "s";
 }
 
-SessionState::SessionState(ServerOptions serverOptions, LogSink sink)
+SessionState::SessionState(ServerOptions serverOptions, LogSink sink,
+                           std::unique_ptr<AccountBook> accounts)
     : options(std::move(serverOptions)),
       log(std::move(sink), options.quiet),
       tags(options.seed),
       match(table, dealSourceFor(options), matchOptionsFor(options)),
-      computerChat(options.seed, options.computerDelayMs) {}
+      computerChat(options.seed, options.computerDelayMs),
+      book(accounts ? std::move(accounts) : std::make_unique<PracticeBook>(options.personCoins)) {}
 
 void SessionState::send(ConnectionId id, wire::Packet packet, PlayerNews news) {
   trace("sent conn=" + std::to_string(id) + ' ' + wire::describeSent(packet));

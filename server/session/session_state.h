@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +15,13 @@
 #include "computer/computer_chat.h"
 #include "match/match.h"
 #include "server_options.h"
+#include "session/account_book.h"
 #include "session/connection.h"
 #include "session/login_allowance.h"
 #include "session/outcome.h"
 #include "session/person.h"
 #include "session/send_pacer.h"
 #include "session/session_log.h"
-#include "table/coin_record.h"
 #include "table/game_table.h"
 #include "table/player_profile.h"
 #include "table/session_tags.h"
@@ -37,7 +38,7 @@ std::string seconds(std::int64_t ms);
 // SessionHost owns it; the parts it hands each input to (logins and seats,
 // reconnection, the hand, chat, coins, the console) keep a reference.
 struct SessionState {
-  SessionState(ServerOptions serverOptions, LogSink sink);
+  SessionState(ServerOptions serverOptions, LogSink sink, std::unique_ptr<AccountBook> accounts);
   SessionState(const SessionState&) = delete;
   SessionState& operator=(const SessionState&) = delete;
 
@@ -54,8 +55,9 @@ struct SessionState {
   std::map<ConnectionId, std::vector<QueuedPacket>> gathered;
   std::map<ConnectionId, Connection> connections;
   std::array<std::optional<Person>, table::kSeatCount> persons{};
-  // What people who left had, for when they sit down again.
-  table::CoinRecord leftCoins;
+  // Where people's profiles come from and their coins go; without one
+  // given, the practice table's.
+  std::unique_ptr<AccountBook> book;
   LoginAllowance logins;
   // Every event of the hand under way (or the last one), for catch-ups.
   std::vector<game::Outgoing> handLog;

@@ -50,6 +50,25 @@ TEST(ServerOptions, ReadsEveryOption) {
   EXPECT_TRUE(parsed.options.dumpLoginHex);
 }
 
+TEST(ServerOptions, ReadsTheClubOptions) {
+  const ParsedOptions defaults = parse({});
+  EXPECT_FALSE(defaults.options.clubMode()) << "the practice table unless a secret is given";
+  EXPECT_EQ(defaults.options.stake, 100);
+
+  const ParsedOptions parsed =
+      parse({"--secret-file", "/etc/quorral/table-secret", "--db", "postgresql:///club",
+             "--server-name", "east", "--tables", "250", "--public-address", "10.0.0.5:24680",
+             "--stake", "500", "--people", "4"});
+  ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << parsed.error;
+  EXPECT_TRUE(parsed.options.clubMode());
+  EXPECT_EQ(parsed.options.secretFile, "/etc/quorral/table-secret");
+  EXPECT_EQ(parsed.options.db, "postgresql:///club");
+  EXPECT_EQ(parsed.options.serverName, "east");
+  EXPECT_EQ(parsed.options.tables, 250);
+  EXPECT_EQ(parsed.options.publicAddress, "10.0.0.5:24680");
+  EXPECT_EQ(parsed.options.stake, 500);
+}
+
 TEST(ServerOptions, ReadsTheLeavingAndFaultOptions) {
   const ParsedOptions defaults = parse({});
   EXPECT_EQ(defaults.options.reconnectGraceS, 90) << "the client retries for about 66 s";
@@ -91,6 +110,8 @@ TEST(ServerOptions, HostChecks) {
       {{"--host", "0.0.0.0", "--allow-remote"}, true},
       {{"--allow-remote", "--host", "192.168.1.4"}, true},
       {{"--allow-remote", "--host", "example.com"}, false},
+      // A club server checks every login's token.
+      {{"--secret-file", "s", "--host", "0.0.0.0"}, true},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);
@@ -140,6 +161,18 @@ TEST(ServerOptions, ErrorsNameTheProblem) {
       {{"--fault", "deal:stall:x"}, "a stall lasts 1 to 600 seconds"},
       {{"--fault", "deal:stall:"}, "a stall lasts"},
       {{"--fault", "deal:close:"}, "only a stall takes seconds"},
+      {{"--db", "x.sqlite"}, "--db is for club mode: give --secret-file"},
+      {{"--tables", "3"}, "--tables is for club mode"},
+      {{"--server-name", "east"}, "--server-name is for club mode"},
+      {{"--public-address", "h:1"}, "--public-address is for club mode"},
+      {{"--secret-file", "s", "--people", "0"}, "not with --secret-file"},
+      {{"--secret-file", "s", "--refuse", "verify"}, "--refuse is for the practice table"},
+      {{"--secret-file", "s", "--tables", "1001"}, "--tables must be a number from 0 to 1000"},
+      {{"--secret-file", "s", "--server-name", "east wing"}, "--server-name must be 1 to 16"},
+      {{"--secret-file", "s", "--server-name", "aaaaaaaaaaaaaaaaa"}, "--server-name must be"},
+      {{"--secret-file", "s", "--public-address", "host"}, "--public-address must be HOST:PORT"},
+      {{"--secret-file", "s", "--public-address", "host:99999"}, "HOST:PORT"},
+      {{"--stake", "0"}, "--stake must be a number from 1"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);

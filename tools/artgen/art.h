@@ -86,5 +86,7 @@ Picture drawEdgeOnHand(int side, int variant, int width,
 Picture drawPortrait(int index, int width, int height);  // 0..9 male, 10..19 female
 Picture drawButtonPicture(int id, int width, int height);
 Picture drawDesign(int id, int width, int height);
+// The program's icon for the desktop, size by size pixels.
+QImage drawAppIcon(int size);
 
 }  // namespace artgen

@@ -12,6 +12,8 @@
 //                                     look, on a grid with its id
 //   --ids 3-63,301-354                only these ids (either mode)
 //   --zoom N                          the sheet at N times the size
+//   quorral-artgen --icon DIR         the program's icon for the desktop at each size it is
+//                                     installed at: DIR/<N>x<N>/apps/quorral.png
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -226,6 +228,19 @@ int writeSheet(const std::vector<Job>& jobs, const QString& path, int zoom) {
   return 0;
 }
 
+// The icon sizes of the desktop's icon theme that menus and launchers ask for most.
+int writeIcons(const QString& dir) {
+  for (const int size : {32, 48, 64, 128, 256}) {
+    const QString folder = QStringLiteral("%1/%2x%2/apps").arg(dir).arg(size);
+    if (!QDir().mkpath(folder)) return fail("cannot create " + folder);
+    const QImage icon = artgen::drawAppIcon(size);
+    QSaveFile file(folder + "/quorral.png");
+    if (!file.open(QIODevice::WriteOnly) || !icon.save(&file, "PNG") || !file.commit())
+      return fail("cannot write " + file.fileName());
+  }
+  return 0;
+}
+
 }  // namespace
 
 // The build runs the generator where no session has a runtime folder; Qt's note about
@@ -241,7 +256,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietAboutRuntimeFolder);
   QGuiApplication app(argc, argv);
-  QString outDir, sheetPath;
+  QString outDir, sheetPath, iconDir;
   std::vector<std::pair<int, int>> only;
   int zoom = 1;
   const QStringList args = QGuiApplication::arguments();
@@ -250,6 +265,8 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < args.size();
     if (a == "--out" && hasValue) {
       outDir = args[++i];
+    } else if (a == "--icon" && hasValue) {
+      iconDir = args[++i];
     } else if (a == "--sheet" && hasValue) {
       sheetPath = args[++i];
     } else if (a == "--ids" && hasValue) {
@@ -257,9 +274,12 @@ int main(int argc, char** argv) {
     } else if (a == "--zoom" && hasValue) {
       zoom = std::clamp(args[++i].toInt(), 1, 8);
     } else {
-      return fail("usage: quorral-artgen (--out DIR | --sheet FILE.png) [--ids RANGES] [--zoom N]");
+      return fail(
+          "usage: quorral-artgen (--out DIR | --sheet FILE.png) [--ids RANGES] [--zoom N]\n"
+          "       quorral-artgen --icon DIR");
     }
   }
+  if (!iconDir.isEmpty()) return writeIcons(iconDir);
   if (outDir.isEmpty() == sheetPath.isEmpty())
     return fail("give either --out DIR or --sheet FILE.png");
 
