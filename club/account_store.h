@@ -117,6 +117,8 @@ class AccountStore {
   // Accounts. createAccount is false when the name is taken.
   virtual bool createAccount(const Account& account) = 0;
   virtual std::optional<Account> findAccount(std::string_view name) = 0;
+  // Every account by name, for the operator's listing.
+  virtual std::vector<Account> listAccounts() = 0;
   virtual void setPasswordHash(std::string_view name, std::string_view hash) = 0;
   // Counts a sitting down at a table.
   virtual void recordLogin(std::string_view name) = 0;

@@ -335,6 +335,27 @@ std::optional<Account> PostgresStore::findAccount(std::string_view name) {
   });
 }
 
+std::vector<Account> PostgresStore::listAccounts() {
+  return reconnectingOnce([&] {
+    const Rows rows =
+        run("SELECT name, password_hash, coins, wins, losses, score, logins FROM accounts "
+            "ORDER BY name",
+            {}, "listing the accounts");
+    std::vector<Account> accounts(static_cast<std::size_t>(rows.count()));
+    for (int row = 0; row < rows.count(); ++row) {
+      Account& account = accounts[static_cast<std::size_t>(row)];
+      account.name = rows.text(row, 0);
+      account.passwordHash = rows.text(row, 1);
+      account.coins = rows.integer(row, 2);
+      account.wins = static_cast<std::int32_t>(rows.integer(row, 3));
+      account.losses = static_cast<std::int32_t>(rows.integer(row, 4));
+      account.score = rows.integer(row, 5);
+      account.logins = static_cast<std::int32_t>(rows.integer(row, 6));
+    }
+    return accounts;
+  });
+}
+
 void PostgresStore::setPasswordHash(std::string_view name, std::string_view hash) {
   const int changed = reconnectingOnce([&] {
     return run("UPDATE accounts SET password_hash = $2 WHERE name = $1",

@@ -170,6 +170,18 @@ class Transaction {
   const char* doing_;
 };
 
+Account readAccount(const Statement& row) {
+  Account account;
+  account.name = row.text(0);
+  account.passwordHash = row.text(1);
+  account.coins = row.integer(2);
+  account.wins = static_cast<std::int32_t>(row.integer(3));
+  account.losses = static_cast<std::int32_t>(row.integer(4));
+  account.score = row.integer(5);
+  account.logins = static_cast<std::int32_t>(row.integer(6));
+  return account;
+}
+
 TableInfo readTable(const Statement& row) {
   TableInfo table;
   table.id = row.text(0);
@@ -271,15 +283,17 @@ std::optional<Account> SqliteStore::findAccount(std::string_view name) {
                  "WHERE name = ?",
                  "looking up an account");
   if (!find.bind(name).step()) return std::nullopt;
-  Account account;
-  account.name = find.text(0);
-  account.passwordHash = find.text(1);
-  account.coins = find.integer(2);
-  account.wins = static_cast<std::int32_t>(find.integer(3));
-  account.losses = static_cast<std::int32_t>(find.integer(4));
-  account.score = find.integer(5);
-  account.logins = static_cast<std::int32_t>(find.integer(6));
-  return account;
+  return readAccount(find);
+}
+
+std::vector<Account> SqliteStore::listAccounts() {
+  Statement list(db_, path_,
+                 "SELECT name, password_hash, coins, wins, losses, score, logins FROM accounts "
+                 "ORDER BY name",
+                 "listing the accounts");
+  std::vector<Account> accounts;
+  while (list.step()) accounts.push_back(readAccount(list));
+  return accounts;
 }
 
 void SqliteStore::setPasswordHash(std::string_view name, std::string_view hash) {

@@ -24,6 +24,7 @@ class SqliteStore final : public AccountStore {
 
   bool createAccount(const Account& account) override;
   std::optional<Account> findAccount(std::string_view name) override;
+  std::vector<Account> listAccounts() override;
   void setPasswordHash(std::string_view name, std::string_view hash) override;
   void recordLogin(std::string_view name) override;
   bool claimToken(std::string_view id, std::int64_t expiresAt) override;

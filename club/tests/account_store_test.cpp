@@ -217,6 +217,20 @@ TEST_P(StoreTest, CreatesFindsAndCountsAccounts) {
   EXPECT_THROW(store_->createAccount(account("broke", -1)), StoreError);
 }
 
+TEST_P(StoreTest, ListsAccountsByNameWithTheirRecords) {
+  EXPECT_TRUE(store_->listAccounts().empty());
+  createAccounts(*store_, {account("dave", 300), account("carol", 300), account("bob", 300),
+                           account("alice", 300)});
+  ASSERT_TRUE(store_->settleHand(fourSeatHand("t1/1/1")).written);
+
+  std::vector<std::string> lines;
+  for (const Account& listed : store_->listAccounts())
+    lines.push_back(listed.name + " " + std::to_string(listed.coins) + " " +
+                    std::to_string(listed.wins) + "/" + std::to_string(listed.losses));
+  EXPECT_EQ(lines, (std::vector<std::string>{"alice 500 1/0", "bob 100 0/1", "carol 500 1/0",
+                                             "dave 100 0/1"}));
+}
+
 TEST_P(StoreTest, SettlesAHandOnceByItsKey) {
   createAccounts(*store_, {account("alice", 1000), account("bob", 1000), account("carol", 1000),
                            account("dave", 1000)});

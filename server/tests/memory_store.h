@@ -31,6 +31,11 @@ class MemoryStore : public club::AccountStore {
     if (found == accounts.end()) return std::nullopt;
     return found->second;
   }
+  std::vector<club::Account> listAccounts() override {
+    std::vector<club::Account> all;
+    for (const auto& [name, account] : accounts) all.push_back(account);
+    return all;
+  }
   void setPasswordHash(std::string_view name, std::string_view hash) override {
     accounts.find(name)->second.passwordHash = std::string(hash);
   }
