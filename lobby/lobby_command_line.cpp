@@ -3,7 +3,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include "club/open_store.h"
+#include "club/table_secret.h"
 
 namespace quorral::lobby {
 namespace {
@@ -51,7 +56,7 @@ LobbyCommandLine readLobbyCommandLine(const QStringList& arguments) {
   const FieldOption fieldOptions[] = {
       {"server", "Server address.", &LaunchFields::server, "127.0.0.1"},
       {"port", "Server port.", &LaunchFields::port, "24680"},
-      {"user", "User name.", &LaunchFields::user, "player"},
+      {"user", "User name; on the sign-in page, the account.", &LaunchFields::user, "player"},
       // No default shown in --help: the string is a secret.
       {"verify", "Verification string (else $QUORRAL_VERIFY, else the demo one).",
        &LaunchFields::verification, ""},
@@ -89,7 +94,29 @@ LobbyCommandLine readLobbyCommandLine(const QStringList& arguments) {
   const QCommandLineOption log(QStringLiteral("log"),
                                QStringLiteral("Append each received message to FILE."),
                                QStringLiteral("FILE"));
-  parser.addOptions({title, spectate, client, autostart, log});
+  QString defaultStore;
+  try {
+    defaultStore = QString::fromStdString(club::defaultStorePath());
+  } catch (const club::StoreError&) {
+    // No home folder: the sign-in page says that no store was given.
+  }
+  const QCommandLineOption store(
+      QStringLiteral("db"),
+      QStringLiteral("The account store: a SQLite file or a postgresql:// address."),
+      QStringLiteral("LOCATION"), defaultStore);
+  const QCommandLineOption secret(QStringLiteral("secret-file"),
+                                  QStringLiteral("The file of the secret that signs table tokens."),
+                                  QStringLiteral("PATH"),
+                                  QString::fromStdString(club::defaultSecretPath()));
+  const QCommandLineOption passwordFile(
+      QStringLiteral("password-file"),
+      QStringLiteral("Sign --user in with the password on this file's first line."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption advanced(
+      QStringLiteral("advanced"),
+      QStringLiteral("Open on the client's launch fields instead of the sign-in page."));
+  parser.addOptions(
+      {title, spectate, client, autostart, log, store, secret, passwordFile, advanced});
   std::vector<QCommandLineOption> fieldSwitches;
   for (const FieldOption& option : fieldOptions) {
     fieldSwitches.emplace_back(QString::fromLatin1(option.name),
@@ -110,8 +137,11 @@ LobbyCommandLine readLobbyCommandLine(const QStringList& arguments) {
   options.title = parser.value(title);
   bool verificationGiven = false;
   bool proxyPasswordGiven = false;
+  bool launchFieldGiven = parser.isSet(spectate);
   for (std::size_t i = 0; i < fieldSwitches.size(); ++i) {
     options.fields.*(fieldOptions[i].field) = parser.value(fieldSwitches[i]);
+    if (fieldOptions[i].field != &LaunchFields::user && parser.isSet(fieldSwitches[i]))
+      launchFieldGiven = true;
     if (fieldOptions[i].field == &LaunchFields::verification)
       verificationGiven = parser.isSet(fieldSwitches[i]);
     if (fieldOptions[i].field == &LaunchFields::proxyPassword)
@@ -129,6 +159,18 @@ LobbyCommandLine readLobbyCommandLine(const QStringList& arguments) {
   options.clientPath = parser.value(client);
   options.logPath = parser.value(log);
   read.autostart = parser.isSet(autostart);
+  options.storeLocation = parser.value(store);
+  options.secretPath = parser.value(secret);
+  options.passwordFile = parser.value(passwordFile);
+  const bool userGiven = parser.isSet(QStringLiteral("user"));
+  if (!options.passwordFile.isEmpty() && !userGiven) {
+    std::fprintf(stderr, "%s: --password-file needs --user\n",
+                 qPrintable(QCoreApplication::applicationName()));
+    std::exit(1);
+  }
+  options.advanced = parser.isSet(advanced) || launchFieldGiven ||
+                     (read.autostart && options.passwordFile.isEmpty());
+  if (userGiven) options.account = options.fields.user;
   return read;
 }
 

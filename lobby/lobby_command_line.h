@@ -1,9 +1,12 @@
 #pragma once
 // The lobby's own command line, read before any window exists: --help and a wrong option
-// need no display.
+// need no display. Any launch field given on it but the user name (--server, --port,
+// --verify, ...), --advanced, or --autostart without a password file opens the lobby on
+// its launch fields, as it was before the club: the scripts and tests that start it so
+// keep working unchanged.
 #include <QStringList>
 
-#include "lobby_window.h"
+#include "lobby_options.h"
 
 namespace quorral::lobby {
 

@@ -1,191 +1,225 @@
 #include "lobby_window.h"
 
-#include <QCheckBox>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QIntValidator>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QProcess>
-#include <QPushButton>
-#include <QTime>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
-#include "lobbylink/lobby_link.h"
+#include "club/open_store.h"
+#include "club/table_secret.h"
+#include "launch_page.h"
+#include "register_page.h"
+#include "sign_in_page.h"
 #include "table_messages.h"
+#include "tables_page.h"
 
 namespace quorral::lobby {
 
 namespace {
 
-QString now() {
-  return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-}
-
-QLineEdit* field(const QString& text, QLineEdit::EchoMode echo = QLineEdit::Normal) {
-  auto* edit = new QLineEdit(text);
-  edit->setEchoMode(echo);
-  return edit;
-}
+constexpr int kRefreshMs = 5000;
+// The title the client looks for when the line's custom-lobby flag is 0.
+const QString kDefaultLobbyTitle = QStringLiteral("Harrowmere");
 
 }  // namespace
 
-LobbyWindow::LobbyWindow(const LobbyOptions& options, QWidget* parent) : QWidget(parent) {
+LobbyWindow::LobbyWindow(const LobbyOptions& options, QWidget* parent)
+    : QWidget(parent), options_(options) {
   setWindowTitle(options.title);
-  const LaunchFields& f = options.fields;
-
-  server_ = field(f.server);
-  port_ = field(f.port);
-  user_ = field(f.user);
-  verification_ = field(f.verification, QLineEdit::Password);
-  room_ = field(f.room);
-  proxyType_ = field(f.proxyType);
-  proxyHost_ = field(f.proxyHost);
-  proxyPort_ = field(f.proxyPort);
-  proxyUser_ = field(f.proxyUser);
-  proxyPassword_ = field(f.proxyPassword, QLineEdit::Password);
-  customLobby_ = new QCheckBox(QStringLiteral("使用下面的大厅标题和窗口标题"));
-  customLobby_->setChecked(f.customLobby == QLatin1String("1"));
-  lobbyTitle_ = field(f.lobbyTitle);
-  lobbyTitle_->setPlaceholderText(QStringLiteral("空：本窗口的标题"));
-  caption_ = field(f.caption);
-  caption_->setPlaceholderText(QStringLiteral("Quorral"));
-  spectate_ = field(f.spectate.value_or(QString()));
-  spectate_->setValidator(new QIntValidator(spectate_));
-  spectate_->setPlaceholderText(QStringLiteral("空：入座游戏"));
-  client_ = field(options.clientPath);
-
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("服务器"), server_);
-  form->addRow(QStringLiteral("端口"), port_);
-  form->addRow(QStringLiteral("用户名"), user_);
-  form->addRow(QStringLiteral("验证串"), verification_);
-  form->addRow(QStringLiteral("房间名"), room_);
-  form->addRow(QStringLiteral("代理类型"), proxyType_);
-  form->addRow(QStringLiteral("代理地址"), proxyHost_);
-  form->addRow(QStringLiteral("代理端口"), proxyPort_);
-  form->addRow(QStringLiteral("代理用户"), proxyUser_);
-  form->addRow(QStringLiteral("代理密码"), proxyPassword_);
-  form->addRow(QStringLiteral("自定义大厅"), customLobby_);
-  form->addRow(QStringLiteral("大厅标题"), lobbyTitle_);
-  form->addRow(QStringLiteral("窗口标题"), caption_);
-  form->addRow(QStringLiteral("旁观座位"), spectate_);
-  form->addRow(QStringLiteral("客户端"), client_);
-
-  auto* start = new QPushButton(QStringLiteral("开始游戏"));
-  start->setDefault(true);
-  connect(start, &QPushButton::clicked, this, [this] { startClient(); });
-
-  auto* requests = new QGroupBox(QStringLiteral("发给牌桌"));
-  auto* requestRow = new QHBoxLayout(requests);
-  const std::pair<int, const char*> kRequests[] = {{kConnectAgain, "重新入座"},
-                                                   {kLeaveWhenFree, "空闲时离开"},
-                                                   {kLeaveNow, "立即离开"},
-                                                   {kAskState, "是否在牌局中"}};
-  for (const auto& [number, label] : kRequests) {
-    auto* button =
-        new QPushButton(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(label)).arg(number));
-    connect(button, &QPushButton::clicked, this, [this, n = number] { sendToTable(n); });
-    requestRow->addWidget(button);
-  }
-
-  messages_ = new QListWidget;
-  messages_->setMinimumHeight(160);
-
+  signIn_ = new SignInPage;
+  register_ = new RegisterPage;
+  tables_ = new TablesPage;
+  launch_ = new LaunchPage(options);
+  pages_ = new QStackedWidget;
+  for (QWidget* page : {static_cast<QWidget*>(signIn_), static_cast<QWidget*>(register_),
+                        static_cast<QWidget*>(tables_), static_cast<QWidget*>(launch_)})
+    pages_->addWidget(page);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(start);
-  layout->addWidget(requests);
-  layout->addWidget(new QLabel(QStringLiteral("收到的消息")));
-  layout->addWidget(messages_, 1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(pages_);
 
-  if (!options.logPath.isEmpty()) {
-    log_.setFileName(options.logPath);
-    if (!log_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-      note(QStringLiteral("无法写入日志文件 %1").arg(options.logPath));
-  }
+  signIn_->setAccount(options.account);
+  signIn_->onSignIn = [this](const QString& name, const QString& password) {
+    signIn(name, password);
+  };
+  signIn_->onRegister = [this] {
+    register_->clear();
+    pages_->setCurrentWidget(register_);
+  };
+  signIn_->onAdvanced = [this] { showAdvanced(); };
+  register_->onCreate = [this](const QString& name, const QString& password,
+                               const QString& confirmation) {
+    createAccount(name, password, confirmation);
+  };
+  register_->onBack = [this] { showSignIn(); };
+  tables_->onSitDown = [this](const QString& id) { sitDown(id); };
+  tables_->onRefresh = [this] { refresh(); };
+  tables_->onAdvanced = [this] { showAdvanced(); };
+  tables_->onSignOut = [this] { signOut(); };
+  launch_->onBack = [this] {
+    if (beforeAdvanced_ == tables_ && !account_.isEmpty())
+      pages_->setCurrentWidget(tables_);
+    else
+      showSignIn();
+  };
+  refreshTimer_.setInterval(kRefreshMs);
+  connect(&refreshTimer_, &QTimer::timeout, this, [this] { refresh(); });
 
-  resize(480, 640);
+  if (options.advanced)
+    pages_->setCurrentWidget(launch_);
+  else
+    showSignIn();
+  resize(760, 680);
   // The table looks for this window by its title as soon as it runs.
   winId();
 }
 
-LaunchFields LobbyWindow::currentFields() const {
-  LaunchFields f;
-  f.user = user_->text();
-  f.verification = verification_->text();
-  f.server = server_->text();
-  f.port = port_->text();
-  f.room = room_->text();
-  f.proxyType = proxyType_->text();
-  f.proxyHost = proxyHost_->text();
-  f.proxyPort = proxyPort_->text();
-  f.proxyUser = proxyUser_->text();
-  f.proxyPassword = proxyPassword_->text();
-  f.customLobby = customLobby_->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-  f.lobbyTitle = lobbyTitle_->text();
-  f.caption = caption_->text();
-  if (customLobby_->isChecked()) {
-    // The table must find this window again: by default, by the title it has.
-    if (f.lobbyTitle.isEmpty()) f.lobbyTitle = windowTitle();
-    if (f.caption.isEmpty()) f.caption = QStringLiteral("Quorral");
+LobbyWindow::~LobbyWindow() = default;
+
+void LobbyWindow::start(bool autostart) {
+  if (options_.advanced) {
+    if (autostart) launch_->startClient();
+    return;
   }
-  if (!spectate_->text().isEmpty()) f.spectate = spectate_->text();
-  return f;
+  if (options_.passwordFile.isEmpty() || !desk_) return;
+  std::optional<QString> password = readPasswordFile(options_.passwordFile);
+  if (!password) {
+    signIn_->showProblem(QStringLiteral("无法读取密码文件 %1").arg(options_.passwordFile));
+    return;
+  }
+  signIn(options_.account, *password);
+  password->fill(QLatin1Char(' '));
+  if (autostart && !account_.isEmpty()) {
+    sitWhenATableOpens_ = true;
+    sitAtFirstOpenTable();
+  }
 }
 
-void LobbyWindow::startClient() {
-  const LaunchFields fields = currentFields();
-  const QString unusable = unusableField(fields);
-  if (!unusable.isEmpty()) {
-    note(QStringLiteral("%1  字段“%2”不能含有 $").arg(now(), unusable));
+void LobbyWindow::openClub() {
+  if (clubOpened_) return;
+  clubOpened_ = true;
+  QStringList problems;
+  try {
+    if (options_.storeLocation.isEmpty())
+      problems << QStringLiteral("没有账号库：没有主目录可放，请用 --db 指定");
+    else
+      store_ = club::openStore(options_.storeLocation.toStdString());
+  } catch (const std::exception& error) {
+    problems << QStringLiteral("账号库打不开：%1").arg(QString::fromUtf8(error.what()));
+  }
+  std::optional<club::TableSecret> secret;
+  QString secretProblem;
+  try {
+    secret = club::TableSecret::fromFile(options_.secretPath.toStdString());
+  } catch (const std::exception& error) {
+    secretProblem = QString::fromUtf8(error.what());
+    problems << QStringLiteral("牌桌密钥不可用，不能入座：%1").arg(secretProblem);
+  }
+  if (store_) desk_ = std::make_unique<ClubDesk>(*store_, std::move(secret), secretProblem);
+  signIn_->showClubProblem(problems.join(QStringLiteral("\n\n")));
+  signIn_->setSignInEnabled(desk_ != nullptr);
+}
+
+void LobbyWindow::showSignIn() {
+  openClub();
+  pages_->setCurrentWidget(signIn_);
+}
+
+void LobbyWindow::showAdvanced() {
+  beforeAdvanced_ = pages_->currentWidget();
+  pages_->setCurrentWidget(launch_);
+}
+
+void LobbyWindow::signIn(const QString& name, const QString& password) {
+  if (!desk_) return;
+  const SignIn result = desk_->signIn(name, password);
+  signIn_->showProblem(result.problem);
+  if (result.account) enterClub(*result.account);
+}
+
+void LobbyWindow::createAccount(const QString& name, const QString& password,
+                                const QString& confirmation) {
+  if (!desk_) return;
+  const SignIn result = desk_->createAccount(name, password, confirmation);
+  register_->showProblem(result.problem);
+  if (result.account) enterClub(*result.account);
+}
+
+void LobbyWindow::enterClub(const club::Account& account) {
+  account_ = QString::fromStdString(account.name);
+  signIn_->setAccount(account_);
+  tables_->showAccount(account);
+  tables_->showStatus({});
+  pages_->setCurrentWidget(tables_);
+  refresh();
+  refreshTimer_.start();
+}
+
+void LobbyWindow::signOut() {
+  refreshTimer_.stop();
+  sitWhenATableOpens_ = false;
+  account_.clear();
+  signIn_->showProblem({});
+  showSignIn();
+}
+
+void LobbyWindow::refresh() {
+  if (!desk_ || account_.isEmpty()) return;
+  const SignIn account = desk_->reload(account_);
+  if (!account.account) {
+    tables_->showStatus(account.problem);
     return;
   }
-  // The client runs in its own folder (it finds its sounds there), so a path relative to
-  // ours must be made whole first; a bare name is looked up on PATH.
-  const QString typed = client_->text();
-  const QString program =
-      typed.contains(QLatin1Char('/')) ? QFileInfo(typed).absoluteFilePath() : typed;
-  qint64 pid = 0;
-  // One argument: the client joins its arguments with spaces, and room names have spaces.
-  if (!QProcess::startDetached(program, {clientCommandLine(fields)},
-                               QFileInfo(program).absolutePath(), &pid)) {
-    note(QStringLiteral("%1  无法启动客户端 %2").arg(now(), program));
+  tables_->showAccount(*account.account);
+  try {
+    tables_->showTables(desk_->tableRows(secondsNow()));
+  } catch (const club::StoreError& error) {
+    tables_->showStatus(QStringLiteral("账号库出错：%1").arg(QString::fromUtf8(error.what())));
     return;
   }
-  note(QStringLiteral("%1  已启动客户端（进程 %2）").arg(now()).arg(pid));
+  if (sitWhenATableOpens_) sitAtFirstOpenTable();
+}
+
+void LobbyWindow::sitDown(const QString& tableId) {
+  if (!desk_ || account_.isEmpty()) return;
+  const Seating seating = desk_->sitDown(account_, tableId, secondsNow(), clubLaunchBase());
+  if (!seating.fields) {
+    tables_->showStatus(seating.refusal);
+    return;
+  }
+  const ClientLaunch launch = launchTableClient(launch_->clientPath(), *seating.fields);
+  launch_->noteLaunch(launch);
+  tables_->showStatus(launch.started ? QStringLiteral("正在入座“%1”……").arg(seating.fields->room)
+                                     : QStringLiteral("无法启动客户端 %1").arg(launch.program));
+}
+
+void LobbyWindow::sitAtFirstOpenTable() {
+  const QString table = desk_ ? desk_->firstOpenTableFor(account_, secondsNow()) : QString();
+  if (table.isEmpty()) {
+    tables_->showStatus(QStringLiteral("暂时没有能入座的牌桌，稍后自动再试"));
+    return;
+  }
+  sitWhenATableOpens_ = false;
+  sitDown(table);
+}
+
+LaunchFields LobbyWindow::clubLaunchBase() const {
+  LaunchFields fields;
+  fields.proxyType = QStringLiteral("0");
+  fields.proxyPort = QStringLiteral("0");
+  // A lobby under another title must tell the client which window to look for.
+  const bool ownTitle = windowTitle() != kDefaultLobbyTitle;
+  fields.customLobby = ownTitle ? QStringLiteral("1") : QStringLiteral("0");
+  if (ownTitle) {
+    fields.lobbyTitle = windowTitle();
+    fields.caption = QStringLiteral("Quorral");
+  }
+  return fields;
 }
 
 void LobbyWindow::received(int message) {
-  const QString time = now();
-  note(QStringLiteral("%1  收到消息 %2  %3")
-           .arg(time)
-           .arg(message)
-           .arg(describeTableMessage(message, lastRequest_)));
-  if (log_.isOpen()) {
-    log_.write(QStringLiteral("%1 %2\n").arg(time).arg(message).toUtf8());
-    log_.flush();
-  }
-}
-
-void LobbyWindow::sendToTable(int message) {
-  const QString caption =
-      customLobby_->isChecked() ? currentFields().caption : QStringLiteral("Quorral");
-  const lobbylink::WindowId table = lobbylink::findWindow(caption.toStdString());
-  if (table == 0 || !lobbylink::postMessage(table, message)) {
-    note(QStringLiteral("%1  找不到牌桌窗口“%2”").arg(now(), caption));
-    return;
-  }
-  lastRequest_ = message;
-  note(QStringLiteral("%1  发出消息 %2").arg(now()).arg(message));
-}
-
-void LobbyWindow::note(const QString& line) {
-  messages_->addItem(line);
-  messages_->scrollToBottom();
+  launch_->received(message);
+  if (pages_->currentWidget() == tables_)
+    tables_->showStatus(QStringLiteral("牌桌：%1").arg(describeTableMessage(message, 0)));
 }
 
 }  // namespace quorral::lobby

@@ -1,5 +1,6 @@
-// quorral-lobby: a small lobby window that starts the table client with its command line
-// and is the peer of the client's window messages. It never talks to the server.
+// quorral-lobby: the club's lobby window. Players sign in, see the tables and sit down; the
+// lobby starts the table client with its command line and a signed token, and is the peer
+// of the client's window messages. It never talks to the servers, only to the club's store.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
   window.show();
   if (!quorral::lobbylink::hasDisplay())
     std::fprintf(stderr, "quorral-lobby: no X11 display: the table cannot find this window\n");
-  if (commandLine.autostart) QTimer::singleShot(0, &window, [&window] { window.startClient(); });
+  QTimer::singleShot(0, &window,
+                     [&window, autostart = commandLine.autostart] { window.start(autostart); });
   const int code = QApplication::exec();
   app.removeNativeEventFilter(&filter);
   return code;

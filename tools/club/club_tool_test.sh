@@ -3,7 +3,7 @@
 # password, a table, a token that verifies with the secret file, the listing, and the
 # refusals of bad input (a non-zero status, one line on stderr, nothing on stdout).
 set -euo pipefail
-tool=$1
+tool=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Nothing of the user's own: the default paths land in the work folder.
