@@ -1,6 +1,8 @@
 #include "sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -200,6 +202,12 @@ constexpr const char* kTableColumns =
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+  // The file holds the password hashes: a new one is the owner's alone
+  // (SQLite gives its -wal and -shm files the same mode). An existing one
+  // keeps the mode its operator gave it.
+  if (const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      made >= 0)
+    ::close(made);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string text = failure(path_, "opening the file", db_);

@@ -80,6 +80,16 @@ TEST(OpenStoreTest, MakesOnlyTheDefaultFolder) {
   EXPECT_FALSE(std::filesystem::exists(mistyped.parent_path()));
 }
 
+TEST(OpenStoreTest, ANewSqliteFileIsTheOwnersAlone) {
+  // It holds the password hashes.
+  testing::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "club.sqlite";
+  openStore(file.string());
+  const auto permissions = std::filesystem::status(file).permissions();
+  EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+}
+
 TEST(OpenStoreTest, PostgresFailureNamesTheServerButNotThePassword) {
   TempFolder folder;
   const std::string uri = "postgresql://club:s3cret@/quorral?host=" + folder.path().string() +

@@ -39,13 +39,16 @@ club() { "$bin/quorral-club" "$@" --db "$db"; }
 "$bin/quorral-club" init-secret --secret-file "$work/secret" >/dev/null
 club add-accounts two 8 >/dev/null
 
-# Starts a server NAME with one table of four people; prints its port.
+# Starts a server NAME with two tables of four people. (Not in a $(...): its pid must
+# reach the cleanup.)
 start_server() {
-  local name=$1 log="$work/$1.log"
-  "$bin/quorral-server" --port 0 --secret-file "$work/secret" --db "$db" --server-name "$name" \
-    --tables 2 --people 4 --quiet --computer-delay-ms 0 --seed 7 </dev/null >"$log" 2>&1 &
+  "$bin/quorral-server" --port 0 --secret-file "$work/secret" --db "$db" --server-name "$1" \
+    --tables 2 --people 4 --quiet --computer-delay-ms 0 --seed 7 </dev/null >"$work/$1.log" 2>&1 &
   pids+=($!)
-  local deadline=$((SECONDS + 20)) line
+}
+# The port the server NAME listens on, once it says.
+port_of() {
+  local log="$work/$1.log" deadline=$((SECONDS + 20)) line
   while [ "$SECONDS" -lt "$deadline" ]; do
     line=$(grep -m1 'listening on' "$log" || true)
     if [ -n "$line" ]; then
@@ -57,8 +60,10 @@ start_server() {
   cat "$log" >&2
   return 1
 }
-east=$(start_server east) || fail "the east server did not start"
-west=$(start_server west) || fail "the west server did not start"
+start_server east
+start_server west
+east=$(port_of east) || fail "the east server did not start"
+west=$(port_of west) || fail "the west server did not start"
 
 # The store lists both tables, each with the address of the server that runs it.
 listing=$(club list)
