@@ -1,5 +1,6 @@
 #include "hall/club_book.h"
 
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -13,6 +14,10 @@ namespace {
 
 std::string gbk(const std::string& utf8) {
   return wire::gbkFromUtf8(utf8).value_or(std::string());
+}
+
+session::LoginRefusal refused(std::string why) {
+  return {std::move(why), false};
 }
 
 }  // namespace
@@ -44,23 +49,33 @@ ClubBook::ClubBook(club::AccountStore& store, const club::TableSecret& secret, s
       unixNow_(std::move(unixNow)),
       log_(std::move(log)) {}
 
-std::variant<table::PlayerProfile, std::string> ClubBook::sitDown(const std::string& loginName,
-                                                                  const std::string& verification) {
+std::variant<table::PlayerProfile, session::LoginRefusal> ClubBook::sitDown(
+    const std::string& loginName, const std::string& verification) {
+  try {
+    return checkAndSeat(loginName, verification);
+  } catch (const std::exception& error) {
+    // The store is away: this login cannot sit down now, the table plays on.
+    return session::LoginRefusal{std::string("the account store failed: ") + error.what(), true};
+  }
+}
+
+std::variant<table::PlayerProfile, session::LoginRefusal> ClubBook::checkAndSeat(
+    const std::string& loginName, const std::string& verification) {
   const club::SeatCheck check =
       club::checkSeatToken(verification, loginName, tableId_, secret_, unixNow_());
   const club::TableToken& token = check.token;
   switch (check.verdict) {
-    case club::SeatVerdict::Malformed: return std::string("the verification string is no token");
-    case club::SeatVerdict::BadSignature: return std::string("the token's signature is wrong");
-    case club::SeatVerdict::Expired: return std::string("the token has expired");
-    case club::SeatVerdict::OtherTable: return "the token is for table " + token.tableId;
-    case club::SeatVerdict::OtherAccount: return "the token is for account " + token.account;
+    case club::SeatVerdict::Malformed: return refused("the verification string is no token");
+    case club::SeatVerdict::BadSignature: return refused("the token's signature is wrong");
+    case club::SeatVerdict::Expired: return refused("the token has expired");
+    case club::SeatVerdict::OtherTable: return refused("the token is for table " + token.tableId);
+    case club::SeatVerdict::OtherAccount:
+      return refused("the token is for account " + token.account);
     case club::SeatVerdict::Good: break;
   }
-  if (!store_.claimToken(token.id, token.expiresAt))
-    return std::string("the token was used before");
+  if (!store_.claimToken(token.id, token.expiresAt)) return refused("the token was used before");
   std::optional<club::Account> account = store_.findAccount(loginName);
-  if (!account) return std::string("the store holds no such account");
+  if (!account) return refused("the store holds no such account");
   store_.recordLogin(loginName);
   ++account->logins;
   return profileOf(*account);

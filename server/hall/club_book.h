@@ -27,8 +27,8 @@ class ClubBook : public session::AccountBook {
   bool provesIdentity() const override { return true; }
   // Seats a login whose verification string is a good token for this table
   // and this account, not taken before, of an account the store holds.
-  std::variant<table::PlayerProfile, std::string> sitDown(const std::string& loginName,
-                                                          const std::string& verification) override;
+  std::variant<table::PlayerProfile, session::LoginRefusal> sitDown(
+      const std::string& loginName, const std::string& verification) override;
   // The store has the coins already.
   void standUp(const std::string&, const std::string&, const table::PlayerProfile&) override {}
   std::vector<std::int64_t> settle(std::int64_t hand,
@@ -36,6 +36,9 @@ class ClubBook : public session::AccountBook {
                                    std::int64_t tax) override;
 
  private:
+  std::variant<table::PlayerProfile, session::LoginRefusal> checkAndSeat(
+      const std::string& loginName, const std::string& verification);
+
   club::AccountStore& store_;
   const club::TableSecret& secret_;
   std::string tableId_;

@@ -157,7 +157,9 @@ Outcome TableHall::seat(ConnectionId id, Arriving arriving) {
   try {
     table = tableFor(read.token.tableId, why);
   } catch (const std::exception& error) {
-    why = std::string("the store failed: ") + error.what();
+    // The store is away: this login cannot sit down now.
+    return refuseArrival(id, reconnect, std::string("the store failed: ") + error.what(),
+                         wire::LoginResult::GameNotStarted);
   }
   if (!table) return refuseArrival(id, reconnect, why);
   const ConnectionId local = table->host->open(arriving.peer);
@@ -168,13 +170,12 @@ Outcome TableHall::seat(ConnectionId id, Arriving arriving) {
   });
 }
 
-Outcome TableHall::refuseArrival(ConnectionId id, bool reconnect, const std::string& why) {
+Outcome TableHall::refuseArrival(ConnectionId id, bool reconnect, const std::string& why,
+                                 wire::LoginResult result) {
   log_("refused conn=" + std::to_string(id) + (reconnect ? " reconnect: " : " login: ") + why);
   Outcome outcome;
-  outcome.sends.push_back(
-      {id, reconnect
-               ? wire::encodeReconnectReply(false, 0)
-               : wire::encodeLoginReply({wire::LoginResult::VerificationFailed, 0, 0, {}}, 0)});
+  outcome.sends.push_back({id, reconnect ? wire::encodeReconnectReply(false, 0)
+                                         : wire::encodeLoginReply({result, 0, 0, {}}, 0)});
   outcome.closes.push_back(id);
   return outcome;
 }

@@ -18,6 +18,7 @@
 #include "hall/club_book.h"
 #include "server_options.h"
 #include "session/session_host.h"
+#include "wire/messages.h"
 
 namespace quorral::server::hall {
 
@@ -94,7 +95,8 @@ class TableHall {
   Table& openTable(club::TableInfo info, int index);
   // The arriving connection's first packet is whole: to its table.
   session::Outcome seat(session::ConnectionId id, Arriving arriving);
-  session::Outcome refuseArrival(session::ConnectionId id, bool reconnect, const std::string& why);
+  session::Outcome refuseArrival(session::ConnectionId id, bool reconnect, const std::string& why,
+                                 wire::LoginResult result = wire::LoginResult::VerificationFailed);
   // Runs one call into a table and carries its outcome to the hall's
   // connection ids; a table that throws is closed.
   template <typename Call>

@@ -23,6 +23,14 @@ struct PersonSettlement {
   bool won = false;
 };
 
+// Why a login does not sit down: a line for the log; the client is told
+// the verification failed, or, when the book could not be read at all, that
+// the game could not be started.
+struct LoginRefusal {
+  std::string why;
+  bool bookUnavailable = false;
+};
+
 // The table asks it at every login, every leave and every settled hand.
 // It is called inside the handling of one input, before any packet of
 // that input is sent, so that no client hears of a settlement the book
@@ -37,9 +45,8 @@ class AccountBook {
   virtual bool provesIdentity() const = 0;
 
   // The profile of a person sitting down with this login, or why the login
-  // is refused (a line for the log; the client is told the verification
-  // failed). May throw when the book cannot be read.
-  virtual std::variant<table::PlayerProfile, std::string> sitDown(
+  // is refused.
+  virtual std::variant<table::PlayerProfile, LoginRefusal> sitDown(
       const std::string& loginName, const std::string& verification) = 0;
 
   // A person leaves the table with these coins.

@@ -4,7 +4,7 @@
 
 namespace quorral::server::session {
 
-std::variant<table::PlayerProfile, std::string> PracticeBook::sitDown(
+std::variant<table::PlayerProfile, LoginRefusal> PracticeBook::sitDown(
     const std::string& loginName, const std::string& verification) {
   table::PlayerProfile profile = table::personProfile(loginName);
   // Someone who left the table before plays on with what they left with.

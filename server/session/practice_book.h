@@ -14,8 +14,8 @@ class PracticeBook : public AccountBook {
   bool provesIdentity() const override { return false; }
   // Always seats: a login under a name gets a newcomer's profile, with the
   // coins that name and verification string left with earlier, if any.
-  std::variant<table::PlayerProfile, std::string> sitDown(const std::string& loginName,
-                                                          const std::string& verification) override;
+  std::variant<table::PlayerProfile, LoginRefusal> sitDown(
+      const std::string& loginName, const std::string& verification) override;
   void standUp(const std::string& loginName, const std::string& verification,
                const table::PlayerProfile& profile) override;
   // Kept in the profiles only: each person's coins change by what they won

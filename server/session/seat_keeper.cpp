@@ -40,11 +40,13 @@ void SeatKeeper::handleLogin(ConnectionId id, Connection& connection, const wire
   if (book.provesIdentity()) {
     // A club table: the book checks the login's token before anything else.
     auto answer = book.sitDown(name, verification);
-    if (const auto* why = std::get_if<std::string>(&answer)) {
-      state_.traceInput(
-          id, connection,
-          "refused conn=" + std::to_string(id) + " login " + wire::quoted(name) + ": " + *why);
-      refuse(id, connection, wire::LoginResult::VerificationFailed);
+    if (const auto* refusal = std::get_if<LoginRefusal>(&answer)) {
+      state_.traceInput(id, connection,
+                        "refused conn=" + std::to_string(id) + " login " + wire::quoted(name) +
+                            ": " + refusal->why);
+      refuse(id, connection,
+             refusal->bookUnavailable ? wire::LoginResult::GameNotStarted
+                                      : wire::LoginResult::VerificationFailed);
       return;
     }
     checked = std::move(std::get<table::PlayerProfile>(answer));

@@ -21,6 +21,8 @@ class MemoryStore : public club::AccountStore {
   std::vector<club::ServerInfo> heartbeats;
   std::set<std::string, std::less<>> tokens;
   bool failSettlements = false;
+  // Every call that reads or writes accounts or tokens fails.
+  bool away = false;
   std::int64_t runs = 0;
 
   bool createAccount(const club::Account& account) override {
@@ -40,7 +42,10 @@ class MemoryStore : public club::AccountStore {
     accounts.find(name)->second.passwordHash = std::string(hash);
   }
   void recordLogin(std::string_view name) override { ++accounts.find(name)->second.logins; }
-  bool claimToken(std::string_view id, std::int64_t) override { return tokens.emplace(id).second; }
+  bool claimToken(std::string_view id, std::int64_t) override {
+    if (away) throw club::StoreError("the database went away");
+    return tokens.emplace(id).second;
+  }
   std::int64_t startRun(std::string_view) override { return ++runs; }
   club::SettleResult settleHand(const club::HandSettlement& hand) override {
     if (failSettlements) throw club::StoreError("the database went away");
@@ -66,6 +71,7 @@ class MemoryStore : public club::AccountStore {
     kept.seats = seats;
   }
   std::optional<club::TableInfo> findTable(std::string_view id) override {
+    if (away) throw club::StoreError("the database went away");
     const auto found = tables.find(id);
     if (found == tables.end()) return std::nullopt;
     return found->second;

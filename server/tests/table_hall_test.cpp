@@ -169,6 +169,23 @@ TEST_F(TableHallTest, AnAccountSitsOnceAtATable) {
   EXPECT_EQ(peers_[second].loginResult(), static_cast<int>(wire::LoginResult::GameNotStarted));
 }
 
+TEST_F(TableHallTest, AStoreAwayAtALoginRefusesItAndTheTablePlaysOn) {
+  open(1, 2);
+  const ConnectionId alice = logIn("alice", token("alice", "main-1"));
+  store_->away = true;
+  const auto notStarted = static_cast<int>(wire::LoginResult::GameNotStarted);
+  // At an open table the book cannot claim the token; a table not yet open cannot be
+  // looked up.
+  const ConnectionId bob = logIn("bob", token("bob", "main-1"));
+  const ConnectionId carol = logIn("carol", token("carol", "main-9"));
+  EXPECT_EQ(peers_[bob].loginResult(), notStarted);
+  EXPECT_EQ(peers_[carol].loginResult(), notStarted);
+  EXPECT_FALSE(peers_[alice].reset);
+  EXPECT_NE(hall_->table("main-1"), nullptr);
+  store_->away = false;
+  EXPECT_EQ(peers_[logIn("bob", token("bob", "main-1"))].loginResult(), 1);
+}
+
 TEST_F(TableHallTest, AFirstPacketThatIsNoLoginOrNeverComesIsHungUp) {
   open(1);
   const ConnectionId chatter = hall_->open("127.0.0.1:5001");
