@@ -363,11 +363,11 @@ int main(int argc, char** argv) {
       Watch(epollFd, players[started]);
     }
 
+    // Rounded up: a move due in under a millisecond is no reason to spin.
     int timeoutMs = 100;
     if (!due.empty())
       timeoutMs = static_cast<int>(std::clamp<long long>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(due.top().at - now).count(), 0,
-          100));
+          std::chrono::ceil<std::chrono::milliseconds>(due.top().at - now).count(), 0, 100));
     const int n = epoll_wait(epollFd, ready.data(), static_cast<int>(ready.size()), timeoutMs);
     for (int k = 0; k < n; ++k) {
       Connection& c = players[ready[static_cast<std::size_t>(k)].data.u32];
