@@ -2,6 +2,8 @@
 // layer on one virtual clock: they must play whole hands themselves, quickly, with every
 // move taken by the server's judge, and a play the server refuses must be counted and must
 // not split the seat's cards between player and server.
+#include "headless_player.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "headless_player.h"
 #include "link/messages.h"
 #include "link/packet.h"
 #include "paced_server.h"

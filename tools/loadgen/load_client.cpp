@@ -83,7 +83,8 @@ struct Connection {
   std::mt19937_64 think;
 
   Connection(int i, std::uint64_t seed)
-      : index(i), player(seed * 1000003 + static_cast<std::uint64_t>(i)),
+      : index(i),
+        player(seed * 1000003 + static_cast<std::uint64_t>(i)),
         think(seed * 7919 + static_cast<std::uint64_t>(i)) {}
 };
 
@@ -153,9 +154,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   if (practice == club || o.seconds <= 0 || o.thinkMs < 0 || o.sources <= 0 ||
       o.loginsPerSecond <= 0 || o.stallSeconds <= 0 || o.perTable < 0)
     return false;
-  if (practice && (o.perPort <= 0 || o.clients <= 0 ||
-                   static_cast<std::size_t>(o.clients) >
-                       o.ports.size() * static_cast<std::size_t>(o.perPort)))
+  if (practice &&
+      (o.perPort <= 0 || o.clients <= 0 ||
+       static_cast<std::size_t>(o.clients) > o.ports.size() * static_cast<std::size_t>(o.perPort)))
     return false;
   if (o.perTable == 0) o.perTable = practice ? o.perPort : 4;
   return true;
@@ -192,7 +193,9 @@ void Watch(int epollFd, Connection& c) {
   epoll_event event{};
   event.events = wanted;
   event.data.u32 = static_cast<std::uint32_t>(c.index);
-  const int operation = wanted == 0 ? EPOLL_CTL_DEL : c.watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+  const int operation = wanted == 0      ? EPOLL_CTL_DEL
+                        : c.watched == 0 ? EPOLL_CTL_ADD
+                                         : EPOLL_CTL_MOD;
   epoll_ctl(epollFd, operation, c.fd, &event);
   c.watched = wanted;
 }
@@ -239,8 +242,9 @@ void Connected(Connection& c) {
   c.lastPacket = Clock::now();
   Send(c,
        wire::encodeLogin({c.name.begin(), c.name.end()},
-                         c.token.empty() ? std::vector<std::uint8_t>{'x'}
-                                         : std::vector<std::uint8_t>(c.token.begin(), c.token.end())),
+                         c.token.empty()
+                             ? std::vector<std::uint8_t>{'x'}
+                             : std::vector<std::uint8_t>(c.token.begin(), c.token.end())),
        /*withTag=*/false);
 }
 
@@ -455,8 +459,7 @@ int main(int argc, char** argv) {
   for (const int settled : tableSettled) tableHands += settled;
   for (const int stalls : tableStalls) tableHandsStalled += stalls;
   std::ranges::sort(settledPerPlayer);
-  const double mean =
-      o.clients > 0 ? static_cast<double>(total.settled) / o.clients : 0.0;
+  const double mean = o.clients > 0 ? static_cast<double>(total.settled) / o.clients : 0.0;
   double echoMean = 0;
   for (const double ms : echoMs) echoMean += ms / static_cast<double>(echoMs.size());
 
