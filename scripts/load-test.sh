@@ -25,7 +25,7 @@
 #   QUORRAL_LOAD_SEED=1       seeds the players' choices and think times
 #
 # Exit status 0 when every player logged in, got a deal and stayed connected, no hand
-# stalled and no play was refused.
+# stalled and no play was refused; 77 (skipped) in club mode without the club's tool.
 set -euo pipefail
 
 build=${1:-build}
@@ -69,6 +69,11 @@ if [[ -n ${QUORRAL_LOAD_TABLES:-} ]]; then
   secret="$work/table-secret"
   db="$work/club.sqlite"
   name=load
+  if [[ ! -x $club ]]; then
+    # Without the club's tool there are no accounts or tokens to play with: skipped.
+    echo "club mode needs $club to make the accounts and tokens; it is not built"
+    exit 77
+  fi
 
   "$club" init-secret --secret-file "$secret" > /dev/null
   # One account per player. The tool adds one account a call, so this is a loop; its time

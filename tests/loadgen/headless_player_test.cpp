@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,8 +147,6 @@ TEST_P(WholeHands, SettleQuicklyWithEveryMoveTaken) {
   EXPECT_GE(total.settled, 4 * kHands);
   // A trick is one play of each seat: twelve a player and hand, every one its own.
   EXPECT_GE(total.plays, 4 * 12 * kHands);
-  std::printf("seed %d: %d hands in %lld ms of table time, %d plays\n", GetParam(),
-              server_->handsSettled(), static_cast<long long>(now_), total.plays);
   EXPECT_EQ(total.refusedPlays, 0);
   EXPECT_EQ(total.clockPlays, 0);
   EXPECT_EQ(total.unplayable, 0);

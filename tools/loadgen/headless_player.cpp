@@ -284,7 +284,8 @@ std::vector<CardValue> HeadlessPlayer::choosePlay() {
     }
   }
   if (choices.empty()) return {};
-  const std::size_t first = std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random_);
+  const std::size_t first =
+      std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random_);
   for (std::size_t i = 0; i < choices.size(); ++i) {
     std::vector<CardValue>& cards = choices[(first + i) % choices.size()];
     if (r.g_bKittyTrump && cards.front() == r.g_lKittyTrumpCard) {

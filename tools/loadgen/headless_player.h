@@ -80,7 +80,7 @@ class HeadlessPlayer {
   bool readyOwed_ = false;
   bool dealShownOwed_ = false;
   bool buryOwed_ = false;
-  bool playing_ = false;       // the tricks have begun
+  bool playing_ = false;        // the tricks have begun
   bool callRoundOver_ = false;  // every call from now on is answered with a pass
   bool myTurn_ = false;
   int playNo_ = 0;  // PlayTurns since the one that opened the trick, that one included

@@ -10,7 +10,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,6 +70,7 @@ struct Connection {
   HeadlessPlayer player;
   bool connecting = false;
   bool started = false;
+  std::uint32_t watched = 0;  // the events the epoll set waits for on it; 0: not in the set
   Lost lost = Lost::No;
   std::vector<std::uint8_t> pending;   // bytes of a packet still arriving
   std::vector<std::uint8_t> outgoing;  // bytes the socket did not take yet
@@ -82,7 +83,8 @@ struct Connection {
   std::mt19937_64 think;
 
   Connection(int i, std::uint64_t seed)
-      : index(i), player(seed * 1000003 + static_cast<std::uint64_t>(i)),
+      : index(i),
+        player(seed * 1000003 + static_cast<std::uint64_t>(i)),
         think(seed * 7919 + static_cast<std::uint64_t>(i)) {}
 };
 
@@ -152,9 +154,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   if (practice == club || o.seconds <= 0 || o.thinkMs < 0 || o.sources <= 0 ||
       o.loginsPerSecond <= 0 || o.stallSeconds <= 0 || o.perTable < 0)
     return false;
-  if (practice && (o.perPort <= 0 || o.clients <= 0 ||
-                   static_cast<std::size_t>(o.clients) >
-                       o.ports.size() * static_cast<std::size_t>(o.perPort)))
+  if (practice &&
+      (o.perPort <= 0 || o.clients <= 0 ||
+       static_cast<std::size_t>(o.clients) > o.ports.size() * static_cast<std::size_t>(o.perPort)))
     return false;
   if (o.perTable == 0) o.perTable = practice ? o.perPort : 4;
   return true;
@@ -178,6 +180,24 @@ void Flush(Connection& c) {
     }
     c.outgoing.erase(c.outgoing.begin(), c.outgoing.begin() + n);
   }
+}
+
+// Keeps the player's place in the epoll set in step with what it waits for: the end of its
+// connect, or bytes to read and, while some are held back, room to write; a lost player
+// leaves the set.
+void Watch(int epollFd, Connection& c) {
+  std::uint32_t wanted = 0;
+  if (c.lost == Lost::No && c.fd >= 0)
+    wanted = c.connecting ? EPOLLOUT : EPOLLIN | (c.outgoing.empty() ? 0u : EPOLLOUT);
+  if (wanted == c.watched) return;
+  epoll_event event{};
+  event.events = wanted;
+  event.data.u32 = static_cast<std::uint32_t>(c.index);
+  const int operation = wanted == 0      ? EPOLL_CTL_DEL
+                        : c.watched == 0 ? EPOLL_CTL_ADD
+                                         : EPOLL_CTL_MOD;
+  epoll_ctl(epollFd, operation, c.fd, &event);
+  c.watched = wanted;
 }
 
 void Send(Connection& c, Packet packet, bool withTag = true) {
@@ -222,8 +242,9 @@ void Connected(Connection& c) {
   c.lastPacket = Clock::now();
   Send(c,
        wire::encodeLogin({c.name.begin(), c.name.end()},
-                         c.token.empty() ? std::vector<std::uint8_t>{'x'}
-                                         : std::vector<std::uint8_t>(c.token.begin(), c.token.end())),
+                         c.token.empty()
+                             ? std::vector<std::uint8_t>{'x'}
+                             : std::vector<std::uint8_t>(c.token.begin(), c.token.end())),
        /*withTag=*/false);
 }
 
@@ -333,37 +354,36 @@ int main(int argc, char** argv) {
   Clock::time_point nextStallCheck = start;
   DueQueue due;
   std::vector<double> echoMs;
-  std::vector<pollfd> fds(players.size());
+  // One epoll set for all players: a wake-up costs what is ready, not what is connected.
+  const int epollFd = epoll_create1(EPOLL_CLOEXEC);
+  std::vector<epoll_event> ready(1024);
   std::size_t started = 0;
   for (Clock::time_point now = start; now < end; now = Clock::now()) {
     // Players arrive at a steady rate rather than all in one instant.
     const auto allowed = static_cast<std::size_t>(
         1 + std::chrono::duration<double>(now - start).count() * o.loginsPerSecond);
-    for (; started < players.size() && started < allowed; ++started)
+    for (; started < players.size() && started < allowed; ++started) {
       StartConnecting(players[started], o);
+      Watch(epollFd, players[started]);
+    }
 
+    // Rounded up: a move due in under a millisecond is no reason to spin.
     int timeoutMs = 100;
     if (!due.empty())
       timeoutMs = static_cast<int>(std::clamp<long long>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(due.top().at - now).count(), 0,
-          100));
-    for (std::size_t i = 0; i < players.size(); ++i) {
-      const Connection& c = players[i];
-      short events = 0;
-      if (c.started && c.lost == Lost::No)
-        events = c.connecting ? POLLOUT : static_cast<short>(POLLIN | (c.outgoing.empty() ? 0 : POLLOUT));
-      fds[i] = {events != 0 ? c.fd : -1, events, 0};
-    }
-    poll(fds.data(), fds.size(), timeoutMs);
-    for (std::size_t i = 0; i < players.size(); ++i) {
-      Connection& c = players[i];
-      if (fds[i].revents == 0 || c.lost != Lost::No) continue;
+          std::chrono::ceil<std::chrono::milliseconds>(due.top().at - now).count(), 0, 100));
+    const int n = epoll_wait(epollFd, ready.data(), static_cast<int>(ready.size()), timeoutMs);
+    for (int k = 0; k < n; ++k) {
+      Connection& c = players[ready[static_cast<std::size_t>(k)].data.u32];
+      const std::uint32_t events = ready[static_cast<std::size_t>(k)].events;
+      if (c.lost != Lost::No) continue;
       if (c.connecting) {
         Connected(c);
-        continue;
+      } else {
+        if ((events & EPOLLOUT) != 0) Flush(c);
+        if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) Read(c, o, due, echoMs);
       }
-      if ((fds[i].revents & POLLOUT) != 0) Flush(c);
-      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) Read(c, o, due, echoMs);
+      Watch(epollFd, c);
       if (c.player.loggedIn() && c.loggedInAt == Clock::time_point{}) {
         c.loggedInAt = c.lastPacket;
         lastLogin = std::max(lastLogin, c.loggedInAt);
@@ -379,6 +399,7 @@ int main(int argc, char** argv) {
       if (std::optional<Packet> packet = c.player.make(d.move)) {
         if (d.move == Move::Play) c.playSentAt = now;
         Send(c, *packet);
+        Watch(epollFd, c);
       }
     }
     if (now >= nextStallCheck) {
@@ -433,12 +454,12 @@ int main(int argc, char** argv) {
           n.refusedPlays, n.clockPlays, n.unplayable, n.badPackets, n.packets);
     if (c.fd >= 0) close(c.fd);
   }
+  close(epollFd);
   int tableHands = 0, tableHandsStalled = 0;
   for (const int settled : tableSettled) tableHands += settled;
   for (const int stalls : tableStalls) tableHandsStalled += stalls;
   std::ranges::sort(settledPerPlayer);
-  const double mean =
-      o.clients > 0 ? static_cast<double>(total.settled) / o.clients : 0.0;
+  const double mean = o.clients > 0 ? static_cast<double>(total.settled) / o.clients : 0.0;
   double echoMean = 0;
   for (const double ms : echoMs) echoMean += ms / static_cast<double>(echoMs.size());
 
