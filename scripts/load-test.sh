@@ -8,8 +8,9 @@
 #
 # Club mode (QUORRAL_LOAD_TABLES set): ONE quorral-server holds all the tables. The script
 # makes a table secret and a SQLite store in a temporary folder, adds an account per
-# player, starts the server with --tables N, has a signed token made for each player and
-# runs the players against it with those tokens.
+# player (quorral-club add-accounts), starts the server with --tables N, has a signed token
+# made for each player (quorral-club tokens) and runs the players against it with those
+# tokens.
 #   QUORRAL_LOAD_TABLES=250   tables (players: 4 a table)
 #   QUORRAL_LOAD_PEOPLE=4     people a table
 #
@@ -76,12 +77,9 @@ if [[ -n ${QUORRAL_LOAD_TABLES:-} ]]; then
   fi
 
   "$club" init-secret --secret-file "$secret" > /dev/null
-  # One account per player. The tool adds one account a call, so this is a loop; its time
-  # is reported, as it grows with the players.
+  # One account per player, load0 .. load(N-1), in one call.
   started=$(now)
-  for (( i = 1; i <= players; i++ )); do
-    "$club" add-account "$(printf 'load%04d' "$i")" --no-password --db "$db" > /dev/null
-  done
+  "$club" add-accounts load "$players" --db "$db" > /dev/null
   echo "accounts: $players added in $(seconds_between "$started" "$(now)")s"
 
   "$bin/quorral-server" --port 0 --quiet --secret-file "$secret" --db "$db" --tables "$tables" \
@@ -95,21 +93,16 @@ if [[ -n ${QUORRAL_LOAD_TABLES:-} ]]; then
   idle_rss=$(status_kb "$server" VmRSS)
 
   # A token per player, player p of table t on table "load-t", in table order: the load
-  # client counts QUORRAL_LOAD_PEOPLE players a table in file order. Tokens are good for a
-  # short while only; a tool that can make them last is asked to cover the whole run.
-  lifetime=()
-  if [[ $("$club" token --help 2>/dev/null || true) == *--lifetime* ]]; then
-    lifetime=(--lifetime $(( seconds + 600 )))
-  fi
+  # client counts QUORRAL_LOAD_PEOPLE players a table in file order. The tokens are made
+  # to last the whole run, since the players log in over several seconds.
   started=$(now)
   for (( t = 1; t <= tables; t++ )); do
-    for (( p = 1; p <= people; p++ )); do
-      account=$(printf 'load%04d' $(( (t - 1) * people + p )))
-      token=$("$club" token "$account" "$name-$t" --secret-file "$secret" --db "$db" \
-        "${lifetime[@]}")
-      echo "$account $token"
+    for (( p = 0; p < people; p++ )); do
+      echo "load$(( (t - 1) * people + p )) $name-$t"
     done
-  done > "$work/tokens"
+  done > "$work/seats"
+  "$club" tokens "$work/seats" --secret-file "$secret" --db "$db" \
+    --lifetime $(( seconds + 600 )) > "$work/tokens"
   echo "tokens: $players made in $(seconds_between "$started" "$(now)")s"
 
   cpu_before=$(cpu_ticks "$server")
