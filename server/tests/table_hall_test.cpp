@@ -169,6 +169,23 @@ TEST_F(TableHallTest, AnAccountSitsOnceAtATable) {
   EXPECT_EQ(peers_[second].loginResult(), static_cast<int>(wire::LoginResult::GameNotStarted));
 }
 
+TEST_F(TableHallTest, ANewTokenOfTheSameAccountTakesBackASeatLostDuringAHand) {
+  open(1);
+  const ConnectionId first = logIn("alice", token("alice", "main-1"));
+  Packet ready;
+  ready.setType(wire::type::kReadyLeave);
+  ready.setU8(6, 1);
+  ready.setU8(15, 1);
+  deliver(hall_->receive(first, ready.bytes()));
+  ASSERT_TRUE(runUntil([&] { return peers_[first].gotType(wire::type::kDeal); }, 60'000));
+  hall_->close(first);
+  ASSERT_TRUE(hall_->table("main-1")->awaitingReconnect(0));
+  const ConnectionId again = logIn("alice", token("alice", "main-1"));
+  EXPECT_EQ(peers_[again].loginResult(), 1);
+  EXPECT_FALSE(hall_->table("main-1")->awaitingReconnect(0));
+  EXPECT_EQ(hall_->table("main-1")->seatAccounts()[0], "alice");
+}
+
 TEST_F(TableHallTest, AStoreAwayAtALoginRefusesItAndTheTablePlaysOn) {
   open(1, 2);
   const ConnectionId alice = logIn("alice", token("alice", "main-1"));
