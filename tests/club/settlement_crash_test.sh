@@ -89,7 +89,8 @@ for ((round = 1; round <= rounds; round++)); do
   else
     sleep "$((2 + RANDOM % 12)).$((RANDOM % 10))"
     kill -KILL "$server" || fail "round $round: the server was gone before the kill"
-    wait "$server" || true
+    # (The shell would report the kill on stderr.)
+    { wait "$server"; } 2>/dev/null || true
     kills=$((kills + 1))
   fi
   server=""
