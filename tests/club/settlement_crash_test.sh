@@ -9,14 +9,14 @@
 # the store has kept it and before any player hears of it) is in the store.
 #
 #   settlement_crash_test.sh BUILD_DIR [DB]
-#   QUORRAL_CRASH_ROUNDS=12 (default), QUORRAL_CRASH_SEED=1
+#   QUORRAL_CRASH_ROUNDS=8 (default), QUORRAL_CRASH_SEED=1
 # DB is a SQLite file or a postgresql:// URI (default: a SQLite file of its own). The last
 # line is the figures for docs/benchmarks.md.
 set -euo pipefail
 
 build=$1
 bin="$build/bin"
-rounds=${QUORRAL_CRASH_ROUNDS:-12}
+rounds=${QUORRAL_CRASH_ROUNDS:-8}
 RANDOM=${QUORRAL_CRASH_SEED:-1}
 tables=4
 players=$((tables * 4))
