@@ -76,6 +76,15 @@ class TableHallTest : public testing::Test {
     return id;
   }
 
+  // Ready for the deal, from the first seat (mask 1), where a lone person sits.
+  void sayReady(ConnectionId id) {
+    Packet ready;
+    ready.setType(wire::type::kReadyLeave);
+    ready.setU8(6, 1);
+    ready.setU8(15, 1);
+    deliver(hall_->receive(id, ready.bytes()));
+  }
+
   void deliver(const session::Outcome& outcome) {
     for (const session::Send& each : outcome.sends) peers_[each.to].got.push_back(each.packet);
     for (const ConnectionId id : outcome.closes) peers_[id].closed = true;
@@ -172,11 +181,7 @@ TEST_F(TableHallTest, AnAccountSitsOnceAtATable) {
 TEST_F(TableHallTest, ANewTokenOfTheSameAccountTakesBackASeatLostDuringAHand) {
   open(1);
   const ConnectionId first = logIn("alice", token("alice", "main-1"));
-  Packet ready;
-  ready.setType(wire::type::kReadyLeave);
-  ready.setU8(6, 1);
-  ready.setU8(15, 1);
-  deliver(hall_->receive(first, ready.bytes()));
+  sayReady(first);
   ASSERT_TRUE(runUntil([&] { return peers_[first].gotType(wire::type::kDeal); }, 60'000));
   hall_->close(first);
   ASSERT_TRUE(hall_->table("main-1")->awaitingReconnect(0));
@@ -219,11 +224,7 @@ TEST_F(TableHallTest, ASettledHandIsInTheStoreBeforeItsResultGoesOut) {
   open(1);
   const ConnectionId alice = logIn("alice", token("alice", "main-1"));
   ASSERT_EQ(peers_[alice].loginResult(), 1);
-  Packet ready;
-  ready.setType(wire::type::kReadyLeave);
-  ready.setU8(6, 1);
-  ready.setU8(15, 1);
-  deliver(hall_->receive(alice, ready.bytes()));
+  sayReady(alice);
   // Alice never moves: her clocks run out and the server plays for her.
   ASSERT_TRUE(
       runUntil([&] { return peers_[alice].gotType(wire::type::kHandResult); }, 30 * 60'000));
@@ -240,11 +241,7 @@ TEST_F(TableHallTest, AStoreThatCannotKeepTheHandClosesThatTableAlone) {
   open(2);
   const ConnectionId alice = logIn("alice", token("alice", "main-1"));
   const ConnectionId bob = logIn("bob", token("bob", "main-2"));
-  Packet ready;
-  ready.setType(wire::type::kReadyLeave);
-  ready.setU8(6, 1);
-  ready.setU8(15, 1);
-  deliver(hall_->receive(alice, ready.bytes()));
+  sayReady(alice);
   store_->failSettlements = true;
   ASSERT_TRUE(runUntil([&] { return peers_[alice].reset; }, 30 * 60'000));
   EXPECT_FALSE(peers_[alice].gotType(wire::type::kHandResult));
@@ -253,7 +250,7 @@ TEST_F(TableHallTest, AStoreThatCannotKeepTheHandClosesThatTableAlone) {
   // Bob's table plays on.
   EXPECT_FALSE(peers_[bob].reset);
   store_->failSettlements = false;
-  deliver(hall_->receive(bob, ready.bytes()));
+  sayReady(bob);
   EXPECT_TRUE(runUntil([&] { return peers_[bob].gotType(wire::type::kHandResult); }, 30 * 60'000));
 }
 
