@@ -5,6 +5,7 @@
 
 #include "core/client_core.h"
 #include "qtplatform/qt_platform.h"
+#include "table/spoken_table.h"
 
 namespace quorral {
 
@@ -46,6 +47,8 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
 
   wire(*table_);
   WindowView& table = *table_;
+  tableAccessible_ = std::make_unique<AccessibleElements>(
+      table, [&ctx](const ui::Element& element) { return SpokenElement(ctx, element); });
   table.onClose = [this] { platform_.deliver([this] { core_.onUnload(); }); };
   table.onStateChanged = [this] { platform_.deliver([this] { core_.onTableResized(); }); };
   table.onActivated = [this] { platform_.deliver([this] { core_.onTableActivated(); }); };
@@ -75,6 +78,7 @@ ClientWindows::~ClientWindows() {
   talkKeys_.reset();
   for (auto it = auxiliaries_.rbegin(); it != auxiliaries_.rend(); ++it) it->view.reset();
   keys_.reset();
+  tableAccessible_.reset();
   table_.reset();
 }
 
@@ -123,6 +127,7 @@ void ClientWindows::wire(WindowView& view) {
 
 void ClientWindows::sync() {
   table_->sync();
+  tableAccessible_->update();
   for (std::size_t which = 0; which < auxiliaries_.size(); ++which) {
     Auxiliary& slot = auxiliaries_[which];
     if (slot.view) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "qtplatform/accessible_elements.h"
 #include "qtplatform/table_keys.h"
 #include "qtplatform/window_view.h"
 
@@ -27,6 +28,8 @@ class ClientWindows {
   ClientWindows& operator=(const ClientWindows&) = delete;
 
   WindowView& table() { return *table_; }
+  // The table's buttons, cards, clock and lines as a screen reader finds them.
+  AccessibleElements& tableAccessible() { return *tableAccessible_; }
   // The views of the auxiliary windows, made now if they were not yet.
   WindowView& illegalPlayNotice() { return view(kNotice); }
   WindowView& exitDialog() { return view(kExitDialog); }
@@ -78,6 +81,7 @@ class ClientWindows {
   QtPlatform& platform_;
   ClientCore& core_;
   std::unique_ptr<WindowView> table_;
+  std::unique_ptr<AccessibleElements> tableAccessible_;  // destroyed before the view
   std::array<Auxiliary, kAuxiliaryCount> auxiliaries_;
   std::unique_ptr<TableKeys> keys_;      // watches the table window: destroyed before it
   std::unique_ptr<TableKeys> talkKeys_;  // the same for the chat history's Alt + C

@@ -194,7 +194,7 @@ std::optional<ui::Spoken> SpokenElement(const TableContext& ctx, const ui::Eleme
     if (card.empty()) return std::nullopt;
     // Buttons 0..5 call with the card they show; 6 and 7 show the card that was called.
     if (element.index <= 5) return Button(element, u"叫主 " + card);
-    return StaticText(u"主牌 " + card);
+    return StaticText(u"亮主 " + card);
   }
   if (family == "Number") {
     if (element.text.empty()) return std::nullopt;
@@ -205,8 +205,18 @@ std::optional<ui::Spoken> SpokenElement(const TableContext& ctx, const ui::Eleme
     if (line.empty()) return std::nullopt;
     return StaticText(std::move(line));
   }
-  if (family == "Nid" || family == "Cash" || family == "Level" || family == "Location" ||
-      family == "labStatus" || family == "labScore") {
+  if (family == "Nid") {
+    // A seat is heard as one line where it sits: who, the coins and the title.
+    if (element.text.empty()) return std::nullopt;
+    const int p = element.index;
+    Text line = Text(kSeatWords[static_cast<std::size_t>(p)]) + u" " + element.text;
+    for (const ui::Family* more : {&form.Cash, &form.Level}) {
+      const ui::Element& label = (*more)[p];
+      if (label.visible && !label.text.empty()) line += u" " + label.text;
+    }
+    return StaticText(std::move(line));
+  }
+  if (family == "Location" || family == "labStatus" || family == "labScore") {
     if (element.text.empty()) return std::nullopt;
     return StaticText(element.text);
   }
@@ -217,7 +227,13 @@ std::optional<ui::Spoken> SpokenElement(const TableContext& ctx, const ui::Eleme
       family == "imgword2" || family == "ImgMin" || family == "ImgClose") {
     Text caption = ButtonCaption(element.pictureId);
     if (caption.empty()) return std::nullopt;
-    return Button(element, std::move(caption));
+    ui::Spoken button = Button(element, std::move(caption));
+    // The start button stays in view once pressed, and a click then does nothing.
+    if (family == "AnNiu" && element.index == 2 && element.enabled && ctx.table.g_bButtonPressed[2]) {
+      button.usable = false;
+      button.name += kNotUsableWords;
+    }
+    return button;
   }
   return std::nullopt;
 }

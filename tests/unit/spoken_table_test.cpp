@@ -131,6 +131,13 @@ TEST_F(SpokenTableTest, WhatAPlayerCannotSeeOrUseIsNotAnnouncedAsUsable) {
   form.Operation[0].enabled = true;
   EXPECT_EQ(Spoken(form.Operation[0])->name, u"出牌");
 
+  // The start button, pressed, stays in view doing nothing until the next hand may start.
+  ctx.table.g_bButtonPressed[2] = true;
+  EXPECT_EQ(Spoken(form.AnNiu[2])->name, u"开始, 不可用");
+  EXPECT_FALSE(Spoken(form.AnNiu[2])->usable);
+  ctx.table.g_bButtonPressed[2] = false;
+  EXPECT_EQ(Spoken(form.AnNiu[2])->name, u"开始");
+
   // Everything on the table goes with the table area.
   form.Pic1.visible = false;
   EXPECT_FALSE(Spoken(form.Operation[0]));
@@ -197,6 +204,15 @@ TEST_F(SpokenTableTest, TheSystemLinesAndTheCardsOnTheTableAreText) {
   EXPECT_FALSE(Spoken(form.Sysmsg[0]));  // an empty line says nothing
   form.Sysmsg[1].addRow(u"林小燕说道： 好牌");
   EXPECT_EQ(Spoken(form.Sysmsg[1])->name, u"林小燕说道： 好牌");
+
+  // A seat is one line: where, who, coins and title; a seat without a player none.
+  form.Nid[1].text = u"林小燕";
+  form.Cash[1].text = u"金币：3560";
+  form.Level[1].text = u"牌友";
+  EXPECT_EQ(Spoken(form.Nid[1])->name, u"左家 林小燕 金币：3560 牌友");
+  EXPECT_FALSE(Spoken(form.Cash[1]));
+  form.Nid[3].text.clear();
+  EXPECT_FALSE(Spoken(form.Nid[3]));
 
   // A card the left player played, one the user played, and the called card.
   form.Nid[1].text = u"林小燕";
