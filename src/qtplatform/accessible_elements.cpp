@@ -78,7 +78,8 @@ class WindowAccessible : public QAccessibleWidget {
 // A painted element: a button, a card of a list, a line of text.
 class ElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  ElementAccessible(WindowView* view, const ui::Element* element) : view_(view), element_(element) {}
+  ElementAccessible(WindowView* view, const ui::Element* element)
+      : view_(view), element_(element) {}
 
   bool isValid() const override { return spoken() != nullptr; }
   QObject* object() const override { return nullptr; }
@@ -127,8 +128,7 @@ class ElementAccessible : public QAccessibleInterface, public QAccessibleActionI
     return state;
   }
   void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::ActionInterface)
-      return static_cast<QAccessibleActionInterface*>(this);
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
     return nullptr;
   }
 
@@ -307,7 +307,8 @@ void AccessibleElements::update() {
     }
     if (item.spoken.focused && !old.focused) report(target, QAccessible::Focus);
   }
-  for (const auto& [element, spoken] : was) report(elementInterface(element), QAccessible::ObjectHide);
+  for (const auto& [element, spoken] : was)
+    report(elementInterface(element), QAccessible::ObjectHide);
 }
 
 QAccessibleInterface* AccessibleElements::elementInterface(const ui::Element* element) {
@@ -332,8 +333,7 @@ std::vector<QAccessibleInterface*> AccessibleElements::windowChildren() {
   for (const Item& item : items()) {
     if (item.spoken.list.empty()) {
       children.push_back(elementInterface(item.element));
-    } else if (std::find(listsSeen.begin(), listsSeen.end(), item.spoken.list) ==
-               listsSeen.end()) {
+    } else if (std::find(listsSeen.begin(), listsSeen.end(), item.spoken.list) == listsSeen.end()) {
       listsSeen.push_back(item.spoken.list);
       children.push_back(listInterface(item.spoken.list));
     }

@@ -229,7 +229,8 @@ std::optional<ui::Spoken> SpokenElement(const TableContext& ctx, const ui::Eleme
     if (caption.empty()) return std::nullopt;
     ui::Spoken button = Button(element, std::move(caption));
     // The start button stays in view once pressed, and a click then does nothing.
-    if (family == "AnNiu" && element.index == 2 && element.enabled && ctx.table.g_bButtonPressed[2]) {
+    if (family == "AnNiu" && element.index == 2 && element.enabled &&
+        ctx.table.g_bButtonPressed[2]) {
       button.usable = false;
       button.name += kNotUsableWords;
     }

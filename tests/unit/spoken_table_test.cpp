@@ -1,6 +1,8 @@
 // The table as a screen reader hears it: cards by suit and rank, the buttons by the words
 // their pictures carry, the hand's selection, the turn clock with the step it counts down,
 // the system lines; and silence for what a player cannot see or use.
+#include "table/spoken_table.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,7 +13,6 @@
 #include "rules/card.h"
 #include "table/card_faces.h"
 #include "table/markers.h"
-#include "table/spoken_table.h"
 #include "table_fixture.h"
 
 namespace quorral::testing {
@@ -29,12 +30,17 @@ TEST(SpokenCardNames, NameSuitThenRankAndTheJokersByThemselves) {
     const char16_t* name;
   };
   const Case cases[] = {
-      {MakeCard(kHearts, 13, 1), u"红桃K"},  {MakeCard(kDiamonds, 10, 2), u"方块10"},
-      {MakeCard(kSpades, 2, 3), u"黑桃2"},   {MakeCard(kClubs, 14, 4), u"梅花A"},
-      {MakeCard(kSpades, 11, 5), u"黑桃J"},  {MakeCard(kHearts, 12, 6), u"红桃Q"},
-      {MakeCard(0, kSmallJoker, 7), u"小王"}, {MakeCard(1, kBigJoker, 8), u"大王"},
+      {MakeCard(kHearts, 13, 1), u"红桃K"},
+      {MakeCard(kDiamonds, 10, 2), u"方块10"},
+      {MakeCard(kSpades, 2, 3), u"黑桃2"},
+      {MakeCard(kClubs, 14, 4), u"梅花A"},
+      {MakeCard(kSpades, 11, 5), u"黑桃J"},
+      {MakeCard(kHearts, 12, 6), u"红桃Q"},
+      {MakeCard(0, kSmallJoker, 7), u"小王"},
+      {MakeCard(1, kBigJoker, 8), u"大王"},
       // No card of the pack: a suit of two bits, a rank below two, a suit of none.
-      {MakeCard(3, 5, 9), u""},             {MakeCard(kHearts, 1, 10), u""},
+      {MakeCard(3, 5, 9), u""},
+      {MakeCard(kHearts, 1, 10), u""},
       {MakeCard(0, 9, 11), u""},
   };
   for (const Case& c : cases) EXPECT_EQ(quorral::CardName(c.card), c.name) << Utf8(c.name);
@@ -95,8 +101,7 @@ class SpokenTableTest : public TableTest {
 TEST_F(SpokenTableTest, TheHandIsAListOfCardsThatSayWhetherTheyAreSelected) {
   SetHand({MakeCard(0, kBigJoker, 1), MakeCard(kHearts, 13, 2), MakeCard(kSpades, 10, 3)});
   RaiseEntries({1});
-  EXPECT_EQ(HandLines(),
-            (std::vector<Text>{u"手牌 大王", u"手牌 红桃K, 已选中", u"手牌 黑桃10"}));
+  EXPECT_EQ(HandLines(), (std::vector<Text>{u"手牌 大王", u"手牌 红桃K, 已选中", u"手牌 黑桃10"}));
   const auto raised = Spoken(ctx.MainForm.cardImage0[1]);
   ASSERT_TRUE(raised);
   EXPECT_EQ(raised->role, ui::SpokenRole::ListItem);
@@ -183,7 +188,8 @@ TEST_F(SpokenTableTest, TheClockSaysTheStepItCountsDownAndWhoseTurnItIs) {
   for (const Case& c : cases) {
     StopClocks(s);
     if (c.clock != nullptr) s.*c.clock = true;
-    PlaceClock(ctx, c.clock == &SessionState::kittyClockRunning ? ClockPhase::Kitty : ClockPhase::Play,
+    PlaceClock(ctx,
+               c.clock == &SessionState::kittyClockRunning ? ClockPhase::Kitty : ClockPhase::Play,
                c.turn);
     const auto clock = Spoken(form.Number);
     ASSERT_TRUE(clock) << Utf8(c.heard);

@@ -50,7 +50,8 @@ struct Heard {
 void Walk(QAccessibleInterface* node, int depth, std::vector<Heard>& out) {
   for (int i = 0; i < node->childCount(); ++i) {
     QAccessibleInterface* child = node->child(i);
-    ASSERT_NE(child, nullptr) << "child " << i << " of " << node->text(QAccessible::Name).toStdString();
+    ASSERT_NE(child, nullptr) << "child " << i << " of "
+                              << node->text(QAccessible::Name).toStdString();
     ASSERT_TRUE(child->isValid());
     EXPECT_EQ(child->parent(), node) << child->text(QAccessible::Name).toStdString();
     EXPECT_EQ(node->indexOfChild(child), i);
@@ -165,8 +166,7 @@ TEST_F(TableAccessibilityTest, AtTheUsersTurnTheReaderHearsClockButtonsHandAndLa
 
   // Every painted child lies inside the window on the screen.
   const QRect screen = window->rect();
-  for (const Heard& h : tree)
-    EXPECT_TRUE(screen.contains(h.node->rect())) << h.line();
+  for (const Heard& h : tree) EXPECT_TRUE(screen.contains(h.node->rect())) << h.line();
 }
 
 TEST_F(TableAccessibilityTest, HiddenIsAbsentDisabledIsNotUsableAndAnEmptyHandHasNoList) {

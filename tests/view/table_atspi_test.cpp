@@ -78,7 +78,8 @@ class Walker {
   }
   std::string role(const Node& node) {
     const QDBusMessage reply = call(node, kAccessible, "GetRoleName");
-    return reply.arguments().isEmpty() ? std::string() : reply.arguments().at(0).toString().toStdString();
+    return reply.arguments().isEmpty() ? std::string()
+                                       : reply.arguments().at(0).toString().toStdString();
   }
   std::vector<quint32> states(const Node& node) {
     const QDBusMessage reply = call(node, kAccessible, "GetState");
@@ -123,8 +124,8 @@ TEST(TableOverAtSpi, OrcaFindsTheClockTheButtonsAndTheHandWithItsSelection) {
   ASSERT_TRUE(runUntil([&] { return client.table().windowHandle()->isExposed(); }));
   // The accessibility bus, from the session's launcher, which this first question starts
   // (as a desktop session starts it for Orca); Qt's bridge sees it appear and connects.
-  QDBusMessage ask = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                    "org.a11y.Bus", "GetAddress");
+  QDBusMessage ask =
+      QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
   const QDBusMessage address = QDBusConnection::sessionBus().call(ask, QDBus::BlockWithGui, 5000);
   ASSERT_EQ(address.type(), QDBusMessage::ReplyMessage) << address.errorMessage().toStdString();
   QDBusConnection a11y =
@@ -172,6 +173,19 @@ TEST(TableOverAtSpi, OrcaFindsTheClockTheButtonsAndTheHandWithItsSelection) {
   EXPECT_FALSE(other->selected);
   EXPECT_NE(find("label", "出牌 15秒"), nullptr);
   EXPECT_NE(find("label", "林小燕：这把打得好！"), nullptr);
+
+  // A second off the clock and the hint button gone reach the bus as they are reported:
+  // the next walk hears the new seconds and no hint button.
+  client.ctx().MainForm.Number.text = u"14";
+  client.ctx().MainForm.Operation[1].visible = false;
+  client.windows().sync();
+  runFor(100);
+  tree.clear();
+  for (const Node& app : apps) walker.walk(app, 1, tree);
+  EXPECT_NE(find("label", "出牌 14秒"), nullptr);
+  EXPECT_EQ(find("label", "出牌 15秒"), nullptr);
+  EXPECT_EQ(find("push button", "提示"), nullptr);
+  EXPECT_NE(find("push button", "出牌"), nullptr);
 }
 
 }  // namespace
