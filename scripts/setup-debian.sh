@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxcb1-dev libxcb-ewmh-dev libgif-dev
   xvfb xauth openbox x11-utils xdotool imagemagick
+  at-spi2-core dbus-daemon
   fonts-wqy-microhei fonts-dejavu-core
   espeak-ng
   libsdl2-dev pulseaudio pulseaudio-utils
