@@ -161,6 +161,7 @@ TEST_F(SpokenTableTest, AnEmptyHandOrOneABadPacketLeftHasNoCards) {
     EXPECT_FALSE(Spoken(leftOver)) << count;
   }
   EXPECT_FALSE(core.ended());
+  me.CardCount = 0;
 }
 
 TEST_F(SpokenTableTest, TheClockSaysTheStepItCountsDownAndWhoseTurnItIs) {

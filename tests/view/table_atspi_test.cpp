@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QWindow>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -206,10 +207,19 @@ int main(int argc, char** argv) {
   if (!display.ready()) return RUN_ALL_TESTS();
 
   // A session bus of this test's own; it starts the accessibility bus when asked for it.
+  // What the bus's helpers keep (the accessibility bus's socket, settings) goes to a
+  // folder of this run, not to the user's.
+  char folderName[] = "/tmp/quorral-atspi-XXXXXX";
+  if (mkdtemp(folderName) == nullptr) return 1;
+  const std::string folder = folderName;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return 1;
   const pid_t bus = quorral::testing::startProcess(
-      {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(pipeFds[1])}, {},
+      {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(pipeFds[1])},
+      {{"XDG_RUNTIME_DIR", folder},
+       {"XDG_CACHE_HOME", folder + "/cache"},
+       {"XDG_CONFIG_HOME", folder + "/config"},
+       {"GSETTINGS_BACKEND", "memory"}},
       pipeFds[1]);
   close(pipeFds[1]);
   std::string address;
@@ -228,5 +238,7 @@ int main(int argc, char** argv) {
     result = RUN_ALL_TESTS();
   }
   if (bus > 0) quorral::testing::endChildProcess(bus);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return result;
 }
