@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/checked_index.h"
 #include "rules/player_record.h"
 #include "table/rank_text.h"
 #include "table/table_buttons.h"
@@ -146,6 +147,9 @@ CardRecord CurrentCardRecord(const TableContext& ctx) {
   const std::vector<CardValue> played = PlayedThisHand(r);
   std::vector<CardValue> held;
   for (const HandEntry& entry : HeldCards(r.g_Players[0])) held.push_back(entry.Value);
+  // The user's play waiting for its echo is still the user's own knowledge, not out.
+  for (const CardValue card : First(r.playedCards, r.playedCount, "the user's play"))
+    held.push_back(card);
   RecordSight sight;
   sight.trumpRank = r.g_iTrumpRank;
   sight.trumpSuit = r.g_bTrumpSuitKnown ? r.g_iTrumpSuit : 0;
