@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kTitle = 0;
 constexpr int kHeading = 1;
-constexpr int kFirstRowLine = 2;  // each row: its name, the cards gone, the count still out
+constexpr int kFirstRowLine = 2;        // each row: its name, the cards gone, the count still out
 constexpr ui::Rgb kGround{16, 48, 32};  // the status panel's, so the two read as one set
 constexpr ui::Rgb kInk{250, 240, 210};
 constexpr ui::Rgb kRedInk{255, 120, 100};
@@ -28,9 +28,9 @@ constexpr ui::Rgb kKeyInk{250, 225, 160};
 // the left player's clock (16..97), above that player's fan and cards (from 290) and left
 // of the cards of the player across (from 346).
 constexpr double kBack[4] = {100, 150, 244, 136};
-constexpr double kNameLeft = 104, kNameWidth = 22;
-constexpr double kGoneLeft = 126, kGoneWidth = 176;
-constexpr double kCountLeft = 304, kCountWidth = 38;
+constexpr double kNameLeft = 104, kNameWidth = 18;
+constexpr double kGoneLeft = 122, kGoneWidth = 188;
+constexpr double kCountLeft = 312, kCountWidth = 30;
 // The trumps' row has two lines: its group holds up to eighteen cards.
 constexpr double kRowTops[kRecordGroups] = {172, 208, 226, 244, 262};
 constexpr double kRowHeights[kRecordGroups] = {34, 18, 18, 18, 18};
@@ -72,8 +72,8 @@ void PlaceKey(TableContext& ctx) {
   face.backColor = CardRecordOpen(ctx) ? kKeyFaceOpen : kKeyFace;
   const double font = Reduced(ctx) ? 8 : 10;
   // The caption is a line of its own, set into the face, and lets the mouse through to it.
-  caption.place(face.left + 8 * sx, face.top + (face.height - font * 1.6) / 2, face.width - 8 * sx,
-                font * 1.6);
+  caption.place(face.left + 8 * sx, face.top + (face.height - font * 1.8) / 2, face.width - 8 * sx,
+                font * 1.8);
   caption.text = u"记牌";
   caption.fontSize = font;
   caption.bold = true;
@@ -162,7 +162,7 @@ CardRecord CurrentCardRecord(const TableContext& ctx) {
 Text RecordRowText(const RecordRow& row, RecordGroup group, int trumpRank) {
   Text text;
   for (const CardValue card : row.gone) {
-    if (!text.empty()) text += u" ";
+    if (!text.empty()) text += u"  ";  // one space reads as the gap inside "10"
     const int rank = CardRank(card);
     if (rank == kBigJoker) {
       text += u"大王";

@@ -17,7 +17,7 @@ struct TableContext;
 CardRecord CurrentCardRecord(const TableContext& ctx);
 
 // How a row shows its cards gone: the jokers as 大王 and 小王, a card of the rank played
-// with its suit's sign (♠7), every other card by its rank; one space between cards.
+// with its suit's sign (♠7), every other card by its rank; two spaces between cards.
 Text RecordRowText(const RecordRow& row, RecordGroup group, int trumpRank);
 
 // The toggle's click: the panel opened, filled and in front, or put away.

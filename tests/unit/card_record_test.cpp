@@ -14,8 +14,8 @@
 #include "base/input.h"
 #include "hand_fixture.h"
 #include "rules_fixture.h"
-#include "table/card_record_panel.h"
 #include "table/actions.h"
+#include "table/card_record_panel.h"
 #include "table/play_buttons.h"
 
 namespace quorral::testing {
@@ -37,32 +37,53 @@ struct RecordCase {
 TEST(CardRecord, GroupsOrdersAndCountsAsTheTrumpMakesThem) {
   const RecordCase cases[] = {
       {"single plays: the rank played is a trump in every suit",
-       7, 4,
-       Cards({"AS", "3S", "KH", "7C", "QD"}), {}, Cards({"2H", "9S", "8C"}),
+       7,
+       4,
+       Cards({"AS", "3S", "KH", "7C", "QD"}),
+       {},
+       Cards({"2H", "9S", "8C"}),
        {{{"7C KH", 15}, {"AS 3S", 9}, {"", 0}, {"", 11}, {"QD", 11}}}},
       {"pairs: the jokers, then the trump suit's seven, the other sevens by suit bit",
-       7, 4,
-       Cards({"SJ", "BJ", "7S", "7H", "7D", "7C", "4H"}), {}, {},
+       7,
+       4,
+       Cards({"SJ", "BJ", "7S", "7H", "7D", "7C", "4H"}),
+       {},
+       {},
        {{{"BJ SJ 7H 7S 7C 7D 4H", 11}, {"", 12}, {"", 0}, {"", 12}, {"", 12}}}},
       {"no trump suit: the jokers and the four of the rank played, all equal",
-       5, 0,
-       Cards({"5D", "BJ", "5S", "AH", "KH"}), {}, Cards({"SJ", "5H"}),
+       5,
+       0,
+       Cards({"5D", "BJ", "5S", "AH", "KH"}),
+       {},
+       Cards({"SJ", "5H"}),
        {{{"BJ 5S 5D", 1}, {"", 12}, {"AH KH", 10}, {"", 12}, {"", 12}}}},
       {"a suit that is no single bit is no trump suit",
-       5, 9,
-       Cards({"AH"}), {}, {},
+       5,
+       9,
+       Cards({"AH"}),
+       {},
+       {},
        {{{"", 6}, {"", 12}, {"AH", 11}, {"", 12}, {"", 12}}}},
       {"the user's kitty counts as gone, the hand as not out",
-       2, 8,
-       Cards({"AS"}), Cards({"3D", "4D", "5D", "6D", "KC", "2H"}), Cards({"KS", "QS", "AD"}),
+       2,
+       8,
+       Cards({"AS"}),
+       Cards({"3D", "4D", "5D", "6D", "KC", "2H"}),
+       Cards({"KS", "QS", "AD"}),
        {{{"2H AS", 14}, {"", 0}, {"", 12}, {"KC", 11}, {"6D 5D 4D 3D", 7}}}},
       {"a card named twice counts once; a value of no card is left out",
-       7, 4,
-       {Card("AS"), Card("AS"), MakeCard(8, 1, 0), MakeCard(3, 9, 0), MakeCard(8, 17, 0)}, {}, {},
+       7,
+       4,
+       {Card("AS"), Card("AS"), MakeCard(8, 1, 0), MakeCard(3, 9, 0), MakeCard(8, 17, 0)},
+       {},
+       {},
        {{{"", 18}, {"AS", 11}, {"", 0}, {"", 12}, {"", 12}}}},
       {"before a deal no rank is played: only the jokers are trumps",
-       0, 0,
-       Cards({"2S", "SJ"}), {}, {},
+       0,
+       0,
+       Cards({"2S", "SJ"}),
+       {},
+       {},
        {{{"SJ", 1}, {"2S", 12}, {"", 13}, {"", 13}, {"", 13}}}},
   };
   for (const RecordCase& c : cases) {
@@ -98,7 +119,7 @@ TEST(CardRecord, RowTextNamesTheJokersAndTheRankPlayedBySuit) {
   const CardRecord record =
       BuildCardRecord({10, 8, Cards({"BJ", "10H", "10S", "AS", "2S", "QD", "10D"}), {}, {}});
   EXPECT_EQ(RecordRowText(record[RecordGroup::Trumps], RecordGroup::Trumps, 10),
-            u"大王 ♠10 ♥10 ♦10 A 2");
+            u"大王  ♠10  ♥10  ♦10  A  2");
   EXPECT_EQ(RecordRowText(record[RecordGroup::Diamonds], RecordGroup::Diamonds, 10), u"Q");
   EXPECT_EQ(RecordRowText(record[RecordGroup::Clubs], RecordGroup::Clubs, 10), u"");
 }
@@ -126,7 +147,11 @@ class CardRecordPanelTest : public HandTest {
   // Deals PlainHand with sevens played, opens play with hearts as trump, the left leading.
   void OpenHand() {
     Receive(DealPacket({PlainHand(), 7, kTop, 7, 4}));
-    Play({.player = kLeft, .next = kLeft, .status = 1, .finalTrump = true, .shownSuit = 4,
+    Play({.player = kLeft,
+          .next = kLeft,
+          .status = 1,
+          .finalTrump = true,
+          .shownSuit = 4,
           .trumpSuit = 4});
   }
   bool Open() const { return ctx.MainForm.labRecordBack.visible; }
@@ -173,7 +198,7 @@ TEST_F(CardRecordPanelTest, FollowsThePlaysLiveAndEmptiesAtTheNextDeal) {
   // The user's ace, played for the user by the server, leaves the hand and goes.
   Play({.player = kUser, .next = kUser, .status = 1, .cards = Cards({"AS"})});
   EXPECT_EQ(Gone(RecordGroup::Trumps), u"♠7");
-  EXPECT_EQ(Gone(RecordGroup::Spades), u"A K 3");
+  EXPECT_EQ(Gone(RecordGroup::Spades), u"A  K  3");
   EXPECT_EQ(Out(RecordGroup::Spades), u"7");  // 12 less 3 gone, less the user's 10S and 4S
   EXPECT_EQ(Out(RecordGroup::Trumps), u"14");
 
@@ -181,7 +206,7 @@ TEST_F(CardRecordPanelTest, FollowsThePlaysLiveAndEmptiesAtTheNextDeal) {
   Play({.player = kUser, .next = kLeft, .cards = Cards({"5C"})});
   Play({.player = kLeft, .next = kTop, .cards = Cards({"BJ", "SJ"})});
   Play({.player = kTop, .next = kRight, .cards = Cards({"7H", "7D"})});
-  EXPECT_EQ(Gone(RecordGroup::Trumps), u"大王 小王 ♥7 ♠7 ♦7");
+  EXPECT_EQ(Gone(RecordGroup::Trumps), u"大王  小王  ♥7  ♠7  ♦7");
   EXPECT_EQ(Gone(RecordGroup::Clubs), u"5");
 
   // The next deal starts an empty record; the panel stays open.
@@ -208,7 +233,11 @@ TEST_F(CardRecordPanelTest, AFailedThrowsReturnedCardsHaveNotGone) {
 
   // The user's own throw refused: the forced four goes, the ace and ten come back.
   Receive(DealPacket({PlainHand(), 7, kTop, 7, 4}));
-  Play({.player = kUser, .next = kUser, .status = 1, .finalTrump = true, .shownSuit = 4,
+  Play({.player = kUser,
+        .next = kUser,
+        .status = 1,
+        .finalTrump = true,
+        .shownSuit = 4,
         .trumpSuit = 4});
   core.enter([&] {
     for (const HandEntry& entry : HeldCards(ctx.rules.g_Players[0]))
@@ -263,13 +292,17 @@ TEST_F(CardRecordPanelTest, ACatchUpDealAndItsBurstRebuildTheRecord) {
   Play({.player = kLeft, .next = kTop, .cards = Cards({"KS"})});
   Play({.player = kTop, .next = kRight, .cards = Cards({"QS"})});
   const Text before = Gone(RecordGroup::Spades);
-  ASSERT_EQ(before, u"K Q");
+  ASSERT_EQ(before, u"K  Q");
   // After a reconnection: the seat's twelve cards dealt again, then the hand so far in one
   // burst through the pump.
   const std::vector<Packet> burst = {
       DealPacket({PlainHand(), 7, kTop, 7, 4}),
-      TurnPacket({.player = kLeft, .next = kLeft, .status = 1, .finalTrump = true,
-                  .shownSuit = 4, .trumpSuit = 4}),
+      TurnPacket({.player = kLeft,
+                  .next = kLeft,
+                  .status = 1,
+                  .finalTrump = true,
+                  .shownSuit = 4,
+                  .trumpSuit = 4}),
       TurnPacket({.player = kLeft, .next = kTop, .cards = Cards({"KS"})}),
       TurnPacket({.player = kTop, .next = kRight, .cards = Cards({"QS"})}),
       TurnPacket({.player = kRight, .next = kUser, .cards = Cards({"JS"})})};
@@ -277,7 +310,7 @@ TEST_F(CardRecordPanelTest, ACatchUpDealAndItsBurstRebuildTheRecord) {
   platform.runFor(3200);  // the server sends the rest once the deal has been shown
   for (std::size_t i = 1; i < burst.size(); ++i) ReceiveThroughPump(burst[i]);
   ASSERT_FALSE(core.ended()) << core.endReason();
-  EXPECT_EQ(Gone(RecordGroup::Spades), u"K Q J");
+  EXPECT_EQ(Gone(RecordGroup::Spades), u"K  Q  J");
   EXPECT_EQ(Out(RecordGroup::Spades), u"6");
 }
 
@@ -295,7 +328,9 @@ TEST_F(CardRecordPanelTest, KeysAndClicksAtOtherMomentsDoNoHarm) {
   const ui::Element& back = ctx.MainForm.labRecordBack;
   for (const double dy : {4.0, back.height / 2, back.height - 4}) {
     const ui::Element* under = ctx.MainForm.hitTest(back.left + back.width / 2, back.top + dy);
-    if (under != nullptr) EXPECT_EQ(under->family.rfind("labRecord", 0), std::string::npos);
+    if (under != nullptr) {
+      EXPECT_EQ(under->family.rfind("labRecord", 0), std::string::npos);
+    }
   }
 
   // During the deal's animation, the boss key and Esc with the panel open.
