@@ -63,7 +63,10 @@ MainFormModel::MainFormModel()
       Chat(add("Chat", 0, ElementKind::TextBox)),
       Lbchat(add("Lbchat", 0, ElementKind::Label)),
       TurnMark(add("TurnMark", 0, ElementKind::Picture)),
-      TrickWinner(add("TrickWinner", 0, ElementKind::Label)) {
+      TrickWinner(add("TrickWinner", 0, ElementKind::Label)),
+      labRecordKey(addFamily("labRecordKey", 2, ElementKind::Label)),
+      labRecordBack(add("labRecordBack", 0, ElementKind::Label)),
+      labRecord(addFamily("labRecord", 17, ElementKind::Label)) {
   caption = u"Quorral";
   width = 1024;
   height = 768;
@@ -107,6 +110,10 @@ MainFormModel::MainFormModel()
   // The status panel shows a hand: nothing of it before the first deal.
   labStatusBack.visible = false;
   hideAllBut(labStatus, 0);
+  // The record's toggle shows with the score picture; its panel only when opened.
+  hideAllBut(labRecordKey, 0);
+  labRecordBack.visible = false;
+  hideAllBut(labRecord, 0);
 
   // Design sizes of the families whose first element the layout measures others by.
   for (ui::Element* button : imgJiaoZhu) button->place(0, 0, 54, 72);

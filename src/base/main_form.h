@@ -89,6 +89,14 @@ class MainFormModel : public ui::WindowModel {
   // turn belongs to, and a gold ground behind the winning cards of a finished trick.
   ui::Element& TurnMark;
   ui::Element& TrickWinner;
+
+  // The record of the cards gone this hand (记牌): a toggle beside the score picture (0 its
+  // face, 1 its caption) and a panel, closed at start, behind its lines (0 the title, 1 the
+  // still-out heading, then for each row of the record its name, the cards gone and the
+  // count still out).
+  ui::Family labRecordKey;
+  ui::Element& labRecordBack;
+  ui::Family labRecord;
 };
 
 }  // namespace quorral

@@ -17,6 +17,7 @@
 #include "session/reconnect_count.h"
 #include "session/transport.h"
 #include "table/actions.h"
+#include "table/card_record_panel.h"
 #include "table/keys.h"
 #include "table/layout.h"
 #include "table/markers.h"
@@ -38,6 +39,8 @@ void ClientCore::enter(const std::function<void()>& handler) {
     } guard{*this};
     try {
       handler();
+      // The record of the cards gone follows whatever the entry changed of the hand.
+      if (depth_ == 1) FollowCardRecord(ctx_);
     } catch (const ClientEnded& end) {
       if (depth_ > 1) throw;
       finish(end.what(), /*restoreLobby=*/false);

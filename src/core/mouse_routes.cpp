@@ -11,6 +11,7 @@
 #include "session/calling.h"
 #include "session/exit_dialogs.h"
 #include "session/start_button.h"
+#include "table/card_record_panel.h"
 #include "table/hand_selection.h"
 #include "table/kitty_buttons.h"
 #include "table/play_buttons.h"
@@ -95,6 +96,8 @@ constexpr std::array kMouseRoutes{
                }},
     MouseRoute{"MainForm", "imgJishu",
                [](Context& ctx, const MouseEvent& e) { OnScorePictureMouse(ctx, e); }},
+    MouseRoute{"MainForm", "labRecordKey",
+               [](Context& ctx, const MouseEvent& e) { OnCardRecordKeyMouse(ctx, e); }},
     MouseRoute{"MainForm", "imgDilan",
                [](Context& ctx, const MouseEvent& e) { OnBottomBarMouse(ctx, e); }},
     MouseRoute{"MainForm", "imgDinglan",

@@ -56,9 +56,12 @@ const std::set<std::string> kReadOrPressed = {"Tou",         "Nid",         "Cas
                                               "Time_Img",    "Number",      "Sysmsg",
                                               "Chat",        "Lbchat",      "TurnMark",
                                               "TrickWinner"};
+// The record of the cards gone: its toggle and, once opened, its panel.
+const std::set<std::string> kRecordFamilies = {"labRecordKey", "labRecordBack", "labRecord"};
 
-// Families whose members overlap each other by design: a fan of point cards.
-const std::set<std::string> kFannedFamilies = {"imgDeFen"};
+// Families whose members overlap each other by design: a fan of point cards, and the
+// record's toggle with its caption set into its face.
+const std::set<std::string> kFannedFamilies = {"imgDeFen", "labRecordKey"};
 
 // Pairs drawn one inside the other by design: the inner one must stay inside.
 struct Nest {
@@ -67,6 +70,7 @@ struct Nest {
 const std::vector<Nest> kNests = {
     {"imgXianShiDiPai", "imgBaopai"}, {"lab_JiShu", "imgBaopai"},  {"Number", "Time_Img"},
     {"imgword1", "imgLocation"},      {"imgword2", "imgLocation"}, {"Location", "imgLocation"},
+    {"labRecord", "labRecordBack"},
 };
 
 // Pairs laid over each other by design: the trump card covers the rank shown in the
@@ -88,7 +92,9 @@ std::vector<std::string> Faults(const Context& ctx) {
   const MainFormModel& form = ctx.MainForm;
   std::vector<const ui::Element*> shown;
   for (const ui::Element& e : form.elements())
-    if (e.visible && !e.onWindow && kReadOrPressed.count(e.family) && e.width > 0 && e.height > 0)
+    if (e.visible && !e.onWindow &&
+        (kReadOrPressed.count(e.family) || kRecordFamilies.count(e.family)) && e.width > 0 &&
+        e.height > 0)
       shown.push_back(&e);
   // The cards the user holds (the user's played cards share the family).
   std::set<const ui::Element*> hand;
@@ -211,6 +217,29 @@ TEST_P(TableFit, EveryPhaseOfAHandFitsTheScreen) {
   // the reset put them, and each trick with points shows the next ones.
   for (int k = 0; k < 18; ++k) ctx.MainForm.imgDeFen[k].visible = true;
   ExpectFits("three rows of point cards won");
+
+  // The record of the cards gone, opened by its toggle, as full as a hand can make it:
+  // every trump and every card of the plain suits in the history.
+  core.onMouse({MouseEvent::Kind::Click, "MainForm", "labRecordKey", 0, 1, 5, 5});
+  ASSERT_TRUE(ctx.MainForm.labRecordBack.visible);
+  core.enter([&] {
+    RulesState& r = ctx.rules;
+    int row = 0;
+    for (int rank = 2; rank <= 16; ++rank) {
+      for (const int suit : {8, 4, 2, 1}) {
+        if (rank >= 15 && suit != 1) continue;
+        const auto k = static_cast<std::size_t>(row / 4), p = static_cast<std::size_t>(row % 4);
+        r.g_iPlayedRank[k][p] = static_cast<std::int16_t>(rank);
+        r.g_iPlayedSuit[k][p] = static_cast<std::int16_t>(rank >= 15 ? 0 : suit);
+        ++row;
+      }
+    }
+    for (int p = 0; p < 4; ++p)
+      r.g_iPlayedRank[27][static_cast<std::size_t>(p)] =
+          static_cast<std::int16_t>(row / 4 + (p < row % 4 ? 1 : 0));
+  });
+  ASSERT_EQ(ctx.MainForm.labRecord[4].text, u"0");  // no trump still out
+  ExpectFits("the record of the cards gone, every card gone");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableFit,
