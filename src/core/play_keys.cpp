@@ -78,7 +78,10 @@ bool OnPlayKey(Context& ctx, const KeyEvent& key) {
         PressEnterOnHand(ctx);
       }
       break;
-    case key::kH: Click(ctx, ctx.MainForm.Operation[1]); break;
+    case key::kH:
+      // The hint raises cards of the hand: none while there are no cards to raise.
+      if (HandTakesKeys(ctx)) Click(ctx, ctx.MainForm.Operation[1]);
+      break;
     default: break;
   }
   AimKeyFocus(ctx);
