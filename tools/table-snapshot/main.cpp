@@ -3,7 +3,7 @@
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
 //                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
-//                          [--chat] [--turn-marks]
+//                          [--chat] [--turn-marks] [--key-focus]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). The table is drawn as the client shows it there, at the display
@@ -32,6 +32,8 @@
 // round the portrait of the right player, who is to play; trick-winner-WxH.png the trick
 // complete, the gold ground behind the left player's ace that took it and the ring at the
 // left player, who leads next.
+// With --key-focus the user has pressed Tab and then Right four times: keyboard-focus-WxH.png
+// shows the keys on the fifth card of the hand, framed.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -71,7 +73,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
                "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
-               "[--chat] [--turn-marks]\n");
+               "[--chat] [--turn-marks] [--key-focus]\n");
   return 2;
 }
 
@@ -296,6 +298,17 @@ std::vector<std::pair<QString, QImage>> withTurnMarks(quorral::SampleTable& tabl
   return pictures;
 }
 
+// The keys taken from the chat line to the hand and moved along it, through the core's
+// own key entry, as the window passes them on.
+QImage withKeyFocus(quorral::SampleTable& table) {
+  quorral::ClientCore& core = table.core();
+  core.onTableActivated();
+  core.onKey({quorral::key::kTab, 0});
+  for (int i = 0; i < 4; ++i) core.onKey({quorral::key::kRight, 0});
+  table.windows().sync();
+  return grabbed(table.table());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +321,7 @@ int main(int argc, char** argv) {
   bool bubbles = false;
   bool chat = false;
   bool turnMarks = false;
+  bool keyFocus = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -336,6 +350,8 @@ int main(int argc, char** argv) {
       chat = true;
     } else if (arg == "--turn-marks") {
       turnMarks = true;
+    } else if (arg == "--key-focus") {
+      keyFocus = true;
     } else {
       return usage();
     }
@@ -365,6 +381,8 @@ int main(int argc, char** argv) {
         pictures = withChat(table);
       } else if (turnMarks) {
         pictures = withTurnMarks(table);
+      } else if (keyFocus) {
+        pictures.emplace_back(QStringLiteral("keyboard-focus"), withKeyFocus(table));
       } else if (resultWindows) {
         pictures = withResultWindows(table);
       } else if (bubbles) {
