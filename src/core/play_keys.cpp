@@ -11,10 +11,9 @@ namespace {
 // As the view reports a left click on the element: the press for a card (a card answers
 // the press), the click for a button.
 void Press(Context& ctx, const ui::Element& element, MouseEvent::Kind kind) {
-  const MouseEvent event{kind, "MainForm", element.family, element.index,
-                         static_cast<int>(MouseButton::Left), 0, 0};
-  if (const MouseHandler handler = FindMouseRoute(event.window, event.family))
-    handler(ctx, event);
+  const MouseEvent event{
+      kind, "MainForm", element.family, element.index, static_cast<int>(MouseButton::Left), 0, 0};
+  if (const MouseHandler handler = FindMouseRoute(event.window, event.family)) handler(ctx, event);
 }
 
 // The button's click, when the button is there to be clicked.

@@ -83,8 +83,8 @@ bool MoveKeysToRow(TableContext& ctx, KeyRow row) {
 
 bool MoveKeysToNextRow(TableContext& ctx, bool backwards) {
   const auto n = static_cast<int>(kRowOrder.size());
-  const auto at = static_cast<int>(
-      std::find(kRowOrder.begin(), kRowOrder.end(), CurrentRow(ctx)) - kRowOrder.begin());
+  const auto at = static_cast<int>(std::find(kRowOrder.begin(), kRowOrder.end(), CurrentRow(ctx)) -
+                                   kRowOrder.begin());
   for (int step = 1; step < n; ++step) {
     const int next = ((backwards ? at - step : at + step) % n + n) % n;
     if (MoveKeysToRow(ctx, kRowOrder[static_cast<std::size_t>(next)])) return true;

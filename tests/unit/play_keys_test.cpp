@@ -24,10 +24,12 @@ class PlayKeysTest : public TableTest {
   void UsersTurn() {
     ctx.rules.g_bLeadTurn = true;
     ctx.hand.g_bMayPlay = ctx.hand.g_bPlayButtons = true;
-    for (const int b : {0, 1}) ctx.MainForm.Operation[b].visible = ctx.MainForm.Operation[b].enabled = true;
+    for (const int b : {0, 1})
+      ctx.MainForm.Operation[b].visible = ctx.MainForm.Operation[b].enabled = true;
   }
   const ui::Element* CardPicture(int entry) const {
-    return &ctx.MainForm.cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(entry)].Slot];
+    return &ctx.MainForm
+                .cardImage0[ctx.rules.g_Players[0].Cards[static_cast<std::size_t>(entry)].Slot];
   }
   bool ChatHasKeys() const { return ctx.MainForm.focus == &ctx.MainForm.Chat; }
 };
@@ -78,7 +80,7 @@ TEST_F(PlayKeysTest, TabTakesTheKeysToTheHandWhereTheArrowsSpaceAndEnterPlay) {
   EXPECT_TRUE(ChatHasKeys());
   EXPECT_EQ(FocusedHandEntry(ctx), -1);
   EXPECT_EQ(ctx.table.handKeyFocus, 4);  // where the hand's focus comes back to
-  Key(key::kTab, modifier::kShift);       // and backwards
+  Key(key::kTab, modifier::kShift);      // and backwards
   EXPECT_EQ(FocusedHandEntry(ctx), 4);
 }
 

@@ -141,7 +141,8 @@ TEST_F(TableKeysView, TabTakesTheKeysFromTheChatLineToTheHandAndAClickBringsThem
     const QRectF r = table().widgetRect(card);
     const QPoint at(static_cast<int>(r.left()) - 2, static_cast<int>(r.center().y()));
     const QColor seen = shot.pixelColor(at);
-    return std::abs(seen.red() - bright.red()) < 40 && std::abs(seen.green() - bright.green()) < 40 &&
+    return std::abs(seen.red() - bright.red()) < 40 &&
+           std::abs(seen.green() - bright.green()) < 40 &&
            std::abs(seen.blue() - bright.blue()) < 40;
   };
   EXPECT_TRUE(framedAt(picture(2)));
