@@ -38,9 +38,15 @@ bool RowTakesKeys(TableContext& ctx, KeyRow row) {
   return false;
 }
 
+// A text box (the chat line) has the keys: they are its, whatever the row says.
+bool BoxHasKeys(const TableContext& ctx) {
+  const ui::Element* focus = ctx.MainForm.focus;
+  return focus != nullptr && focus->kind == ui::ElementKind::TextBox;
+}
+
 // The row whose keys the user is using: the chat line whenever its box has them.
 KeyRow CurrentRow(const TableContext& ctx) {
-  return ctx.MainForm.focus == &ctx.MainForm.Chat ? KeyRow::ChatLine : ctx.table.keyRow;
+  return BoxHasKeys(ctx) ? KeyRow::ChatLine : ctx.table.keyRow;
 }
 
 ui::Element& HandPicture(TableContext& ctx, int entry) {
@@ -125,7 +131,7 @@ void AimKeyFocus(TableContext& ctx) {
         std::min(t.handKeyFocus, static_cast<int>(HeldCards(ctx.rules.g_Players[0]).size()) - 1);
   }
 
-  if (form.focus == &form.Chat) {
+  if (BoxHasKeys(ctx)) {
     t.keyRow = KeyRow::ChatLine;
     return;
   }
