@@ -24,12 +24,19 @@ struct MouseEvent {
 // written against. Keys the table has no use for may come as any other number.
 namespace key {
 inline constexpr int kBackspace = 8;
+inline constexpr int kTab = 9;
 inline constexpr int kEnter = 13;
 inline constexpr int kShift = 16;
 inline constexpr int kControl = 17;
 inline constexpr int kAlt = 18;
 inline constexpr int kEscape = 27;
+inline constexpr int kSpace = 32;
+inline constexpr int kLeft = 37;
+inline constexpr int kUp = 38;
+inline constexpr int kRight = 39;
+inline constexpr int kDown = 40;
 inline constexpr int kC = 67;
+inline constexpr int kH = 72;
 inline constexpr int kF1 = 112;
 }  // namespace key
 

@@ -59,6 +59,8 @@ class Platform : public TimerHost {
   virtual ScreenSize screenSize() = 0;
   virtual MessageBoxResult messageBox(const Text& text, const Text& title,
                                       MessageBoxButtons buttons) = 0;
+  // A message box is waiting for the user (the core is inside messageBox).
+  virtual bool messageBoxOpen() = 0;
   // True when this is the only running client; the lock is held until the process ends.
   virtual bool acquireSingleInstance() = 0;
   // The command line as the lobby gave it: all arguments joined by single spaces.

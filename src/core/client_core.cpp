@@ -10,6 +10,7 @@
 #include "connect/proxy.h"
 #include "connect/reconnect.h"
 #include "core/mouse_routes.h"
+#include "core/play_keys.h"
 #include "link/lobby.h"
 #include "media/notices.h"
 #include "session/deal_animation.h"
@@ -18,6 +19,7 @@
 #include "session/transport.h"
 #include "table/actions.h"
 #include "table/card_record_panel.h"
+#include "table/key_focus.h"
 #include "table/keys.h"
 #include "table/layout.h"
 #include "table/markers.h"
@@ -41,6 +43,9 @@ void ClientCore::enter(const std::function<void()>& handler) {
       handler();
       // The record of the cards gone follows whatever the entry changed of the hand.
       if (depth_ == 1) FollowCardRecord(ctx_);
+      // Whatever the event changed (a card played, a deal begun, the call buttons gone),
+      // the keyboard focus stays on something that is there.
+      AimKeyFocus(ctx_);
     } catch (const ClientEnded& end) {
       if (depth_ > 1) throw;
       finish(end.what(), /*restoreLobby=*/false);
@@ -147,9 +152,11 @@ bool ClientCore::onKey(const KeyEvent& key) {
   bool used = false;
   enter([this, &key, &used] {
     if (!tableActive_ || ctx_.MainForm.minimised) return;
-    // The input line sees its keys first (Enter sends); the table's own keys work
-    // whichever box has the keys.
+    // The input line sees its keys first (Enter sends); the hand and the call buttons
+    // take theirs when the line does not have the keys (core/play_keys.h); the table's
+    // own keys work whichever has them.
     if (ctx_.MainForm.focus == &ctx_.MainForm.Chat) used = OnChatKey(ctx_, key);
+    used = OnPlayKey(ctx_, key) || used;
     used = OnTableKey(ctx_, key) || used;
   });
   return used;

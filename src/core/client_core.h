@@ -46,7 +46,8 @@ class ClientCore {
   // Another window became the active one: the table's keys rest until it is active again.
   void onTableDeactivated();
   // A key pressed while the table window is active, whichever of its boxes has the keys.
-  // True when the table used it (Esc, F1, the C of Alt + C), so that the box does not
+  // True when the table used it (Esc, F1, the C of Alt + C, the keys that play from the
+  // hand while the chat line does not have them), so that the box does not
   // take it as typing too. Keys while the window is not active, or minimised, do nothing.
   bool onKey(const KeyEvent& key);
   // A key pressed while the chat history window is the active window.

@@ -70,6 +70,7 @@ class QtPlatform final : public Platform {
   ScreenSize screenSize() override;
   MessageBoxResult messageBox(const Text& text, const Text& title,
                               MessageBoxButtons buttons) override;
+  bool messageBoxOpen() override { return !openBox_.isNull(); }
   bool acquireSingleInstance() override;
   Text commandLine() override;
   std::string programFolder() override;

@@ -11,6 +11,13 @@ KeyEvent toKeyEvent(const QKeyEvent& event) {
   const int k = event.key();
   switch (k) {
     case Qt::Key_Backspace: key.code = key::kBackspace; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: key.code = key::kTab; break;
+    case Qt::Key_Space: key.code = key::kSpace; break;
+    case Qt::Key_Left: key.code = key::kLeft; break;
+    case Qt::Key_Up: key.code = key::kUp; break;
+    case Qt::Key_Right: key.code = key::kRight; break;
+    case Qt::Key_Down: key.code = key::kDown; break;
     case Qt::Key_Return:
     case Qt::Key_Enter: key.code = key::kEnter; break;
     case Qt::Key_Shift: key.code = key::kShift; break;
@@ -24,7 +31,8 @@ KeyEvent toKeyEvent(const QKeyEvent& event) {
       break;
   }
   const Qt::KeyboardModifiers held = event.modifiers();
-  if (held.testFlag(Qt::ShiftModifier)) key.modifiers |= modifier::kShift;
+  // Shift + Tab comes as a key of its own, with or without the Shift modifier.
+  if (held.testFlag(Qt::ShiftModifier) || k == Qt::Key_Backtab) key.modifiers |= modifier::kShift;
   if (held.testFlag(Qt::ControlModifier)) key.modifiers |= modifier::kControl;
   if (held.testFlag(Qt::AltModifier)) key.modifiers |= modifier::kAlt;
   return key;

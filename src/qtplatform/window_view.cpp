@@ -16,6 +16,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -123,6 +124,8 @@ std::size_t drawnDigest(const ui::WindowModel& model, double scale) {
                      piece.sourceTop, piece.sourceWidth, piece.sourceHeight})
       d.add(v);
   }
+  // The element with the keys wears a frame (drawKeyFocus).
+  d.add(reinterpret_cast<std::uintptr_t>(model.focus));
   for (const ui::Element& e : model.elements()) {
     d.add(e.visible);
     if (!e.visible) continue;
@@ -463,6 +466,12 @@ void WindowView::syncFocus() {
   if (model_.focus != keyFocus_) {
     keyFocus_ = model_.focus;
     focusPending_ = keyFocus_ != nullptr && keyFocus_->kind == ui::ElementKind::TextBox;
+    // The keys on a card or a button, or on nothing: no box may keep them, so that they
+    // reach the window itself and from there the table (TableKeys).
+    if (!focusPending_) {
+      for (const auto& box : textBoxes_)
+        if (box.second->hasFocus()) box.second->clearFocus();
+    }
   }
   if (!focusPending_) return;
   const auto it = textBoxes_.find(keyFocus_);
@@ -709,6 +718,7 @@ void WindowView::paintEvent(QPaintEvent* event) {
         painter.restore();
       }
     }
+    drawKeyFocus(painter, tableClip);
   }
   if (sharpPending_) {
     sharpPending_ = false;
@@ -719,6 +729,52 @@ void WindowView::paintEvent(QPaintEvent* event) {
     firstFrameDrawn_ = true;
     later(&WindowView::onFirstFrame);
   }
+}
+
+// The card or button that has the keys (the model's focus when it is no text box, whose
+// edit shows its own caret) is framed over everything else: a bright line on a dark one,
+// which shows on the cloth and on a white card alike, and a marker above it. In the fanned
+// hand the frame takes in only the strip of the card that shows, up to the left edge of
+// the next card drawn over it, so that it never seems to hold the cards beside it.
+void WindowView::drawKeyFocus(QPainter& painter, const QRect& tableClip) const {
+  const ui::Element* focus = model_.focus;
+  if (focus == nullptr || focus->kind == ui::ElementKind::TextBox || !isPainted(*focus)) return;
+  const ui::Element* table = tableArea();
+  if (table != nullptr && !focus->onWindow && tableClip.isEmpty()) return;
+  painter.save();
+  if (table != nullptr && !focus->onWindow) painter.setClipRect(tableClip);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  QRectF shown = windowRect(*focus);
+  const std::vector<const ui::Element*> order = paintOrder();
+  const auto at = std::find(order.begin(), order.end(), focus);
+  for (auto it = at == order.end() ? at : std::next(at); it != order.end(); ++it) {
+    const ui::Element& over = **it;
+    if (&over == table || !isPainted(over) || over.onWindow != focus->onWindow) continue;
+    const QRectF r = windowRect(over);
+    // Only an element over the card's middle and to its right cuts the frame short.
+    if (r.left() > shown.left() && r.left() < shown.right() && r.top() <= shown.center().y() &&
+        r.bottom() >= shown.center().y())
+      shown.setRight(r.left());
+  }
+  const QRectF frame = shown.adjusted(-2, -2, 2, 2);
+  const QColor dark(20, 24, 22, 220), bright(255, 204, 51);
+  painter.setPen(QPen(dark, 6));
+  painter.drawRoundedRect(frame, 6, 6);
+  painter.setPen(QPen(bright, 3));
+  painter.drawRoundedRect(frame, 6, 6);
+
+  const double x = frame.center().x();
+  const double y = frame.top() - 4;
+  QPainterPath marker;
+  marker.moveTo(x - 8, y - 11);
+  marker.lineTo(x + 8, y - 11);
+  marker.lineTo(x, y);
+  marker.closeSubpath();
+  painter.setPen(QPen(dark, 2));
+  painter.setBrush(bright);
+  painter.drawPath(marker);
+  painter.restore();
 }
 
 // The frame of a window larger than its table: pieces of the frame picture, corners as

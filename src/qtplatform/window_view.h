@@ -153,6 +153,7 @@ class WindowView : public QWidget {
   void drawElement(QPainter& painter, const ui::Element& element) const;
   void drawTableArea(QPainter& painter, const ui::Element& table);
   void drawSkin(QPainter& painter);
+  void drawKeyFocus(QPainter& painter, const QRect& tableClip) const;
   void mouse(QMouseEvent* event, MouseKind kind);
   // A left press on a list box: the row under the point becomes its selected row.
   void selectRowAt(ui::Element& list, QPointF windowPoint) const;

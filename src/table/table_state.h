@@ -12,6 +12,10 @@ namespace quorral {
 
 inline constexpr std::int16_t kNoTrickWinner = -1;
 
+// Where the table window's keys go: the chat line (as at the start), the hand, or the
+// row of call and pass buttons over it.
+enum class KeyRow { ChatLine, Hand, Offers };
+
 struct TableState {
   float g_fScaleX = 1.0f;
   float g_fScaleY = 1.0f;
@@ -35,6 +39,14 @@ struct TableState {
   // session's tableHidden, which the clocks read.)
   bool altKeySeen = false;
   bool cKeySeen = false;
+
+  // Playing by keyboard (table/key_focus.h). Which row of the table the keys go to when the
+  // chat line does not have them, and the hand entry (0 .. CardCount - 1, the entries lie
+  // left to right on the row) the hand's focus is on: -1 while there is no hand to play
+  // from (no cards, cards being dealt), and until the hand first takes the keys in a deal.
+  // Kept while the chat line has the keys, so the focus comes back to the same card.
+  KeyRow keyRow = KeyRow::ChatLine;
+  int handKeyFocus = -1;
 
   // Which card pictures show what the players put on the table. The tables list, per
   // screen position p, the picture element (of that position's card family) of the k-th

@@ -205,6 +205,11 @@ void FakePlatform::socketSend(std::span<const std::uint8_t> bytes) {
 MessageBoxResult FakePlatform::messageBox(const Text& text, const Text& title,
                                           MessageBoxButtons buttons) {
   messageBoxes.push_back(Box{text, title, buttons});
+  ++boxesOpen_;
+  struct Closed {
+    int& open;
+    ~Closed() { --open; }
+  } closed{boxesOpen_};
   if (whileMessageBoxWaits) whileMessageBoxWaits(messageBoxes.back());
   return messageBoxAnswer;
 }

@@ -133,6 +133,7 @@ class FakePlatform : public Platform {
   ScreenSize screenSize() override { return screen; }
   MessageBoxResult messageBox(const Text& text, const Text& title,
                               MessageBoxButtons buttons) override;
+  bool messageBoxOpen() override { return boxesOpen_ > 0; }
   bool acquireSingleInstance() override { return !otherInstanceRunning; }
   Text commandLine() override { return commandLineText; }
   // A new empty folder of this platform's own, made on first use: tests running at the
@@ -185,6 +186,7 @@ class FakePlatform : public Platform {
   std::map<TimerId, TimerSlot> timers_;
   SocketState socketState_ = SocketState::Closed;
   std::uint64_t connectAttempt_ = 0;
+  int boxesOpen_ = 0;  // message boxes waiting for the user, nested ones counted
   std::map<Text, ForeignWindow> windows_;
   ForeignWindow nextWindow_ = 100;
   std::filesystem::path programFolder_;

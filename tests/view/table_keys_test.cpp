@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <cstdlib>
 
 #include "chat/chat_input.h"
 #include "event_loop.h"
@@ -104,6 +106,57 @@ TEST_F(TableKeysView, KeysOfAnotherActiveWindowAreLeftAlone) {
   EXPECT_TRUE(ctx().frmExit.visible);
 }
 
+// Tab takes the keys out of the chat line to the hand: typing no longer lands in the line,
+// the arrows and Space reach the hand, and the focused card is framed; a click into the
+// line gives it the keys back.
+TEST_F(TableKeysView, TabTakesTheKeysFromTheChatLineToTheHandAndAClickBringsThemBack) {
+  client.deal();
+  client.windows().sync();
+  const PlayerRecord& me = ctx().rules.g_Players[0];
+  ASSERT_GT(me.CardCount, 3);
+  const auto picture = [&](int entry) -> const ui::Element& {
+    return ctx().MainForm.cardImage0[me.Cards[static_cast<std::size_t>(entry)].Slot];
+  };
+
+  QTest::keyClick(chat(), Qt::Key_Tab);
+  client.windows().sync();
+  ASSERT_TRUE(runUntil([&] { return !chat()->hasFocus(); }));
+  EXPECT_EQ(ctx().MainForm.focus, &picture(0));
+  // With no box holding them, the keys come to the window itself.
+  QTest::keyClick(&table(), Qt::Key_Right);
+  QTest::keyClick(&table(), Qt::Key_Right);
+  EXPECT_EQ(ctx().table.handKeyFocus, 2);
+  const double rest = ctx().table.g_iHandTop;
+  QTest::keyClick(&table(), Qt::Key_Space);
+  EXPECT_LT(picture(2).top, rest);
+  QTest::keyClick(&table(), Qt::Key_X);
+  EXPECT_EQ(ctx().MainForm.Chat.text, u"");
+
+  // The frame: its bright line runs just outside the focused card's left edge, in the strip
+  // of the card that shows; the next card's edge has none.
+  client.windows().sync();
+  const QImage shot = table().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor bright(255, 204, 51);
+  const auto framedAt = [&](const ui::Element& card) {
+    const QRectF r = table().widgetRect(card);
+    const QPoint at(static_cast<int>(r.left()) - 2, static_cast<int>(r.center().y()));
+    const QColor seen = shot.pixelColor(at);
+    return std::abs(seen.red() - bright.red()) < 40 &&
+           std::abs(seen.green() - bright.green()) < 40 &&
+           std::abs(seen.blue() - bright.blue()) < 40;
+  };
+  EXPECT_TRUE(framedAt(picture(2)));
+  EXPECT_FALSE(framedAt(picture(1)));
+
+  QTest::mouseClick(chat(), Qt::LeftButton);
+  ASSERT_TRUE(runUntil([&] { return chat()->hasFocus(); }));
+  EXPECT_EQ(ctx().MainForm.focus, &ctx().MainForm.Chat);
+  QTest::keyClicks(chat(), QStringLiteral("hi"));
+  QTest::keyClick(chat(), Qt::Key_Left);  // the caret's, not the hand's
+  EXPECT_EQ(ctx().MainForm.Chat.text, u"hi");
+  EXPECT_EQ(ctx().table.handKeyFocus, 2);
+}
+
 TEST(TableKeyNumbers, QtKeysBecomeTheTablesKeyNumbers) {
   const struct {
     Qt::Key key;
@@ -120,7 +173,15 @@ TEST(TableKeyNumbers, QtKeysBecomeTheTablesKeyNumbers) {
       {Qt::Key_Return, Qt::NoModifier, {key::kEnter, 0}},
       {Qt::Key_Enter, Qt::KeypadModifier, {key::kEnter, -1}},
       {Qt::Key_Backspace, Qt::NoModifier, {key::kBackspace, 0}},
-      {Qt::Key_Tab, Qt::NoModifier, {0, 0}},
+      {Qt::Key_Tab, Qt::NoModifier, {key::kTab, 0}},
+      {Qt::Key_Backtab, Qt::NoModifier, {key::kTab, modifier::kShift}},
+      {Qt::Key_Space, Qt::NoModifier, {key::kSpace, 0}},
+      {Qt::Key_Left, Qt::KeypadModifier, {key::kLeft, -1}},
+      {Qt::Key_Right, Qt::NoModifier, {key::kRight, 0}},
+      {Qt::Key_Up, Qt::NoModifier, {key::kUp, 0}},
+      {Qt::Key_Down, Qt::NoModifier, {key::kDown, 0}},
+      {Qt::Key_H, Qt::NoModifier, {key::kH, 0}},
+      {Qt::Key_PageUp, Qt::NoModifier, {0, 0}},
   };
   for (const auto& c : cases) {
     const QKeyEvent event(QEvent::KeyPress, c.key, c.held);

@@ -3,7 +3,7 @@
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
 //                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
-//                          [--chat] [--turn-marks] [--card-record]
+//                          [--chat] [--turn-marks] [--card-record] [--key-focus]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). The table is drawn as the client shows it there, at the display
@@ -35,6 +35,8 @@
 // With --card-record a hand is played through the client's handlers to the user's turn in
 // its fourth trick (singles, pairs, a failed throw, the user's buried kitty), and the record
 // of the cards gone is opened by its toggle: card-record-WxH.png.
+// With --key-focus the user has pressed Tab and then Right four times: keyboard-focus-WxH.png
+// shows the keys on the fifth card of the hand, framed.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -75,7 +77,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
                "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
-               "[--chat] [--turn-marks] [--card-record]\n");
+               "[--chat] [--turn-marks] [--card-record] [--key-focus]\n");
   return 2;
 }
 
@@ -300,6 +302,17 @@ std::vector<std::pair<QString, QImage>> withTurnMarks(quorral::SampleTable& tabl
   return pictures;
 }
 
+// The keys taken from the chat line to the hand and moved along it, through the core's
+// own key entry, as the window passes them on.
+QImage withKeyFocus(quorral::SampleTable& table) {
+  quorral::ClientCore& core = table.core();
+  core.onTableActivated();
+  core.onKey({quorral::key::kTab, 0});
+  for (int i = 0; i < 4; ++i) core.onKey({quorral::key::kRight, 0});
+  table.windows().sync();
+  return grabbed(table.table());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -313,6 +326,7 @@ int main(int argc, char** argv) {
   bool chat = false;
   bool turnMarks = false;
   bool cardRecord = false;
+  bool keyFocus = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -343,6 +357,8 @@ int main(int argc, char** argv) {
       turnMarks = true;
     } else if (arg == "--card-record") {
       cardRecord = true;
+    } else if (arg == "--key-focus") {
+      keyFocus = true;
     } else {
       return usage();
     }
@@ -375,6 +391,8 @@ int main(int argc, char** argv) {
         pictures = withChat(table);
       } else if (turnMarks) {
         pictures = withTurnMarks(table);
+      } else if (keyFocus) {
+        pictures.emplace_back(QStringLiteral("keyboard-focus"), withKeyFocus(table));
       } else if (resultWindows) {
         pictures = withResultWindows(table);
       } else if (bubbles) {
