@@ -5,6 +5,7 @@
 
 #include "core/client_core.h"
 #include "qtplatform/qt_platform.h"
+#include "table/key_focus.h"
 #include "table/spoken_table.h"
 
 namespace quorral {
@@ -47,8 +48,11 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
 
   wire(*table_);
   WindowView& table = *table_;
-  tableAccessible_ = std::make_unique<AccessibleElements>(
-      table, [&ctx](const ui::Element& element) { return SpokenElement(ctx, element); });
+  tableAccessible_ =
+      std::make_unique<AccessibleElements>(table, [&ctx](const ui::Element& element) {
+        // The card the keys act on says so, and takes the screen reader's focus.
+        return SpokenElement(ctx, element, FocusedHandEntry(ctx));
+      });
   table.onClose = [this] { platform_.deliver([this] { core_.onUnload(); }); };
   table.onStateChanged = [this] { platform_.deliver([this] { core_.onTableResized(); }); };
   table.onActivated = [this] { platform_.deliver([this] { core_.onTableActivated(); }); };

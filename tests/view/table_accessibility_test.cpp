@@ -233,5 +233,23 @@ TEST_F(TableAccessibilityTest, ChangesAreReportedAndACardIsToggledThroughTheCore
               << " \"" << name << "\"\n";
 }
 
+TEST_F(TableAccessibilityTest, TheCardTheKeysActOnIsHeardAsFocused) {
+  // The user has pressed Tab and moved to the fourth card.
+  client.ctx().table.keyRow = KeyRow::Hand;
+  client.ctx().table.handKeyFocus = 3;
+  client.windows().sync();
+  const std::vector<Heard> tree = Tree();
+  std::vector<std::string> focused;
+  for (const Heard& h : tree)
+    if (h.role == QAccessible::ListItem && h.state.focused) focused.push_back(h.name);
+  EXPECT_EQ(focused, std::vector<std::string>{"红桃2, 当前"});
+
+  // Back in the chat line: no card has the focus.
+  client.ctx().table.keyRow = KeyRow::ChatLine;
+  client.windows().sync();
+  for (const Heard& h : Tree())
+    if (h.role == QAccessible::ListItem) EXPECT_FALSE(h.state.focused) << h.name;
+}
+
 }  // namespace
 }  // namespace quorral
