@@ -3,7 +3,7 @@
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
 //                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
-//                          [--chat] [--turn-marks]
+//                          [--chat] [--turn-marks] [--four-colour]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). The table is drawn as the client shows it there, at the display
@@ -32,6 +32,8 @@
 // round the portrait of the right player, who is to play; trick-winner-WxH.png the trick
 // complete, the gold ground behind the left player's ace that took it and the ring at the
 // left player, who leads next.
+// With --four-colour: four-colour-deck-WxH.png, the sample table after the player chose
+// the four-colour deck (the hand and the trick redrawn in it).
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -49,6 +51,7 @@
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
+#include "media/preferences.h"
 #include "media/window_conventions.h"
 #include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
@@ -71,7 +74,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
                "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
-               "[--chat] [--turn-marks]\n");
+               "[--chat] [--turn-marks] [--four-colour]\n");
   return 2;
 }
 
@@ -308,6 +311,7 @@ int main(int argc, char** argv) {
   bool bubbles = false;
   bool chat = false;
   bool turnMarks = false;
+  bool fourColour = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -336,6 +340,8 @@ int main(int argc, char** argv) {
       chat = true;
     } else if (arg == "--turn-marks") {
       turnMarks = true;
+    } else if (arg == "--four-colour") {
+      fourColour = true;
     } else {
       return usage();
     }
@@ -371,6 +377,10 @@ int main(int argc, char** argv) {
         pictures.emplace_back(QStringLiteral("bubbles"), withBubbles(table));
       } else if (exitDialog) {
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
+      } else if (fourColour) {
+        table.core().enter([&] { quorral::ChooseDeck(table.ctx(), true); });
+        table.windows().sync();
+        pictures.emplace_back(QStringLiteral("four-colour-deck"), grabbed(table.table()));
       } else {
         pictures.emplace_back(QStringLiteral("table"), grabbed(table.table()));
       }
