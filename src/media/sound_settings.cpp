@@ -184,10 +184,13 @@ void ClickSoundOption(MediaContext& ctx, int option, bool fullScaleTable) {
 }
 
 void ConfirmSoundSettings(MediaContext& ctx) {
-  ctx.VosSet.visible = false;
-  ctx.VosSet.changed = {};
-  ctx.VosSet.draggedSlider = -1;
-  ctx.VosSet.confirmedLevels = Levels(ctx);
+  VosSetModel& window = ctx.VosSet;
+  window.visible = false;
+  window.changed = {};
+  window.draggedSlider = -1;
+  // A drag cut short by hiding the window (F1) was not written yet.
+  if (Levels(ctx) != window.confirmedLevels) SavePreferences(ctx);
+  window.confirmedLevels = Levels(ctx);
 }
 
 void CancelSoundSettings(MediaContext& ctx) {

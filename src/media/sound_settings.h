@@ -54,6 +54,7 @@ void ConfirmSoundSettings(MediaContext& ctx);
 void CancelSoundSettings(MediaContext& ctx);
 // The mouse on a slider's groove, x from the groove's left: a press sets the level there
 // and starts a drag, a move while dragging follows it, the release ends it and writes the
-// level down.
+// level down. (The view keeps reporting a press's moves and its release to the element
+// pressed, wherever the mouse goes.)
 void OnVolumeSliderMouse(MediaContext& ctx, int slider, bool press, bool release, double x);
 }  // namespace quorral

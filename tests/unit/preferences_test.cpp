@@ -262,5 +262,18 @@ TEST_F(PreferencesTest, SlidersSetTheTwoLevelsOnTheOutputApart) {
   EXPECT_DOUBLE_EQ(w.SliderKnob[kSoundsSlider].left + 7, groove.left + groove.width - 7);
 }
 
+// A drag that never saw its release (the window hidden by F1 in the middle) is written at OK.
+TEST_F(PreferencesTest, ALevelLeftWithoutItsReleaseIsWrittenAtOk) {
+  ToggleSoundSettings(ctx);
+  Settings(MouseEvent::Kind::Down, "Slider", kTuneSlider, XFor(kTuneSlider, 10));
+  core.onMouse(
+      {MouseEvent::Kind::Move, "VosSet", "Slider", kTuneSlider, 0, XFor(kTuneSlider, 30), 0});
+  EXPECT_EQ(ReadBack().tuneVolume, 100);  // nothing written while the drag goes on
+  ToggleSoundSettings(ctx);               // hidden
+  ToggleSoundSettings(ctx);
+  Settings(MouseEvent::Kind::Click, "Command1", 0);
+  EXPECT_EQ(ReadBack().tuneVolume, 30);
+}
+
 }  // namespace
 }  // namespace quorral::testing
