@@ -95,6 +95,11 @@ class Platform : public TimerHost {
   // The current sound's volume in hundredths of a decibel, -3000 (30 dB down) to 0
   // (full); none, nothing to do. False when the output fails.
   virtual bool soundSetVolume(int hundredthsOfDb) = 0;
+  // The player's two volume levels, each 0 (silent) to 100 (as the file is): one for a
+  // looping sound (the background tune), one for a sound played once (the table's
+  // events, the spoken phrases). They stay set for every later sound and apply on top of
+  // the current sound's own volume.
+  virtual void soundSetLevels(int tunePercent, int soundsPercent) = 0;
 
   // --- the lobby link
   virtual ForeignWindow findWindow(const Text& title) = 0;

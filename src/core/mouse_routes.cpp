@@ -158,6 +158,14 @@ constexpr std::array kMouseRoutes{
                  if (e.kind == MouseEvent::Kind::Click)
                    ClickSoundOption(ctx, e.index, ctx.table.g_fScaleX >= 1.0f);
                }},
+    MouseRoute{"VosSet", "Slider",
+               [](Context& ctx, const MouseEvent& e) {
+                 const bool left = e.button == static_cast<int>(MouseButton::Left);
+                 const bool press = e.kind == MouseEvent::Kind::Down && left;
+                 const bool release = e.kind == MouseEvent::Kind::Up && left;
+                 if (press || release || e.kind == MouseEvent::Kind::Move)
+                   OnVolumeSliderMouse(ctx, e.index, press, release, e.x);
+               }},
     MouseRoute{"VosSet", "Command1",
                [](Context& ctx, const MouseEvent& e) {
                  if (e.kind != MouseEvent::Kind::Click) return;

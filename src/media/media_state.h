@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "media/preferences.h"
+
 namespace quorral {
 
 // Resource ids of the changeable pictures, chosen once for the screen's scale.
@@ -20,6 +22,7 @@ struct PictureTables {
 
 struct MediaState {
   PictureTables pictures;
+  Preferences preferences;  // the deck and the volumes, kept on disk between runs
   // Hands settled since the user sat down: the section of the hand records the
   // settlement writes next is this number after it has been raised.
   std::int16_t g_iHandNo = 0;

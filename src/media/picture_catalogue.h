@@ -51,10 +51,34 @@ inline constexpr int kChatBubble = 1040;     // imgSpeakBox 0..3: tail down-left
 inline constexpr int kSettingLabel = 1044;   // VosSet Image1 0..3, the option labels
 inline constexpr int kTurnRing = 1050;       // TurnMark round the user's portrait (85 x 90)
 inline constexpr int kTurnRingSmall = 1051;  // TurnMark round another portrait (70 x 62)
+// The settings window's rows for the deck and the two volumes.
+inline constexpr int kDeckLabel = 1070;         // VosSet Image1 4: 四色牌
+inline constexpr int kVolumeLabel = 1071;       // VosSet Image1 5, 6: 音乐音量, 声音音量
+inline constexpr int kUsualDeckButton = 1073;   // VosSet Command2 4: 常规 (the usual deck stands)
+inline constexpr int kFourColourButton = 1074;  // VosSet Command2 4: 四色 (the four-colour deck)
+inline constexpr int kSliderTrack = 1075;       // VosSet Slider 0, 1
+inline constexpr int kSliderKnob = 1076;        // VosSet SliderKnob 0, 1
 // The large pictures the table's first frame draws: the client holds them ready to draw,
 // as pixels, beside their GIFs, so that the start decodes none of them.
 inline constexpr int kReadyPictures[] = {kGreenTable, kBlueTable, kSmallTable, kTopBar, kBottomBar};
 }  // namespace design
+
+// The four-colour deck: every suit card of the usual deck (the large faces 3..63 and the
+// small ones 301..352) drawn again with clubs green and diamonds blue, this far above its
+// usual id. The jokers and the back are the same in both decks.
+inline constexpr int kFourColourOffset = 2000;
+
+// A card face with a suit, in the usual deck.
+inline constexpr bool IsUsualSuitFace(int id) {
+  return (id >= 3 && id <= 63 && id % 16 >= 3 && id % 16 <= 15) || (id >= 301 && id <= 352);
+}
+
+// The picture of the same card in the chosen deck; every other id stays as it is.
+inline constexpr int FaceInDeck(int id, bool fourColour) {
+  if (fourColour && IsUsualSuitFace(id)) return id + kFourColourOffset;
+  if (!fourColour && IsUsualSuitFace(id - kFourColourOffset)) return id - kFourColourOffset;
+  return id;
+}
 
 // Ranges of one size each. The catalogue's unused ranges (130..149, 212..238, 360..362)
 // are left out of the build.
@@ -99,7 +123,7 @@ inline constexpr std::array kPictureRanges = {
     PictureRange{design::kScoreBoard, design::kScoreBoard, 660, 480, "score board"},
     PictureRange{design::kTally, design::kTally, 660, 460, "running tally"},
     PictureRange{design::kInformation, design::kInformation, 260, 336, "player information"},
-    PictureRange{design::kSettings, design::kSettings, 250, 310, "settings"},
+    PictureRange{design::kSettings, design::kSettings, 250, 440, "settings"},
     PictureRange{design::kDialog, design::kDialog, 320, 150, "dialog"},
     PictureRange{design::kNotice, design::kNotice, 260, 100, "notice"},
     PictureRange{design::kHandDetails, design::kHandDetails, 320, 190, "hand details"},
@@ -109,6 +133,21 @@ inline constexpr std::array kPictureRanges = {
     PictureRange{design::kTurnRing, design::kTurnRing, 101, 106, "turn ring, user's portrait"},
     PictureRange{design::kTurnRingSmall, design::kTurnRingSmall, 86, 78,
                  "turn ring, other portraits"},
+    PictureRange{design::kDeckLabel, design::kVolumeLabel + 1, 90, 24,
+                 "setting labels: deck, volumes"},
+    PictureRange{design::kUsualDeckButton, design::kFourColourButton, 65, 30, "deck buttons"},
+    PictureRange{design::kSliderTrack, design::kSliderTrack, 96, 24, "volume slider track"},
+    PictureRange{design::kSliderKnob, design::kSliderKnob, 14, 24, "volume slider knob"},
+    PictureRange{kFourColourOffset + 3, kFourColourOffset + 15, 90, 120,
+                 "four-colour large cards: diamonds 3..2"},
+    PictureRange{kFourColourOffset + 19, kFourColourOffset + 31, 90, 120,
+                 "four-colour large cards: clubs 3..2"},
+    PictureRange{kFourColourOffset + 35, kFourColourOffset + 47, 90, 120,
+                 "four-colour large cards: hearts 3..2"},
+    PictureRange{kFourColourOffset + 51, kFourColourOffset + 63, 90, 120,
+                 "four-colour large cards: spades 3..2"},
+    PictureRange{kFourColourOffset + 301, kFourColourOffset + 352, 70, 94,
+                 "four-colour small cards: per suit A, 2, 3..K"},
 };
 
 // The range holding an id, or null for an id the client has no picture of.

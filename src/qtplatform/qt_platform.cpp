@@ -397,6 +397,10 @@ bool QtPlatform::soundSetVolume(int hundredthsOfDb) {
   return sound_.setVolume(hundredthsOfDb);
 }
 
+void QtPlatform::soundSetLevels(int tunePercent, int soundsPercent) {
+  sound_.setLevels(tunePercent, soundsPercent);
+}
+
 ForeignWindow QtPlatform::findWindow(const Text& title) {
   if (!hasX11()) return 0;
   return lobbylink::findWindow(toUtf8(title));

@@ -91,6 +91,7 @@ class QtPlatform final : public Platform {
   bool soundPlay(const std::string& path, bool loop) override;
   bool soundStop() override;
   bool soundSetVolume(int hundredthsOfDb) override;
+  void soundSetLevels(int tunePercent, int soundsPercent) override;
   // Holds the sound output's opening back until the table's first frame is shown (see
   // SoundOutput::holdOpening); what the core plays meanwhile starts once it is open.
   void holdSound(bool held);

@@ -80,6 +80,9 @@ struct SoundOutput::Device {
   static void openOnWorker(const std::shared_ptr<Device>& self);
   bool playNow(const std::string& path, bool loop);
   void setVolumeNow(int hundredthsOfDb);
+  // The current sound's gain from its own volume and the level of its kind; under the
+  // device's lock.
+  void applyGain();
   // Puts `next` in place of the current sound at full volume, and pauses SDL's callback
   // when nothing is left to play; the sound that played, to be freed outside the lock.
   std::unique_ptr<PlayingSound> swapSound(std::unique_ptr<PlayingSound> next);
@@ -96,6 +99,10 @@ struct SoundOutput::Device {
   bool lateFailure = false;      // found on the worker, told at the next call
   SDL_AudioDeviceID id = 0;
   std::unique_ptr<Player> player;  // the callback's, while the device is open
+  float tuneLevel = 1;             // the player's levels as gains
+  float soundsLevel = 1;
+  bool currentLoops = false;  // the current sound is the looping one
+  float volumeGain = 1;       // the current sound's own volume
 };
 
 SoundOutput::SoundOutput() : device_(std::make_shared<Device>()) {}
@@ -221,7 +228,8 @@ std::unique_ptr<PlayingSound> SoundOutput::Device::swapSound(std::unique_ptr<Pla
   const bool playing = next != nullptr;
   sdl->LockAudioDevice(id);
   player->sound.swap(next);
-  player->gain = 1;
+  volumeGain = 1;
+  applyGain();
   sdl->UnlockAudioDevice(id);
   sdl->PauseAudioDevice(id, playing ? 0 : 1);
   return next;
@@ -246,6 +254,7 @@ bool SoundOutput::play(const std::string& path, bool loop) {
 bool SoundOutput::Device::playNow(const std::string& path, bool loop) {
   std::unique_ptr<PlayingSound> sound =
       loop ? OpenStreamedSound(*sdl, path) : LoadSound(*sdl, path);
+  currentLoops = loop;
   // A sound that will not play still stops the one before it.
   const bool loaded = sound != nullptr;
   swapSound(std::move(sound));
@@ -281,8 +290,31 @@ void SoundOutput::Device::setVolumeNow(int hundredthsOfDb) {
   // The amplitude of hundredths of a decibel; the output never amplifies.
   const double gain = std::min(1.0, std::pow(10.0, hundredthsOfDb / 2000.0));
   sdl->LockAudioDevice(id);
-  if (player->sound != nullptr) player->gain = static_cast<float>(gain);
+  if (player->sound != nullptr) {
+    volumeGain = static_cast<float>(gain);
+    applyGain();
+  }
   sdl->UnlockAudioDevice(id);
+}
+
+void SoundOutput::Device::applyGain() {
+  player->gain = volumeGain * (currentLoops ? tuneLevel : soundsLevel);
+}
+
+float SoundOutput::LevelGain(int percent) {
+  const float level = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  return level * level;
+}
+
+void SoundOutput::setLevels(int tunePercent, int soundsPercent) {
+  Device& d = *device_;
+  std::lock_guard lock(d.mutex);
+  d.tuneLevel = LevelGain(tunePercent);
+  d.soundsLevel = LevelGain(soundsPercent);
+  if (d.state != Device::State::Open) return;  // the opening's first play takes them
+  d.sdl->LockAudioDevice(d.id);
+  if (d.player->sound != nullptr) d.applyGain();
+  d.sdl->UnlockAudioDevice(d.id);
 }
 
 }  // namespace quorral

@@ -38,6 +38,12 @@ class SoundOutput {
   bool play(const std::string& path, bool loop);
   bool stop();
   bool setVolume(int hundredthsOfDb);
+  // The player's levels, 0..100 each (outside, the nearest end): the looping sound's and
+  // the single sounds'. They scale the current sound at once and every later one.
+  void setLevels(int tunePercent, int soundsPercent);
+  // The amplitude a level gives: its square, so that the slider's middle is about 12 dB
+  // down and its lower half still spans the quiet end, as the ear hears loudness.
+  static float LevelGain(int percent);
 
   // While held, an opening waits (what is asked for is kept all the same): loading the
   // libraries and starting the device would compete with the program's own start for

@@ -11,6 +11,7 @@
 #include "link/lobby.h"
 #include "link/messages.h"
 #include "media/pictures.h"
+#include "media/preferences.h"
 #include "media/sound.h"
 #include "session/session_context.h"
 #include "session/session_reset.h"
@@ -149,6 +150,7 @@ void LaunchTable(SessionContext& ctx) {
   s.seatedCount = 0;
   ctx.table.readyShowsStart = true;
   ctx.chat.g_bChatReady = true;
+  LoadPreferences(ctx);
   StartSound(ctx);
   BuildPictureTables(ctx, ctx.table.g_fScaleX < 1.0f);
   BuildSeatControls(ctx);

@@ -272,5 +272,50 @@ TEST_F(DiskOutput, AFileInAnotherFormatKeepsItsPitchAndLength) {
   }
 }
 
+// The player's two levels scale the looping tune and a sound played once apart, on top of
+// the sound's own volume; a level set while the tune plays applies to it at once, and the
+// next sound of the other kind takes its own level.
+TEST_F(DiskOutput, TheTwoLevelsScaleTheTuneAndTheSingleSoundsApart) {
+  constexpr int kTone = 440;
+  constexpr double kSeconds = 0.25;
+  constexpr std::size_t kWindow = 2205;
+  const std::vector<std::int16_t> tone = Tone(kTone, kSeconds, kRate, 1, false);  // 0.5 of full
+  // The level of the tone over the last window written, once `from` samples have passed.
+  const auto levelAfter = [&](std::size_t from) {
+    EXPECT_TRUE(Until([&](const std::vector<std::int16_t>& s) {
+      const std::optional<std::size_t> start = FirstSound(s, from);
+      return start && s.size() >= *start + 3 * kWindow;
+    }));
+    const std::size_t start = *FirstSound(samples, from);
+    return ToneLevel(samples, start + kWindow, kWindow, kTone);
+  };
+
+  // Where the written file ends now: every buffer filled after a call made before this
+  // starts at most one buffer later.
+  const auto mark = [&] {
+    Until([](const std::vector<std::int16_t>&) { return true; });
+    return samples.size() + 2048;
+  };
+
+  output->setLevels(50, 100);
+  ASSERT_TRUE(output->play(Wave("tune.wav", {}, tone), true));
+  EXPECT_NEAR(levelAfter(0), 0.5 * 0.25, 0.01);  // 50 is a quarter of the amplitude
+  ASSERT_TRUE(output->setVolume(-602));          // the sound's own volume: half again
+  output->setLevels(100, 0);                     // the tune's level up, while it plays
+  EXPECT_NEAR(levelAfter(mark()), 0.5 * 0.5, 0.01);
+  ASSERT_TRUE(output->stop());
+  ASSERT_TRUE(UntilSilentAfter(mark()));
+
+  output->setLevels(100, 80);
+  const std::size_t silent = samples.size();
+  ASSERT_TRUE(output->play(Wave("once.wav", {}, tone), false));  // full volume, level 80
+  EXPECT_NEAR(levelAfter(silent), 0.5 * 0.64, 0.01);
+
+  EXPECT_FLOAT_EQ(SoundOutput::LevelGain(0), 0.0f);
+  EXPECT_FLOAT_EQ(SoundOutput::LevelGain(-5), 0.0f);
+  EXPECT_FLOAT_EQ(SoundOutput::LevelGain(100), 1.0f);
+  EXPECT_FLOAT_EQ(SoundOutput::LevelGain(250), 1.0f);
+}
+
 }  // namespace
 }  // namespace quorral

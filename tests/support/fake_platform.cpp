@@ -92,6 +92,10 @@ bool FakePlatform::soundSetVolume(int hundredthsOfDb) {
   return true;
 }
 
+void FakePlatform::soundSetLevels(int tunePercent, int soundsPercent) {
+  soundLevels.push_back({tunePercent, soundsPercent});
+}
+
 std::vector<std::string> FakePlatform::soundPlayNames() const {
   std::vector<std::string> names;
   for (const SoundPlay& play : soundPlays)

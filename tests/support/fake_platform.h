@@ -91,6 +91,12 @@ class FakePlatform : public Platform {
   std::vector<SoundPlay> soundPlays;  // every play that started, in order
   int soundStops = 0;                 // stops of a current sound
   std::vector<int> soundVolumes;      // every volume set on a current sound, in order
+  struct SoundLevels {
+    int tune = 100;
+    int sounds = 100;
+    friend bool operator==(const SoundLevels&, const SoundLevels&) = default;
+  };
+  std::vector<SoundLevels> soundLevels;  // every soundSetLevels, in order
   bool soundIsOpen() const { return soundOpen_; }
   // The current sound, while it plays (a single play counts as playing until replaced
   // or stopped: the virtual clock has no sound lengths).
@@ -151,6 +157,7 @@ class FakePlatform : public Platform {
   bool soundPlay(const std::string& path, bool loop) override;
   bool soundStop() override;
   bool soundSetVolume(int hundredthsOfDb) override;
+  void soundSetLevels(int tunePercent, int soundsPercent) override;
   ForeignWindow findWindow(const Text& title) override;
   void postMessage(ForeignWindow window, int message) override;
   void sendWindowCommand(ForeignWindow window, ForeignWindowCommand command) override;

@@ -26,8 +26,9 @@ class SoundSettingsViewTest : public ::testing::Test {
     client.platform().deliver([&] { client.core().enter(work); });
     ASSERT_FALSE(client.core().ended()) << client.core().endReason();
   }
-  void click(QPointF at) {
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+  void click(QPointF at) { press(at, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
+  void press(QPointF at, std::initializer_list<QEvent::Type> types) {
+    for (const QEvent::Type type : types) {
       QMouseEvent event(type, at, view().mapToGlobal(at), Qt::LeftButton,
                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                         Qt::NoModifier);
@@ -67,7 +68,7 @@ TEST_F(SoundSettingsViewTest, OptionButtonsAreDrawnAndAClickSwitchesTheOption) {
   EXPECT_TRUE(view().isWindow());
   EXPECT_NE(view().window(), client.table().window());
   EXPECT_NEAR(view().windowOpacity(), 200 / 255.0, 0.01);
-  EXPECT_EQ(view().size(), QSize(250, 310));
+  EXPECT_EQ(view().size(), QSize(250, 440));
 
   const VosSetModel& model = ctx().VosSet;
   const QImage before = Shot();
@@ -113,6 +114,54 @@ TEST_F(SoundSettingsViewTest, TheTableColourOptionPaintsTheBlueClothUnderTheTabl
   Keep(blue, "table-blue.png");
   EXPECT_EQ(blue.pixel(bare), cloth(design::kBlueTable));
   EXPECT_TRUE(Shows(Shot(), ctx().VosSet.Command2[kTableColourOption], 176));  // 蓝底: now blue
+}
+
+// The deck and the two sliders, drawn under their names; the deck button redraws the hand on
+// the table, and a press and a drag on a slider's groove move its knob and set its level.
+TEST_F(SoundSettingsViewTest, TheDeckAndTheVolumeSlidersAreDrawnAndWork) {
+  client.deal();
+  enter([&] { ToggleSoundSettings(ctx()); });
+  const VosSetModel& model = ctx().VosSet;
+  const QImage before = Shot();
+  EXPECT_TRUE(Shows(before, model.Image1[kDeckOption], design::kDeckLabel));
+  EXPECT_TRUE(Shows(before, model.Image1[kSettingOptions + kTuneSlider], design::kVolumeLabel));
+  EXPECT_TRUE(
+      Shows(before, model.Image1[kSettingOptions + kSoundsSlider], design::kVolumeLabel + 1));
+  EXPECT_TRUE(Shows(before, model.Command2[kDeckOption], design::kUsualDeckButton));
+  for (int k = 0; k < kVolumeSliders; ++k)
+    EXPECT_TRUE(Shows(before, model.SliderKnob[k], design::kSliderKnob)) << k;
+
+  // A hand card on the table, in the usual deck and then in the four-colour one.
+  const ui::Element* card = nullptr;
+  for (const ui::Element* e : ctx().MainForm.cardImage0)
+    if (e->visible && IsUsualSuitFace(e->pictureId)) card = e;
+  ASSERT_NE(card, nullptr) << "the sample table shows no hand";
+  const int usual = card->pictureId;
+  click(view().windowRect(model.Command2[kDeckOption]).center());
+  EXPECT_EQ(card->pictureId, usual + kFourColourOffset);
+
+  // Press a quarter along the tune's groove, drag to three quarters of the sounds' one.
+  const QRectF tune = view().windowRect(model.Slider[kTuneSlider]);
+  press({tune.left() + 7 + (tune.width() - 14) * 0.25, tune.center().y()},
+        {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+  EXPECT_EQ(ctx().media.preferences.tuneVolume, 25);
+  const QRectF sounds = view().windowRect(model.Slider[kSoundsSlider]);
+  press({sounds.left() + 20, sounds.center().y()}, {QEvent::MouseButtonPress});
+  QMouseEvent drag(QEvent::MouseMove,
+                   QPointF(sounds.left() + 7 + (sounds.width() - 14) * 0.75, sounds.center().y()),
+                   view().mapToGlobal(QPointF(sounds.left() + 7 + (sounds.width() - 14) * 0.75,
+                                              sounds.center().y())),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&view(), &drag);
+  press({sounds.left() + 7 + (sounds.width() - 14) * 0.75, sounds.center().y()},
+        {QEvent::MouseButtonRelease});
+  EXPECT_EQ(ctx().media.preferences.soundsVolume, 75);
+  const QImage after = Shot();
+  Keep(after, "settings-window.png");
+  EXPECT_TRUE(Shows(after, model.SliderKnob[kTuneSlider], design::kSliderKnob));
+  EXPECT_TRUE(Shows(after, model.Command2[kDeckOption], design::kFourColourButton));
+  EXPECT_NEAR(view().windowRect(model.SliderKnob[kTuneSlider]).center().x(),
+              tune.left() + 7 + (tune.width() - 14) * 0.25, 1.0);
 }
 
 }  // namespace

@@ -77,7 +77,12 @@ void drawButtonBody(QPainter& p, const QRectF& box, double radius, const QColor&
                     bool glow = false, bool pressed = false);
 
 // --- pictures drawn in their own files
-Picture drawCardFace(int suit, int face, int width, int height);  // face 3..15 as in FaceCode
+// The suits' inks: the usual deck's red and black, or the four-colour deck's diamonds blue,
+// clubs green, hearts red and spades black.
+enum class CardInks { Usual, FourColour };
+QColor suitInk(int suit, CardInks inks);
+// face 3..15 as in FaceCode
+Picture drawCardFace(int suit, int face, int width, int height, CardInks inks = CardInks::Usual);
 Picture drawJoker(bool big, int width, int height);
 Picture drawCardBack(int width, int height);
 Picture drawFan(int cards, int width, int height);

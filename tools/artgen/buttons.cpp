@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "media/picture_catalogue.h"
 
 namespace artgen {
 
@@ -185,6 +186,11 @@ Picture drawButtonPicture(int id, int width, int height) {
                                      QStringLiteral("蓝底"), QStringLiteral("绿底")};
     const int k = id - 174;
     out.image = stateSwitch(width, height, words[k], tracks[k], k != 0);
+  } else if (id == quorral::design::kUsualDeckButton || id == quorral::design::kFourColourButton) {
+    // The deck that stands: 常规 (red and black) or 四色.
+    const bool four = id == quorral::design::kFourColourButton;
+    out.image = stateSwitch(width, height, four ? QStringLiteral("四色") : QStringLiteral("常规"),
+                            four ? kRoyal : QColor(150, 40, 40), true);
   } else if (id >= 170 && id <= 173) {
     static const Face faces[4] = {
         {QStringLiteral("确定"), kLeaf},

@@ -275,12 +275,22 @@ void drawJesterCap(QPainter& p, const QRectF& box, const QColor& a, const QColor
 
 }  // namespace
 
-Picture drawCardFace(int suit, int face, int width, int height) {
+QColor suitInk(int suit, CardInks inks) {
+  if (inks == CardInks::FourColour) {
+    // Dark enough to read at the small size on white, and apart from each other for a
+    // reader who tells red from green badly: the blue and the green differ in lightness.
+    if (suit == 0) return QColor(24, 78, 196);  // diamonds
+    if (suit == 1) return QColor(18, 128, 52);  // clubs
+  }
+  return isRed(suit) ? palette::kCardRed : palette::kCardBlack;
+}
+
+Picture drawCardFace(int suit, int face, int width, int height, CardInks inks) {
   QImage image = canvas(width, height);
   QPainter p(&image);
   const QRectF card(0, 0, width, height);
   drawCardBlank(p, card);
-  const QColor ink = isRed(suit) ? palette::kCardRed : palette::kCardBlack;
+  const QColor ink = suitInk(suit, inks);
   bothCorners(p, card, [&] { drawIndex(p, card, rankText(face), suit, ink); });
   if (face >= 11 && face <= 13)
     drawCourt(p, card, suit, face, ink);

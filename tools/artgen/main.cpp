@@ -33,19 +33,31 @@
 
 namespace artgen {
 
+namespace {
+
+// A suit card of the usual deck's ids, in the usual inks or the four-colour ones.
+Picture drawSuitCard(int id, int width, int height, CardInks inks) {
+  if (id <= 63)
+    return drawCardFace(id / 16, id % 16, width, height, inks);  // the face code is the id
+  // Small cards per suit: A, 2, then 3..K; the faces are counted as the face codes count them.
+  const int n = id - 301;
+  const int rank = n % 13;
+  const int face = rank == 0 ? 14 : rank == 1 ? 15 : rank + 1;
+  return drawCardFace(n / 13, face, width, height, inks);
+}
+
+}  // namespace
+
 Picture drawPicture(int id, int width, int height) {
-  if (id >= 3 && id <= 63) {
+  if (quorral::IsUsualSuitFace(id)) return drawSuitCard(id, width, height, CardInks::Usual);
+  if (quorral::IsUsualSuitFace(id - quorral::kFourColourOffset))
+    return drawSuitCard(id - quorral::kFourColourOffset, width, height, CardInks::FourColour);
+  if (id >= 3 && id <= 18) {
     if (id == 16 || id == 17) return drawJoker(id == 17, width, height);
-    if (id == 18) return drawCardBack(width, height);
-    return drawCardFace(id / 16, id % 16, width, height);  // the face code is the id
+    return drawCardBack(width, height);
   }
-  if (id >= 301 && id <= 352) {
-    // Per suit: A, 2, then 3..K; the faces are counted as the face codes count them.
-    const int n = id - 301;
-    const int rank = n % 13;
-    const int face = rank == 0 ? 14 : rank == 1 ? 15 : rank + 1;
-    return drawCardFace(n / 13, face, width, height);
-  }
+  if (id == quorral::design::kUsualDeckButton || id == quorral::design::kFourColourButton)
+    return drawButtonPicture(id, width, height);
   if (id == 353 || id == 354) return drawJoker(id == 354, width, height);
   if (id >= 240 && id <= 259) return drawPortrait(id - 240, width, height);
   if (id >= 260 && id <= 279) return drawFan(id - 259, width, height);

@@ -605,11 +605,45 @@ QImage chatBubble(int towards, int width, int height) {
 }
 
 QImage settingLabel(int index, int width, int height) {
-  static const char16_t* texts[4] = {u"背景音乐", u"系统声音", u"功能声音", u"牌桌颜色"};
+  static const char16_t* texts[7] = {u"背景音乐", u"系统声音", u"功能声音", u"牌桌颜色",
+                                     u"四色牌",   u"音乐音量", u"声音音量"};
   QImage image = canvas(width, height);
   QPainter p(&image);
-  drawText(p, QRectF(0, 0, width, height), QString::fromUtf16(texts[std::clamp(index, 0, 3)]),
+  drawText(p, QRectF(0, 0, width, height), QString::fromUtf16(texts[std::clamp(index, 0, 6)]),
            TextStyle{cjkFont(17, true), QColor(120, 28, 22), QColor(255, 248, 230), 1.0});
+  p.end();
+  return image;
+}
+
+// A volume slider's groove: a sunken bar with a tick at each quarter. The knob stands on
+// it with its centre over the value, so the groove runs between the knob's half-widths.
+QImage sliderTrack(int width, int height) {
+  QImage image = canvas(width, height);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double inset = 7, mid = height / 2.0;
+  p.setPen(QPen(palette::kDarkGold, 1.0));
+  for (int q = 0; q <= 4; ++q) {
+    const double x = inset + (width - 2 * inset) * q / 4.0;
+    p.drawLine(QPointF(x, mid + 5), QPointF(x, height - 3.0));
+  }
+  QLinearGradient groove(QPointF(0, mid - 3), QPointF(0, mid + 3));
+  groove.setColorAt(0.0, QColor(70, 40, 30));
+  groove.setColorAt(1.0, QColor(150, 110, 80));
+  p.setPen(QPen(QColor(110, 30, 24), 1.0));
+  p.setBrush(groove);
+  p.drawRoundedRect(QRectF(inset - 2, mid - 3, width - 2 * inset + 4, 6), 3, 3);
+  p.end();
+  return image;
+}
+
+QImage sliderKnob(int width, int height) {
+  QImage image = canvas(width, height);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  lacquerPanel(p, QRectF(1, 1, width - 2, height - 2), 3);
+  p.setPen(QPen(palette::kGold, 1.5));
+  p.drawLine(QPointF(width / 2.0, 6), QPointF(width / 2.0, height - 6.0));
   p.end();
   return image;
 }
@@ -705,6 +739,15 @@ Picture drawDesign(int id, int width, int height) {
     out.gif.matte = palette::kFelt;
   } else if (id >= design::kSettingLabel && id < design::kSettingLabel + 4) {
     out.image = settingLabel(id - design::kSettingLabel, width, height);
+    out.gif.matte = kParchment;
+  } else if (id >= design::kDeckLabel && id <= design::kVolumeLabel + 1) {
+    out.image = settingLabel(4 + id - design::kDeckLabel, width, height);
+    out.gif.matte = kParchment;
+  } else if (id == design::kSliderTrack) {
+    out.image = sliderTrack(width, height);
+    out.gif.matte = kParchment;
+  } else if (id == design::kSliderKnob) {
+    out.image = sliderKnob(width, height);
     out.gif.matte = kParchment;
   }
   return out;

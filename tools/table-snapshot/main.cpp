@@ -4,6 +4,7 @@
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
 //                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
 //                          [--chat] [--turn-marks] [--card-record] [--key-focus]
+//                          [--four-colour]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). The table is drawn as the client shows it there, at the display
@@ -37,6 +38,8 @@
 // of the cards gone is opened by its toggle: card-record-WxH.png.
 // With --key-focus the user has pressed Tab and then Right four times: keyboard-focus-WxH.png
 // shows the keys on the fifth card of the hand, framed.
+// With --four-colour: four-colour-deck-WxH.png, the sample table after the player chose
+// the four-colour deck (the hand and the trick redrawn in it).
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -55,6 +58,7 @@
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
+#include "media/preferences.h"
 #include "media/window_conventions.h"
 #include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
@@ -77,7 +81,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
                "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
-               "[--chat] [--turn-marks] [--card-record] [--key-focus]\n");
+               "[--chat] [--turn-marks] [--card-record] [--key-focus] [--four-colour]\n");
   return 2;
 }
 
@@ -327,6 +331,7 @@ int main(int argc, char** argv) {
   bool turnMarks = false;
   bool cardRecord = false;
   bool keyFocus = false;
+  bool fourColour = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -359,6 +364,8 @@ int main(int argc, char** argv) {
       cardRecord = true;
     } else if (arg == "--key-focus") {
       keyFocus = true;
+    } else if (arg == "--four-colour") {
+      fourColour = true;
     } else {
       return usage();
     }
@@ -399,6 +406,10 @@ int main(int argc, char** argv) {
         pictures.emplace_back(QStringLiteral("bubbles"), withBubbles(table));
       } else if (exitDialog) {
         pictures.emplace_back(QStringLiteral("exit-dialog"), withExitDialog(table));
+      } else if (fourColour) {
+        table.core().enter([&] { quorral::ChooseDeck(table.ctx(), true); });
+        table.windows().sync();
+        pictures.emplace_back(QStringLiteral("four-colour-deck"), grabbed(table.table()));
       } else {
         pictures.emplace_back(QStringLiteral("table"), grabbed(table.table()));
       }

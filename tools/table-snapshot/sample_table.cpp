@@ -209,6 +209,8 @@ SampleTable::SampleTable(ScreenSize screen) {
   if (!runtime_.isValid()) throw std::runtime_error("no temporary folder for the client's lock");
   savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+  savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", (runtime_.path() + QStringLiteral("/config")).toLocal8Bit());
   platform_.setScreenSize(screen);
   platform_.setCommandLine(kCommandLine);
   platform_.attach(core_);
@@ -223,6 +225,10 @@ SampleTable::~SampleTable() {
     qunsetenv("XDG_RUNTIME_DIR");
   else
     qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+  if (savedConfig_.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", savedConfig_);
 }
 
 void SampleTable::deal() {

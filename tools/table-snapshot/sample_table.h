@@ -46,6 +46,9 @@ class SampleTable {
  private:
   QTemporaryDir runtime_;  // the single-instance lock of this client alone
   QByteArray savedRuntime_;
+  // The user's own preferences (the deck, the volumes) stay out of the sample table, and
+  // its choices out of the user's configuration: its configuration folder is its own.
+  QByteArray savedConfig_;
   QtPlatform platform_;
   ClientCore core_{platform_};
   ClientWindows windows_{platform_, core_};
