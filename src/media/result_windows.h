@@ -25,6 +25,8 @@ class ScoreModel : public ui::WindowModel {
   ui::Family ID;      // 0..3: the names
   ui::Family State;   // 0..3: the settlement lines; 4..7: the final results of 0..3
   ui::Family Image1;  // 0..1: both close the board
+  ui::Element& lbReplay;  // "回放": the replay of the hand shown
+  int shownHandNo = 0;    // the hand of the tally the board shows (0: none)
   // Made translucent and placed at its first showing; after that only shown and hidden,
   // so it keeps its place (a drag included) and its lines.
   bool loaded = false;
@@ -42,6 +44,7 @@ class HeroModel : public ui::WindowModel {
   ui::Element& Label2;  // "输赢总分："
   ui::Family sunScore;  // 0..3: the running totals
   ui::Family Image1;    // 0..1: both close the tally
+  ui::Element& lbReplay;  // "回放": the replay of the selected hand, else the latest
   bool loaded = false;  // as the score board's
 };
 
