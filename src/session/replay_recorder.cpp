@@ -88,6 +88,7 @@ void RecordForReplay(SessionContext& ctx, const wire::Deal& message) {
   if (!s.fault.empty() && !s.faultNoticed) {
     s.faultNoticed = true;
     ShowInSystemLines(ctx, s.fault);
+    AddToChatHistory(ctx, s.fault);
   }
   ReplayHand hand;
   hand.trumpRank = static_cast<std::uint8_t>(std::clamp<int>(message.rankPlayed, 2, 14));
