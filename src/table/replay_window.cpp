@@ -26,7 +26,9 @@ constexpr double kHandWidth = 40, kHandHeight = 53, kHandStep = 17;
 constexpr double kPlayTops[4] = {238, 150, 62, 150};
 constexpr double kHandTop = 328;
 constexpr ui::Rgb kButtonFace{238, 226, 196};
-constexpr ui::Rgb kNoticeInk{200, 0, 0};
+constexpr ui::Rgb kFeltInk{255, 244, 200};
+constexpr ui::Rgb kGreyInk{160, 150, 140};  // a step button with nowhere to go  // names and notes on the felt
+constexpr ui::Rgb kThrowInk{255, 190, 60};
 
 Text Decimal(long long number) {
   return fromUtf8(std::to_string(number));
@@ -118,11 +120,11 @@ void ShowReplayStep(TableContext& ctx) {
   ReplayModel& window = ctx.Replay;
   ReplayState& s = ctx.replay;
   ClearTrickArea(window);
-  window.lbNotice.text = s.fault;
-  if (s.shownHand < 0 || s.shownHand >= static_cast<int>(s.hands.size())) {
-    if (s.fault.empty()) window.lbNotice.text = u"还没有可回放的牌局。";
-    return;
-  }
+  // With no hand to show, the felt says why: a file that was ignored, or no hand yet.
+  const bool noHand = s.shownHand < 0 || s.shownHand >= static_cast<int>(s.hands.size());
+  window.lbNotice.visible = noHand;
+  window.lbNotice.text = s.fault.empty() ? Text(u"还没有可回放的牌局。") : s.fault;
+  if (noHand) return;
   const ReplayHand& hand = s.hands[static_cast<std::size_t>(s.shownHand)];
   const int tricks = static_cast<int>(hand.tricks.size());
   s.shownTricks = std::clamp(s.shownTricks, std::min(1, tricks), tricks);
@@ -154,6 +156,7 @@ void ShowReplayStep(TableContext& ctx) {
   window.cmdStep[0].enabled = s.shownTricks > 1;
   window.cmdStep[1].enabled = s.shownTricks < tricks;
   window.cmdStep[2].enabled = s.shownTricks < tricks;
+  for (ui::Element* button : window.cmdStep) button->foreColor = button->enabled ? kResultInk : kGreyInk;
 }
 
 void FillChooser(TableContext& ctx) {
@@ -172,7 +175,6 @@ int IndexOfSequence(const ReplayState& s, std::uint32_t sequence) {
 
 ReplayModel::ReplayModel()
     : WindowModel("Replay"),
-      lbTitle(add("lbTitle", 0, ElementKind::Label)),
       lstHands(add("lstHands", 0, ElementKind::ListBox)),
       lbName(addFamily("lbName", 4, ElementKind::Label)),
       cardPlay0(addFamily("cardPlay0", kReplayPlayCards, ElementKind::Picture)),
@@ -191,24 +193,24 @@ ReplayModel::ReplayModel()
   caption = u"回放";
   width = kWidth;
   height = kHeight;
-  background = design::kScoreBoard;
+  background = design::kReplayWindow;
   for (ui::Element& element : elements()) {
     element.foreColor = kResultInk;
     element.visible = true;
   }
-  lbTitle.place(10, 8, 80, 20);
-  lbTitle.text = u"回放";
-  lbTitle.fontSize = 12;
-  lbTitle.bold = true;
-  lstHands.place(10, 40, 156, 420);
+  lstHands.place(10, 40, 156, 424);
+  lstHands.transparentBack = false;
+  lstHands.backColor = ui::Rgb{252, 246, 232};
   // Names under (the user) or over each play.
   const double nameLefts[4] = {kAreaMiddle - 60, kAreaLeft + 8, kAreaMiddle - 60, kAreaRight - 128};
   const double nameTops[4] = {302, 128, 40, 128};
   for (int p = 0; p < 4; ++p) {
     lbName[p].place(nameLefts[p], nameTops[p], 120, 18);
+    lbName[p].foreColor = kFeltInk;
     lbThrow[p].place(nameLefts[p], nameTops[p] + (p == 0 ? -82 : 82), 120, 18);
     lbThrow[p].text = u"甩牌失败";
-    lbThrow[p].foreColor = kNoticeInk;
+    lbThrow[p].foreColor = kThrowInk;
+    lbThrow[p].bold = true;
     lbThrow[p].visible = false;
   }
   for (int p = 0; p < 4; ++p)
@@ -218,12 +220,13 @@ ReplayModel::ReplayModel()
   lbPoints.place(kAreaLeft + 150, 392, 120, 20);
   lbTrump.place(kAreaLeft + 280, 392, 180, 20);
   lbResult.place(kAreaLeft, 452, 460, 20);
-  lbNotice.place(96, 10, 480, 20);
-  lbNotice.foreColor = kNoticeInk;
-  const char16_t* const stepTexts[3] = {u"上一墩", u"下一墩", u"到最后"};
+  // In the middle of the felt: shown only while there is no hand to show.
+  lbNotice.place(kAreaLeft + 16, 170, kAreaRight - kAreaLeft - 32, 60);
+  lbNotice.foreColor = kFeltInk;
+  const char16_t* const stepTexts[3] = {u"  上一墩", u"  下一墩", u"  到最后"};
   for (int i = 0; i < 3; ++i) {
     ui::Element& button = cmdStep[i];
-    button.place(kAreaMiddle - 140 + i * 100, 420, 80, 24);
+    button.place(kAreaMiddle - 140 + i * 100, 420, 80, 20);
     button.text = stepTexts[i];
     button.transparentBack = false;
     button.backColor = kButtonFace;
@@ -265,10 +268,8 @@ void OpenReplay(TableContext& ctx, int handNo) {
   ReplayModel& window = ctx.Replay;
   ReplayState& s = ctx.replay;
   EnsureReplaysRead(ctx);
-  if (!window.loaded) {
-    window.loaded = true;
-    MakeTranslucent(ctx, window);
-  }
+  // Opaque, unlike the result windows: the cards of the table must not show through the
+  // cards of the replay.
   FillChooser(ctx);
   const auto found = s.sequenceOfHandNo.find(handNo);
   const int index = found == s.sequenceOfHandNo.end() ? -1 : IndexOfSequence(s, found->second);

@@ -13,7 +13,6 @@ inline constexpr int kReplayPlayCards = 18;  // card pictures per position
 class ReplayModel : public ui::WindowModel {
  public:
   ReplayModel();
-  ui::Element& lbTitle;   // "回放"
   ui::Element& lstHands;  // the hands of the file, the newest last
   ui::Family lbName;      // 0..3: the player at each table position
   ui::Family cardPlay0;   // the cards each position played in the trick shown
@@ -29,7 +28,6 @@ class ReplayModel : public ui::WindowModel {
   ui::Element& lbNotice;  // a damaged or foreign replay file, named; or no hand yet
   ui::Family cmdStep;     // 0 上一墩, 1 下一墩, 2 到最后
   ui::Family Image1;      // 0..1: both put the window away
-  bool loaded = false;
 
   const ui::Family& plays(int position) const;
 };

@@ -3,7 +3,7 @@
 //
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
 //                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
-//                          [--chat] [--turn-marks]
+//                          [--chat] [--turn-marks] [--replay]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). The table is drawn as the client shows it there, at the display
@@ -32,6 +32,9 @@
 // round the portrait of the right player, who is to play; trick-winner-WxH.png the trick
 // complete, the gold ground behind the left player's ace that took it and the ring at the
 // left player, who leads next.
+// With --replay a short hand is played through the client's own handlers and settled:
+// replay-WxH.png shows the replay window (回放) over the table at its third trick, the
+// one a failed throw opened.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -46,6 +49,7 @@
 #include "chat/chat_handlers.h"
 #include "chat/speak_box.h"
 #include "failed_throw.h"
+#include "replay_hand.h"
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
@@ -71,7 +75,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
                "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
-               "[--chat] [--turn-marks]\n");
+               "[--chat] [--turn-marks] [--replay]\n");
   return 2;
 }
 
@@ -308,6 +312,7 @@ int main(int argc, char** argv) {
   bool bubbles = false;
   bool chat = false;
   bool turnMarks = false;
+  bool replay = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -336,6 +341,8 @@ int main(int argc, char** argv) {
       chat = true;
     } else if (arg == "--turn-marks") {
       turnMarks = true;
+    } else if (arg == "--replay") {
+      replay = true;
     } else {
       return usage();
     }
@@ -354,8 +361,11 @@ int main(int argc, char** argv) {
       std::vector<std::pair<QString, QImage>> pictures;
       // The failed throw and the illegal play deal their own hand through the client's
       // handlers.
-      if (!failedThrow && !illegalPlay) table.deal();
-      if (failedThrow) {
+      if (!failedThrow && !illegalPlay && !replay) table.deal();
+      if (replay) {
+        quorral::PlaySampleReplayHand(table);
+        pictures.emplace_back(QStringLiteral("replay"), withWindow(table, table.windows().replay()));
+      } else if (failedThrow) {
         pictures = withFailedThrow(table);
       } else if (illegalPlay) {
         quorral::LeadSampleIllegalPlay(table);
