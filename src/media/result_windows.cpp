@@ -28,8 +28,8 @@ void PlaceInTwips(ui::Element& element, double left, double top, double width, d
 }
 
 // The small button that opens the replay (回放), in pixels.
-void PlaceReplayButton(ui::Element& button, double left, double top) {
-  button.place(left, top, 52, 20);
+void PlaceReplayButton(ui::Element& button, double left, double top, double height) {
+  button.place(left, top, 52, height);
   button.text = u"回放";
   button.foreColor = kInk;
   button.transparentBack = false;
@@ -67,7 +67,7 @@ ScoreModel::ScoreModel()
   }
   PlaceInTwips(Image1[0], 8880, 120, 375, 375);
   PlaceInTwips(Image1[1], 9240, 120, 375, 375);
-  PlaceReplayButton(lbReplay, 520, 10);
+  PlaceReplayButton(lbReplay, 520, 10, 20);
 }
 
 HeroModel::HeroModel()
@@ -106,7 +106,8 @@ HeroModel::HeroModel()
   for (ui::Element& element : elements()) element.foreColor = kInk;
   PlaceInTwips(Image1[0], 9000, 120, 375, 255);
   PlaceInTwips(Image1[1], 9360, 120, 375, 255);
-  PlaceReplayButton(lbReplay, 530, 8);
+  // Above the right player's face, which starts 24 down.
+  PlaceReplayButton(lbReplay, 540, 6, 17);
 }
 
 InformationModel::InformationModel()

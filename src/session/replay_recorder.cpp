@@ -85,6 +85,8 @@ void RecordForReplay(SessionContext& ctx, const wire::Deal& message) {
   ReplayState& s = ctx.replay;
   if (message.cardCount < kFullDeal) return;  // a re-deal of a few cards is the same hand
   EnsureReplaysRead(ctx);
+  // No hand settled since the user sat down: the tally's numbers start again.
+  if (ctx.media.g_iHandNo == 0) s.sequenceOfHandNo.clear();
   if (!s.fault.empty() && !s.faultNoticed) {
     s.faultNoticed = true;
     ShowInSystemLines(ctx, s.fault);
