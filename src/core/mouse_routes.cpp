@@ -162,10 +162,14 @@ constexpr std::array kMouseRoutes{
                  const int row = ctx.Hero.Num.selected;
                  OpenReplay(ctx, row >= 0 ? row + 1 : ctx.media.g_iHandNo);
                }},
-    MouseRoute{"Replay", "window", [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
-    MouseRoute{"Replay", "lstHands", [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
-    MouseRoute{"Replay", "cmdStep", [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
-    MouseRoute{"Replay", "Image1", [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
+    MouseRoute{"Replay", "window",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
+    MouseRoute{"Replay", "lstHands",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
+    MouseRoute{"Replay", "cmdStep",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
+    MouseRoute{"Replay", "Image1",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
     // The table's colour changes only at full scale, where its cloth fills the table area.
     MouseRoute{"VosSet", "Command2",
                [](Context& ctx, const MouseEvent& e) {

@@ -15,13 +15,13 @@ void DispatchPacket(SessionContext& ctx, const Packet& packet) {
   // A value a handler cannot use throws RunTimeError, which the event entry turns into
   // the hand-back to the lobby and the client's end.
   switch (packet.type()) {
-  // The replay's recorder follows each message once its handler has shown it.
-#define QUORRAL_DISPATCH_CASE(number, name)          \
-  case number: {                                     \
+    // The replay's recorder follows each message once its handler has shown it.
+#define QUORRAL_DISPATCH_CASE(number, name)                \
+  case number: {                                           \
     const wire::name message = wire::name::decode(packet); \
-    ctx.handlers.name(ctx, message);                 \
-    RecordForReplay(ctx, message);                   \
-    break;                                           \
+    ctx.handlers.name(ctx, message);                       \
+    RecordForReplay(ctx, message);                         \
+    break;                                                 \
   }
     QUORRAL_RECEIVED_MESSAGES(QUORRAL_DISPATCH_CASE)
 #undef QUORRAL_DISPATCH_CASE

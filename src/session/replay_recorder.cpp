@@ -23,7 +23,8 @@ CardFace FaceOfValue(CardValue value) {
 
 std::vector<CardFace> Faces(const std::vector<std::uint32_t>& values) {
   std::vector<CardFace> faces;
-  for (const std::uint32_t value : values) faces.push_back(FaceOfValue(static_cast<CardValue>(value)));
+  for (const std::uint32_t value : values)
+    faces.push_back(FaceOfValue(static_cast<CardValue>(value)));
   return faces;
 }
 
@@ -97,7 +98,8 @@ void RecordForReplay(SessionContext& ctx, const wire::Deal& message) {
   hand.dealer = message.dealer == 0 ? 4 : PositionOf(ctx, message.dealer);
   for (std::size_t p = 0; p < 4; ++p) hand.names[p] = ctx.seating.profiles[p].displayName;
   hand.dealt = Faces(message.cards);
-  if (!AllCards(hand.dealt) || hand.dealt.size() > static_cast<std::size_t>(kMaxReplayCards)) return Abandon(s);
+  if (!AllCards(hand.dealt) || hand.dealt.size() > static_cast<std::size_t>(kMaxReplayCards))
+    return Abandon(s);
   s.recording = std::move(hand);
   s.openTrick = {};
   s.playHandTaken = false;
@@ -112,7 +114,8 @@ void RecordForReplay(SessionContext& ctx, const wire::TrumpCall& message) {
     return;
   std::vector<ReplayEvent>& events = s.recording->events;
   if (events.size() >= static_cast<std::size_t>(kMaxReplayEvents)) return Abandon(s);
-  events.push_back({static_cast<ReplayEventKind>(message.subKind), PositionOf(ctx, message.player)});
+  events.push_back(
+      {static_cast<ReplayEventKind>(message.subKind), PositionOf(ctx, message.player)});
 }
 
 void RecordForReplay(SessionContext& ctx, const wire::Kitty& message) {
@@ -124,7 +127,8 @@ void RecordForReplay(SessionContext& ctx, const wire::Kitty& message) {
   events.push_back({ReplayEventKind::TookKitty, taker});
   if (taker == 0) {
     s.recording->kitty = Faces(message.cards);
-    if (!AllCards(s.recording->kitty) || s.recording->kitty.size() > static_cast<std::size_t>(kMaxReplayKitty))
+    if (!AllCards(s.recording->kitty) ||
+        s.recording->kitty.size() > static_cast<std::size_t>(kMaxReplayKitty))
       return Abandon(s);
   }
 }
@@ -135,7 +139,8 @@ void RecordForReplay(SessionContext& ctx, const wire::PlayTurn& message) {
   ReplayHand& hand = *s.recording;
   if (!s.playHandTaken) {
     TakePlayHand(ctx, message, hand);
-    if (hand.playHand.size() > static_cast<std::size_t>(kMaxReplayCards) || !AllCards(hand.playHand))
+    if (hand.playHand.size() > static_cast<std::size_t>(kMaxReplayCards) ||
+        !AllCards(hand.playHand))
       return Abandon(s);
   }
   if (message.cards.empty()) return;
@@ -170,7 +175,8 @@ void RecordForReplay(SessionContext& ctx, const wire::HandResult& message) {
   ReplayHand hand = std::move(*s.recording);
   s.recording.reset();
   // A trick the server settled short (the last one cut off) is still shown.
-  if (!s.openTrick.plays.empty() && hand.tricks.size() < static_cast<std::size_t>(kMaxReplayTricks)) {
+  if (!s.openTrick.plays.empty() &&
+      hand.tricks.size() < static_cast<std::size_t>(kMaxReplayTricks)) {
     s.openTrick.pointsAfter =
         static_cast<std::uint16_t>(std::clamp<int>(ctx.rules.g_iPointsWon, 0, kMaxReplayPoints));
     hand.tricks.push_back(std::move(s.openTrick));
@@ -180,7 +186,8 @@ void RecordForReplay(SessionContext& ctx, const wire::HandResult& message) {
   hand.trumpSuit = ctx.rules.g_bTrumpSuitKnown && IsSeatMask(ctx.rules.g_iTrumpSuit)
                        ? static_cast<std::uint8_t>(ctx.rules.g_iTrumpSuit)
                        : 0;
-  hand.totalPoints = static_cast<std::uint16_t>(std::clamp<int>(ctx.hand.g_iTotalPoints, 0, kMaxReplayPoints));
+  hand.totalPoints =
+      static_cast<std::uint16_t>(std::clamp<int>(ctx.hand.g_iTotalPoints, 0, kMaxReplayPoints));
   for (std::size_t p = 0; p < 4; ++p) hand.coins[p] = ctx.media.g_curTally[p] - s.tallyAtDeal[p];
   for (const wire::ResultBlock& block : message.players) {
     if (!IsSeatMask(block.seat & 0x0F)) continue;

@@ -41,7 +41,8 @@ class Writer {
     std::string utf8 = toUtf8(name);
     // Cut at a character's start, so that the kept bytes stay UTF-8.
     std::size_t length = std::min<std::size_t>(utf8.size(), kMaxReplayNameBytes);
-    while (length > 0 && length < utf8.size() && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
+    while (length > 0 && length < utf8.size() &&
+           (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
       --length;
     u8(static_cast<std::uint8_t>(length));
     bytes_.append(utf8, 0, length);
@@ -240,7 +241,8 @@ std::optional<std::vector<ReplayHand>> DecodeReplays(std::string_view bytes, std
   Reader in(bytes);
   if (in.take(kMagic.size()) != kMagic) in.fail("not a replay file (no QRPL at its start)");
   const std::uint16_t version = in.u16();
-  if (!in.failed() && version != kVersion) in.fail("replay format " + std::to_string(version) + ", not 1");
+  if (!in.failed() && version != kVersion)
+    in.fail("replay format " + std::to_string(version) + ", not 1");
   const std::uint16_t count = in.u16();
   if (count > kMaxReplayHands) in.fail("more than 100 hands");
   std::vector<ReplayHand> hands;

@@ -27,7 +27,8 @@ constexpr double kPlayTops[4] = {238, 150, 62, 150};
 constexpr double kHandTop = 328;
 constexpr ui::Rgb kButtonFace{238, 226, 196};
 constexpr ui::Rgb kFeltInk{255, 244, 200};
-constexpr ui::Rgb kGreyInk{160, 150, 140};  // a step button with nowhere to go  // names and notes on the felt
+constexpr ui::Rgb kGreyInk{
+    160, 150, 140};  // a step button with nowhere to go  // names and notes on the felt
 constexpr ui::Rgb kThrowInk{255, 190, 60};
 
 Text Decimal(long long number) {
@@ -140,23 +141,27 @@ void ShowReplayStep(TableContext& ctx) {
   if (trick >= 0) {
     const ReplayTrick& shown = hand.tricks[static_cast<std::size_t>(trick)];
     for (const ReplayPlay& play : shown.plays) {
-      LayCards(ctx, window.plays(play.position), play.cards, PlayLeft(play.position, play.cards.size()),
-               kPlayTops[play.position], kPlayWidth, kPlayHeight, kPlayStep);
+      LayCards(ctx, window.plays(play.position), play.cards,
+               PlayLeft(play.position, play.cards.size()), kPlayTops[play.position], kPlayWidth,
+               kPlayHeight, kPlayStep);
       if (play.failedThrow) window.lbThrow[play.position].visible = true;
     }
     window.lbTrick.text = u"第 " + Decimal(s.shownTricks) + u" / " + Decimal(tricks) + u" 墩";
     window.lbPoints.text = u"得分：" + Decimal(shown.pointsAfter);
   }
   const std::vector<CardFace> held = UsersHandAtTrick(hand, std::max(trick, 0));
-  LayCards(ctx, window.handCard, held, kAreaMiddle - RowWidth(held.size(), kHandWidth, kHandStep) / 2,
-           kHandTop, kHandWidth, kHandHeight, kHandStep);
+  LayCards(ctx, window.handCard, held,
+           kAreaMiddle - RowWidth(held.size(), kHandWidth, kHandStep) / 2, kHandTop, kHandWidth,
+           kHandHeight, kHandStep);
 
   if (s.shownTricks == tricks)
-    window.lbResult.text = u"总分：" + Decimal(hand.totalPoints) + u"    本局：" + CoinText(hand.coins[0]);
+    window.lbResult.text =
+        u"总分：" + Decimal(hand.totalPoints) + u"    本局：" + CoinText(hand.coins[0]);
   window.cmdStep[0].enabled = s.shownTricks > 1;
   window.cmdStep[1].enabled = s.shownTricks < tricks;
   window.cmdStep[2].enabled = s.shownTricks < tricks;
-  for (ui::Element* button : window.cmdStep) button->foreColor = button->enabled ? kResultInk : kGreyInk;
+  for (ui::Element* button : window.cmdStep)
+    button->foreColor = button->enabled ? kResultInk : kGreyInk;
 }
 
 void FillChooser(TableContext& ctx) {

@@ -94,7 +94,12 @@ class ReplayTest : public HandTest {
     DealAndShow({kHand, 7, kTop});
     Receive(TrumpCallPacket({.subKind = 1, .player = kLeft, .dealer = kTop}));
     Receive(KittyPacket(kTop));
-    Turn({.player = kUser, .next = kUser, .status = 1, .finalTrump = true, .shownSuit = 4, .trumpSuit = 4});
+    Turn({.player = kUser,
+          .next = kUser,
+          .status = 1,
+          .finalTrump = true,
+          .shownSuit = 4,
+          .trumpSuit = 4});
     UserPlays({Card("AS")});
     Turn({.player = kUser, .next = kRight, .cards = {Card("AS")}});
     Turn({.player = kRight, .next = kTop, .cards = {Card("5S")}});
@@ -253,7 +258,17 @@ TEST_F(ReplayTest, TheFileKeepsTheLastHundredHands) {
 struct BadFile {
   const char* name;
   std::string (*make)(const std::string& good);
+  const char* reason;  // in the notice
 };
+
+// One hand of two dealt cards and one trick of one play.
+ReplayHand SampleHand() {
+  ReplayHand sample;
+  sample.names = {u"alice", u"bob", u"carol", u"dave"};
+  sample.dealt = {Face("AS"), Face("2H")};
+  sample.tricks.push_back({{{.position = 0, .cards = {Face("AS")}, .attempted = {}}}, 0});
+  return sample;
+}
 
 // Offsets in the file of the sample hand below: the header (8), the hand's length (4), its
 // sequence (4), rank, suit and dealer (3), the names "alice", "bob", "carol", "dave" with
@@ -269,26 +284,36 @@ std::string Patched(std::string bytes, std::size_t at, int value) {
 }
 
 const BadFile kBadFiles[] = {
-    {"empty", [](const std::string&) { return std::string(); }},
-    {"foreign", [](const std::string&) { return std::string("[juNum:1]\r\ncount( 0 )=3\r\n"); }},
-    {"newer version", [](const std::string& good) { return Patched(good, 4, 2); }},
-    {"truncated", [](const std::string& good) { return good.substr(0, good.size() - 5); }},
-    {"bytes after the end", [](const std::string& good) { return good + "x"; }},
-    {"too many hands", [](const std::string& good) { return Patched(good, 6, 101); }},
-    {"a card that is no card", [](const std::string& good) { return Patched(good, kFirstDealtRank, 1); }},
+    {"empty", [](const std::string&) { return std::string(); }, "ends early"},
+    {"foreign", [](const std::string&) { return std::string("[juNum:1]\r\ncount( 0 )=3\r\n"); },
+     "no QRPL"},
+    {"newer version", [](const std::string& good) { return Patched(good, 4, 2); },
+     "replay format 2"},
+    {"truncated", [](const std::string& good) { return good.substr(0, good.size() - 5); },
+     "ends early"},
+    {"bytes after the end", [](const std::string& good) { return good + "x"; },
+     "bytes after the last hand"},
+    {"too many hands", [](const std::string& good) { return Patched(good, 6, 101); },
+     "more than 100 hands"},
+    {"a card that is no card",
+     [](const std::string& good) { return Patched(good, kFirstDealtRank, 1); },
+     "no card in the deal"},
     {"a trick count above the limit",
-     [](const std::string& good) { return Patched(good, kTrickCount, kMaxReplayTricks + 1); }},
-    {"a play without cards", [](const std::string& good) { return Patched(good, kTrickCount + 6, 0); }},
+     [](const std::string& good) { return Patched(good, kTrickCount, kMaxReplayTricks + 1); },
+     "too many tricks"},
+    {"a play without cards",
+     [](const std::string&) {
+       ReplayHand hand = SampleHand();
+       hand.tricks[0].plays[0].cards.clear();
+       return EncodeReplays({hand});
+     },
+     "a play without cards"},
 };
 
 class ReplayBadFileTest : public ReplayTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(ReplayBadFileTest, IsNamedInANoticeAndIgnored) {
-  ReplayHand sample;
-  sample.names = {u"alice", u"bob", u"carol", u"dave"};
-  sample.dealt = {Face("AS"), Face("2H")};
-  sample.tricks.push_back({{{.position = 0, .cards = {Face("AS")}, .attempted = {}}}, 0});
-  std::vector<ReplayHand> hands{sample};
+  std::vector<ReplayHand> hands{SampleHand()};
   const std::string bad = GetParam().make(EncodeReplays(hands));
   WriteBytes(FilePath(), bad);
 
@@ -297,6 +322,8 @@ TEST_P(ReplayBadFileTest, IsNamedInANoticeAndIgnored) {
   EXPECT_TRUE(ctx.Replay.visible);
   EXPECT_TRUE(ctx.replay.hands.empty());
   EXPECT_NE(ctx.Replay.lbNotice.text.find(fromUtf8(FilePath())), Text::npos)
+      << toUtf8(ctx.Replay.lbNotice.text);
+  EXPECT_NE(ctx.Replay.lbNotice.text.find(fromUtf8(GetParam().reason)), Text::npos)
       << toUtf8(ctx.Replay.lbNotice.text);
   EXPECT_EQ(ReadBytes(FilePath()), bad) << "left alone until a hand is recorded";
 
@@ -312,12 +339,13 @@ TEST_P(ReplayBadFileTest, IsNamedInANoticeAndIgnored) {
   EXPECT_EQ(read.hands.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReplayBadFileTest, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           std::replace(name.begin(), name.end(), ' ', '_');
-                           return name;
-                         });
+std::string CaseName(const ::testing::TestParamInfo<BadFile>& param) {
+  std::string name = param.param.name;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplayBadFileTest, ::testing::ValuesIn(kBadFiles), CaseName);
 
 }  // namespace
 }  // namespace quorral::testing

@@ -43,7 +43,8 @@ ReplayHand TwoTricks() {
     return p;
   };
   hand.tricks.push_back({{play(0, {14, 8}), play(1, {3, 8}), play(2, {4, 8}), play(3, {6, 8})}, 0});
-  hand.tricks.push_back({{play(1, {13, 2}), play(2, {7, 2}), play(3, {9, 2}), play(0, {5, 4})}, 15});
+  hand.tricks.push_back(
+      {{play(1, {13, 2}), play(2, {7, 2}), play(3, {9, 2}), play(0, {5, 4})}, 15});
   return hand;
 }
 

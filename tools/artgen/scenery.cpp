@@ -536,8 +536,8 @@ QImage scoreBoard(int width, int height, bool tally) {
 // The replay window (回放): the title in the corner, the score board's close marks, and a
 // piece of felt right of the hand chooser where the trick and the user's hand are laid.
 QImage replayWindow(int width, int height) {
-  QImage image = windowBackground(width, height, QStringLiteral("回放"),
-                                  Ribbon{QRectF(14, 8, 100, 22), 13});
+  QImage image =
+      windowBackground(width, height, QStringLiteral("回放"), Ribbon{QRectF(14, 8, 100, 22), 13});
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   closeMarks(p, QRectF(592, 8, 25, 25), QRectF(616, 8, 25, 25));

@@ -49,13 +49,13 @@
 #include "chat/chat_handlers.h"
 #include "chat/speak_box.h"
 #include "failed_throw.h"
-#include "replay_hand.h"
 #include "media/dialogs.h"
 #include "media/picture_loader.h"
 #include "media/pop_up_windows.h"
 #include "media/window_conventions.h"
 #include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
+#include "replay_hand.h"
 #include "sample_table.h"
 #include "turn_marks.h"
 
@@ -364,7 +364,8 @@ int main(int argc, char** argv) {
       if (!failedThrow && !illegalPlay && !replay) table.deal();
       if (replay) {
         quorral::PlaySampleReplayHand(table);
-        pictures.emplace_back(QStringLiteral("replay"), withWindow(table, table.windows().replay()));
+        pictures.emplace_back(QStringLiteral("replay"),
+                              withWindow(table, table.windows().replay()));
       } else if (failedThrow) {
         pictures = withFailedThrow(table);
       } else if (illegalPlay) {

@@ -164,22 +164,31 @@ void PlaySampleReplayHand(SampleTable& table) {
     SeatSamplePlayers(ctx);
     ctx.session.g_bLoggedIn = true;
     ctx.rules.g_Players[0].SeatMask = kUser;
-    for (std::size_t p = 0; p < 4; ++p) ctx.seating.profiles[p].displayName = ctx.MainForm.Nid[static_cast<int>(p)].text;
+    for (std::size_t p = 0; p < 4; ++p)
+      ctx.seating.profiles[p].displayName = ctx.MainForm.Nid[static_cast<int>(p)].text;
   });
   Packet deal = ServerPacket(ctx, wire::Received::Deal,
-                             {{6, kUser}, {8, Byte(kHand.size())}, {10, kRankPlayed}, {11, kRankPlayed},
-                              {12, kRankPlayed}, {13, kTop}});
+                             {{6, kUser},
+                              {8, Byte(kHand.size())},
+                              {10, kRankPlayed},
+                              {11, kRankPlayed},
+                              {12, kRankPlayed},
+                              {13, kTop}});
   for (std::size_t i = 0; i < kHand.size(); ++i)
     deal.setU32({16 + 4 * i, 4}, static_cast<std::uint32_t>(kHand[i]));
   Dispatch(table, deal);
   RunEventsUntil(
-      table, [&] { return ctx.hand.g_iDealtShown == static_cast<int>(kHand.size()) && !ctx.hand.g_bDealing; },
+      table,
+      [&] {
+        return ctx.hand.g_iDealtShown == static_cast<int>(kHand.size()) && !ctx.hand.g_bDealing;
+      },
       "the deal animation did not finish");
   Dispatch(table, ServerPacket(ctx, wire::Received::TrumpCall,
                                {{6, kTop}, {8, 1}, {13, kTop}, {14, kTop}}));
   Dispatch(table, ServerPacket(ctx, wire::Received::Kitty, {{6, kTop}, {8, 6}}));
-  Dispatch(table, ServerPacket(ctx, wire::Received::PlayTurn,
-                               {{6, kUser}, {8, kUser}, {15, 1}, {253, 1}, {254, kHearts}, {255, kHearts}}));
+  Dispatch(table, ServerPacket(
+                      ctx, wire::Received::PlayTurn,
+                      {{6, kUser}, {8, kUser}, {15, 1}, {253, 1}, {254, kHearts}, {255, kHearts}}));
 
   // The ace of spades takes the first trick: the five and the king, 15 points.
   UserPlays(table, kHand[0], kLeft);
@@ -193,8 +202,12 @@ void PlaySampleReplayHand(SampleTable& table) {
   Dispatch(table, PlayPacket(ctx, {kRight, kRight, {MakeCard(kDiamonds, 14, 25)}, 1, true}));
   // The right player throws the ace and king of clubs; the throw fails, the king is played:
   // with the five and the ten, 25 more.
-  Dispatch(table, PlayPacket(ctx, {kRight, kUser, {MakeCard(kClubs, 14, 26), MakeCard(kClubs, 13, 27)}, 0,
-                                   false, {MakeCard(kClubs, 13, 27)}}));
+  Dispatch(table, PlayPacket(ctx, {kRight,
+                                   kUser,
+                                   {MakeCard(kClubs, 14, 26), MakeCard(kClubs, 13, 27)},
+                                   0,
+                                   false,
+                                   {MakeCard(kClubs, 13, 27)}}));
   UserPlays(table, kHand[6], kLeft);
   Dispatch(table, PlayPacket(ctx, {kLeft, kTop, {MakeCard(kClubs, 7, 28)}}));
   Dispatch(table, PlayPacket(ctx, {kTop, kRight, {MakeCard(kClubs, 10, 29)}, 1, true}));
