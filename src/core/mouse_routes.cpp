@@ -15,6 +15,7 @@
 #include "table/hand_selection.h"
 #include "table/kitty_buttons.h"
 #include "table/play_buttons.h"
+#include "table/replay_window.h"
 #include "table/table_buttons.h"
 #include "table/window_frame.h"
 
@@ -152,6 +153,26 @@ constexpr std::array kMouseRoutes{
                [](Context& ctx, const MouseEvent& e) { OnQuickPhraseListMouse(ctx, e); }},
     MouseRoute{"Hero", "Grade",
                [](Context& ctx, const MouseEvent& e) { OnTallyListMouse(ctx, e); }},
+    // The replay (回放): of the hand the board shows; of the tally's selected hand, else the
+    // latest.
+    MouseRoute{"Score", "lbReplay",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind == MouseEvent::Kind::Click) OpenReplay(ctx, ctx.Score.shownHandNo);
+               }},
+    MouseRoute{"Hero", "lbReplay",
+               [](Context& ctx, const MouseEvent& e) {
+                 if (e.kind != MouseEvent::Kind::Click) return;
+                 const int row = ctx.Hero.Num.selected;
+                 OpenReplay(ctx, row >= 0 ? row + 1 : ctx.media.g_iHandNo);
+               }},
+    MouseRoute{"Replay", "window",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
+    MouseRoute{"Replay", "lstHands",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
+    MouseRoute{"Replay", "cmdStep",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
+    MouseRoute{"Replay", "Image1",
+               [](Context& ctx, const MouseEvent& e) { OnReplayMouse(ctx, e); }},
     // The table's colour changes only at full scale, where its cloth fills the table area.
     MouseRoute{"VosSet", "Command2",
                [](Context& ctx, const MouseEvent& e) {

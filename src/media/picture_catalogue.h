@@ -47,6 +47,7 @@ inline constexpr int kNotice = 1035;         // background of ChuPai and frmTish
 inline constexpr int kHandDetails = 1036;    // background of frmMingXi, captions included
 inline constexpr int kLeaveOK = 1037;        // frmOtherExit imgOK
 inline constexpr int kLeaveCancel = 1038;    // frmOtherExit imgCancel
+inline constexpr int kReplayWindow = 1039;   // background of Replay (回放)
 inline constexpr int kChatBubble = 1040;     // imgSpeakBox 0..3: tail down-left, left, up, right
 inline constexpr int kSettingLabel = 1044;   // VosSet Image1 0..3, the option labels
 inline constexpr int kTurnRing = 1050;       // TurnMark round the user's portrait (85 x 90)
@@ -128,6 +129,7 @@ inline constexpr std::array kPictureRanges = {
     PictureRange{design::kNotice, design::kNotice, 260, 100, "notice"},
     PictureRange{design::kHandDetails, design::kHandDetails, 320, 190, "hand details"},
     PictureRange{design::kLeaveOK, design::kLeaveCancel, 70, 30, "leave notice buttons"},
+    PictureRange{design::kReplayWindow, design::kReplayWindow, 660, 480, "replay window"},
     PictureRange{design::kChatBubble, design::kChatBubble + 3, 180, 90, "chat bubbles"},
     PictureRange{design::kSettingLabel, design::kSettingLabel + 3, 90, 24, "setting labels"},
     PictureRange{design::kTurnRing, design::kTurnRing, 101, 106, "turn ring, user's portrait"},

@@ -26,6 +26,15 @@ constexpr double Px(double twips) {
 void PlaceInTwips(ui::Element& element, double left, double top, double width, double height) {
   element.place(Px(left), Px(top), Px(width), Px(height));
 }
+
+// The small button that opens the replay (回放), in pixels.
+void PlaceReplayButton(ui::Element& button, double left, double top, double height) {
+  button.place(left, top, 52, height);
+  button.text = u"回放";
+  button.foreColor = kInk;
+  button.transparentBack = false;
+  button.backColor = ui::Rgb{238, 226, 196};
+}
 }  // namespace
 
 ScoreModel::ScoreModel()
@@ -33,7 +42,8 @@ ScoreModel::ScoreModel()
       Tou(addFamily("Tou", 4, ElementKind::Picture)),
       ID(addFamily("ID", 4, ElementKind::Label)),
       State(addFamily("State", 8, ElementKind::ListBox)),
-      Image1(addFamily("Image1", 2, ElementKind::Picture)) {
+      Image1(addFamily("Image1", 2, ElementKind::Picture)),
+      lbReplay(add("lbReplay", 0, ElementKind::Label)) {
   caption = u"战绩板";
   width = 660;
   height = 480;
@@ -57,6 +67,7 @@ ScoreModel::ScoreModel()
   }
   PlaceInTwips(Image1[0], 8880, 120, 375, 375);
   PlaceInTwips(Image1[1], 9240, 120, 375, 375);
+  PlaceReplayButton(lbReplay, 520, 10, 20);
 }
 
 HeroModel::HeroModel()
@@ -68,7 +79,8 @@ HeroModel::HeroModel()
       Grade(addFamily("Grade", 4, ElementKind::ListBox)),
       Label2(add("Label2", 0, ElementKind::Label)),
       sunScore(addFamily("sunScore", 4, ElementKind::Label)),
-      Image1(addFamily("Image1", 2, ElementKind::Picture)) {
+      Image1(addFamily("Image1", 2, ElementKind::Picture)),
+      lbReplay(add("lbReplay", 0, ElementKind::Label)) {
   caption = u"英雄榜";
   width = 660;
   height = 460;
@@ -94,6 +106,8 @@ HeroModel::HeroModel()
   for (ui::Element& element : elements()) element.foreColor = kInk;
   PlaceInTwips(Image1[0], 9000, 120, 375, 255);
   PlaceInTwips(Image1[1], 9360, 120, 375, 255);
+  // Above the right player's face, which starts 24 down.
+  PlaceReplayButton(lbReplay, 540, 6, 17);
 }
 
 InformationModel::InformationModel()
@@ -188,6 +202,7 @@ void ToggleScoreBoard(MediaContext& ctx) {
     return;
   }
   LoadHandRecord(ctx, ctx.media.g_iHandNo, board.State);
+  board.shownHandNo = ctx.media.g_iHandNo;
   CentreOverTable(ctx, board);
   board.visible = true;
 }
@@ -213,7 +228,10 @@ void HideTally(MediaContext& ctx) {
 
 void ShowEarlierHand(MediaContext& ctx, int row) {
   LoadScoreBoard(ctx);
-  if (row >= 0) LoadHandRecord(ctx, row + 1, ctx.Score.State);
+  if (row >= 0) {
+    LoadHandRecord(ctx, row + 1, ctx.Score.State);
+    ctx.Score.shownHandNo = row + 1;
+  }
   ctx.Score.visible = true;
 }
 

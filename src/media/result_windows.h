@@ -25,6 +25,9 @@ class ScoreModel : public ui::WindowModel {
   ui::Family ID;      // 0..3: the names
   ui::Family State;   // 0..3: the settlement lines; 4..7: the final results of 0..3
   ui::Family Image1;  // 0..1: both close the board
+  // "回放": the replay of the hand shown, the hand of the tally the board shows (0: none).
+  ui::Element& lbReplay;
+  int shownHandNo = 0;
   // Made translucent and placed at its first showing; after that only shown and hidden,
   // so it keeps its place (a drag included) and its lines.
   bool loaded = false;
@@ -43,6 +46,8 @@ class HeroModel : public ui::WindowModel {
   ui::Family sunScore;  // 0..3: the running totals
   ui::Family Image1;    // 0..1: both close the tally
   bool loaded = false;  // as the score board's
+  // "回放": the replay of the selected hand, else the latest.
+  ui::Element& lbReplay;
 };
 
 // The profile of one player: nine caption labels and nine values.

@@ -45,6 +45,7 @@ ClientWindows::ClientWindows(QtPlatform& platform, ClientCore& core)
     auxiliaries_[kFirstBubble + position].model = &ctx.frmSpeakBox[position];
   auxiliaries_[kTalk].model = &ctx.Talk;
   auxiliaries_[kQuickPhrases].model = &ctx.huifu;
+  auxiliaries_[kReplay].model = &ctx.Replay;
 
   wire(*table_);
   WindowView& table = *table_;

@@ -44,6 +44,7 @@ class ClientWindows {
   WindowView& speakBox(int position) { return view(kFirstBubble + bubbleIndex(position)); }
   WindowView& chatHistory() { return view(kTalk); }
   WindowView& quickPhrases() { return view(kQuickPhrases); }
+  WindowView& replay() { return view(kReplay); }
 
   // The view of a window model, or null while it has not been made.
   const WindowView* existingView(const ui::WindowModel& model) const;
@@ -64,6 +65,7 @@ class ClientWindows {
     kFirstBubble,
     kTalk = kFirstBubble + 4,
     kQuickPhrases,
+    kReplay,
     kAuxiliaryCount
   };
   struct Auxiliary {

@@ -1,6 +1,7 @@
 #include "session/dispatcher.h"
 
 #include "link/messages.h"
+#include "session/replay_recorder.h"
 #include "session/session_context.h"
 
 namespace quorral {
@@ -14,8 +15,14 @@ void DispatchPacket(SessionContext& ctx, const Packet& packet) {
   // A value a handler cannot use throws RunTimeError, which the event entry turns into
   // the hand-back to the lobby and the client's end.
   switch (packet.type()) {
-#define QUORRAL_DISPATCH_CASE(number, name) \
-  case number: ctx.handlers.name(ctx, wire::name::decode(packet)); break;
+    // The replay's recorder follows each message once its handler has shown it.
+#define QUORRAL_DISPATCH_CASE(number, name)                \
+  case number: {                                           \
+    const wire::name message = wire::name::decode(packet); \
+    ctx.handlers.name(ctx, message);                       \
+    RecordForReplay(ctx, message);                         \
+    break;                                                 \
+  }
     QUORRAL_RECEIVED_MESSAGES(QUORRAL_DISPATCH_CASE)
 #undef QUORRAL_DISPATCH_CASE
     default: break;

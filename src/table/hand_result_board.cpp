@@ -340,6 +340,7 @@ void ShowHandResult(TableContext& ctx, const wire::HandResult& result) {
   }
 
   const int handNo = ++ctx.media.g_iHandNo;
+  ctx.Score.shownHandNo = handNo;
   ctx.Hero.Num.addRow(PadLeft(Decimal(handNo), kHandNumberWidth));
 
   if (!ctx.session.autoPlay && !ctx.session.tableHidden) ShowScoreBoard(ctx);

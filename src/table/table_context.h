@@ -2,6 +2,8 @@
 // The table window's layout, buttons, markers and reset, and the card rules it asks.
 #include "media/media_context.h"
 #include "rules/rules_state.h"
+#include "table/replay_state.h"
+#include "table/replay_window.h"
 #include "table/table_state.h"
 
 namespace quorral {
@@ -13,6 +15,9 @@ struct TableContext : MediaContext {
   using MediaContext::MediaContext;
   RulesState rules;
   TableState table;
+  // The replay of finished hands (回放).
+  ReplayState replay;
+  ReplayModel Replay;
 };
 
 }  // namespace quorral

@@ -299,5 +299,13 @@ TEST_F(Desktop, PlaysTwoWholeHandsOnAutoPlay) {
     }
     EXPECT_EQ(blocks, 4) << line.toStdString();
   }
+
+  // Both hands are in the replay file beside the records (docs/replay-format.md): its
+  // magic, version 1 and a count of two.
+  QFile replays(QStringLiteral(QUORRAL_E2E_OUTPUT "/") + dataFolder +
+                QStringLiteral("/quorral/replays.qr"));
+  ASSERT_TRUE(replays.open(QIODevice::ReadOnly));
+  const QByteArray header = replays.read(8);
+  EXPECT_EQ(header, QByteArray("QRPL\x01\x00\x02\x00", 8));
 }
 }  // namespace

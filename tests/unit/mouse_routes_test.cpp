@@ -20,7 +20,8 @@ std::vector<const ui::WindowModel*> AllWindows(const Context& ctx) {
   std::vector<const ui::WindowModel*> windows{&ctx.MainForm,     &ctx.ChuPai,   &ctx.frmExit,
                                               &ctx.frmOtherExit, &ctx.frmTishi, &ctx.frmMingXi,
                                               &ctx.Score,        &ctx.Hero,     &ctx.Information,
-                                              &ctx.VosSet,       &ctx.Talk,     &ctx.huifu};
+                                              &ctx.VosSet,       &ctx.Talk,     &ctx.huifu,
+                                              &ctx.Replay};
   for (const auto& bubble : ctx.frmSpeakBox) windows.push_back(&bubble);
   return windows;
 }

@@ -533,6 +533,21 @@ QImage scoreBoard(int width, int height, bool tally) {
   return image;
 }
 
+// The replay window (回放): the title in the corner, the score board's close marks, and a
+// piece of felt right of the hand chooser where the trick and the user's hand are laid.
+QImage replayWindow(int width, int height) {
+  QImage image =
+      windowBackground(width, height, QStringLiteral("回放"), Ribbon{QRectF(14, 8, 100, 22), 13});
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  closeMarks(p, QRectF(592, 8, 25, 25), QRectF(616, 8, 25, 25));
+  p.setPen(QPen(QColor(150, 110, 60, 200), 2.0));
+  p.setBrush(palette::kFelt);
+  p.drawRoundedRect(QRectF(172, 38, width - 184, 348), 12, 12);
+  p.end();
+  return image;
+}
+
 QImage handDetails(int width, int height) {
   QImage image = windowBackground(width, height, QStringLiteral("本局明细"));
   QPainter p(&image);
@@ -711,6 +726,8 @@ Picture drawDesign(int id, int width, int height) {
     out.gif.matte = palette::kFelt;
   } else if (id == design::kScoreBoard || id == design::kTally) {
     out.image = scoreBoard(width, height, id == design::kTally);
+  } else if (id == design::kReplayWindow) {
+    out.image = replayWindow(width, height);
   } else if (id == design::kInformation) {
     // The first of the nine rows stands 40 pixels down.
     out.image = windowBackground(width, height, QStringLiteral("玩家信息"),

@@ -4,7 +4,7 @@
 //   quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] [--exit-dialog]
 //                          [--result-windows] [--failed-throw] [--illegal-play] [--bubbles]
 //                          [--chat] [--turn-marks] [--card-record] [--key-focus]
-//                          [--four-colour]
+//                          [--four-colour] [--replay]
 //
 // Writes FOLDER/table-WxH.png for each screen (default: 1280x1024, 1024x768 and 800x600
 // into the current folder). The table is drawn as the client shows it there, at the display
@@ -40,6 +40,9 @@
 // shows the keys on the fifth card of the hand, framed.
 // With --four-colour: four-colour-deck-WxH.png, the sample table after the player chose
 // the four-colour deck (the hand and the trick redrawn in it).
+// With --replay a short hand is played through the client's own handlers and settled:
+// replay-WxH.png shows the replay window (回放) over the table at its third trick, the
+// one a failed throw opened.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -62,6 +65,7 @@
 #include "media/window_conventions.h"
 #include "qtplatform/picture_store.h"
 #include "qtplatform/window_view.h"
+#include "replay_hand.h"
 #include "sample_table.h"
 #include "turn_marks.h"
 
@@ -81,7 +85,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: quorral-table-snapshot [--out FOLDER] [--screen WxH]... [--dpr N] "
                "[--exit-dialog] [--result-windows] [--failed-throw] [--illegal-play] [--bubbles] "
-               "[--chat] [--turn-marks] [--card-record] [--key-focus] [--four-colour]\n");
+               "[--chat] [--turn-marks] [--card-record] [--key-focus] [--four-colour] "
+               "[--replay]\n");
   return 2;
 }
 
@@ -332,6 +337,7 @@ int main(int argc, char** argv) {
   bool cardRecord = false;
   bool keyFocus = false;
   bool fourColour = false;
+  bool replay = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
@@ -366,6 +372,8 @@ int main(int argc, char** argv) {
       keyFocus = true;
     } else if (arg == "--four-colour") {
       fourColour = true;
+    } else if (arg == "--replay") {
+      replay = true;
     } else {
       return usage();
     }
@@ -384,10 +392,14 @@ int main(int argc, char** argv) {
       std::vector<std::pair<QString, QImage>> pictures;
       // The failed throw and the illegal play deal their own hand through the client's
       // handlers.
-      if (!failedThrow && !illegalPlay && !cardRecord) table.deal();
+      if (!failedThrow && !illegalPlay && !cardRecord && !replay) table.deal();
       if (cardRecord) {
         quorral::PlaySampleRecordedHand(table);
         pictures.emplace_back(QStringLiteral("card-record"), grabbed(table.table()));
+      } else if (replay) {
+        quorral::PlaySampleReplayHand(table);
+        pictures.emplace_back(QStringLiteral("replay"),
+                              withWindow(table, table.windows().replay()));
       } else if (failedThrow) {
         pictures = withFailedThrow(table);
       } else if (illegalPlay) {
