@@ -17,11 +17,10 @@ namespace {
 
 // Every window the client shows, as the platform layer puts them on the screen.
 std::vector<const ui::WindowModel*> AllWindows(const Context& ctx) {
-  std::vector<const ui::WindowModel*> windows{&ctx.MainForm,     &ctx.ChuPai,   &ctx.frmExit,
-                                              &ctx.frmOtherExit, &ctx.frmTishi, &ctx.frmMingXi,
-                                              &ctx.Score,        &ctx.Hero,     &ctx.Information,
-                                              &ctx.VosSet,       &ctx.Talk,     &ctx.huifu,
-                                              &ctx.Replay};
+  std::vector<const ui::WindowModel*> windows{
+      &ctx.MainForm,  &ctx.ChuPai, &ctx.frmExit, &ctx.frmOtherExit, &ctx.frmTishi,
+      &ctx.frmMingXi, &ctx.Score,  &ctx.Hero,    &ctx.Information,  &ctx.VosSet,
+      &ctx.Talk,      &ctx.huifu,  &ctx.Replay};
   for (const auto& bubble : ctx.frmSpeakBox) windows.push_back(&bubble);
   return windows;
 }
