@@ -19,6 +19,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORRAL_BUILD_DIR:-$root/build}"
 
 e2e_log="$build/e2e-tests.log"
+# The test programs whose cases are listed when ctest starts (gtest_discover_tests, PRE_TEST)
+# are listed once here, before the two runs below start side by side and would both write
+# the same lists at once.
+ctest --test-dir "$build" -N >/dev/null
 ctest --test-dir "$build" -L 'e2e|install' --output-on-failure --timeout 600 -j 2 >"$e2e_log" 2>&1 &
 e2e_pid=$!
 # A run that stops early takes the end-to-end tests down with it.
