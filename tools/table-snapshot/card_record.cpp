@@ -1,11 +1,8 @@
 #include "card_record.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +12,7 @@
 #include "link/messages.h"
 #include "link/packet.h"
 #include "rules/card.h"
+#include "sample_entries.h"
 #include "session/dispatcher.h"
 #include "table/hand_display.h"
 #include "table/hand_selection.h"
@@ -43,10 +41,6 @@ const std::array<CardValue, 12> kHand = {C(kSpades, 3),    C(kHearts, 5),   C(kH
 // Taken up and buried again as they came.
 const std::array<CardValue, 6> kKitty = {C(kSpades, 9), C(kSpades, 4),    C(kClubs, 8),
                                          C(kClubs, 6),  C(kDiamonds, 11), C(kDiamonds, 6)};
-
-std::uint8_t Byte(int value) {
-  return static_cast<std::uint8_t>(value);
-}
 
 Packet ServerPacket(const Context& ctx, wire::Received type,
                     std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
@@ -99,34 +93,6 @@ Packet FailedThrowPacket(const Context& ctx) {
     packet[at++] = 0;
   }
   return packet;
-}
-
-void CheckRunning(SampleTable& table) {
-  if (table.core().ended())
-    throw std::runtime_error("the sample client ended: " + table.core().endReason());
-}
-
-void Enter(SampleTable& table, const std::function<void()>& entry) {
-  table.platform().deliver([&] { table.core().enter(entry); });
-  CheckRunning(table);
-}
-
-void Dispatch(SampleTable& table, const Packet& packet) {
-  Enter(table, [&] { DispatchPacket(table.ctx(), packet); });
-}
-
-void RunEventsUntil(SampleTable& table, const std::function<bool()>& done, int limitMs,
-                    const char* what) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done() || table.core().ended()) loop.quit();
-  });
-  poll.start(20);
-  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  CheckRunning(table);
-  if (!done()) throw std::runtime_error(what);
 }
 
 void DealAndBury(SampleTable& table) {

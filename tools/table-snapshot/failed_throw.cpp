@@ -1,6 +1,5 @@
 #include "failed_throw.h"
 
-#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include "link/messages.h"
 #include "link/packet.h"
 #include "rules/card.h"
+#include "sample_entries.h"
 #include "session/dispatcher.h"
 #include "table/play_buttons.h"
 
@@ -38,10 +38,6 @@ const std::array<CardValue, 3> kThrow = {kHand[0], kHand[3], kHand[7]};
 
 constexpr int kDealLimitMs = 10000;
 constexpr int kNoticeShownMs = 1000;  // the handler shows its notice for 2000
-
-std::uint8_t Byte(int value) {
-  return static_cast<std::uint8_t>(value);
-}
 
 // A server packet of a type with the given bytes set, carrying the client's session tag.
 Packet ServerPacket(const Context& ctx, wire::Received type,
@@ -109,36 +105,6 @@ Packet FailedThrowPacket(const Context& ctx) {
     at += 4;
   }
   return packet;
-}
-
-void CheckRunning(SampleTable& table) {
-  if (table.core().ended())
-    throw std::runtime_error("the sample client ended: " + table.core().endReason());
-}
-
-// One entry into the client, as the platform delivers the arrival of a packet.
-void Enter(SampleTable& table, const std::function<void()>& entry) {
-  table.platform().deliver([&] { table.core().enter(entry); });
-  CheckRunning(table);
-}
-
-void Dispatch(SampleTable& table, const Packet& packet) {
-  Enter(table, [&] { DispatchPacket(table.ctx(), packet); });
-}
-
-// Runs Qt's event loop, and with it the client's timers, until `done` or the limit.
-void RunEventsUntil(SampleTable& table, const std::function<bool()>& done, int limitMs,
-                    const char* what) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done() || table.core().ended()) loop.quit();
-  });
-  poll.start(20);
-  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  CheckRunning(table);
-  if (!done()) throw std::runtime_error(what);
 }
 
 // Seats the players, deals the hand with its animation run and gives the user the lead.

@@ -1,12 +1,9 @@
 #include "replay_hand.h"
 
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -16,6 +13,7 @@
 #include "link/messages.h"
 #include "link/packet.h"
 #include "rules/card.h"
+#include "sample_entries.h"
 #include "session/dispatcher.h"
 #include "table/play_buttons.h"
 #include "table/replay_window.h"
@@ -36,10 +34,6 @@ const std::array<CardValue, 12> kHand = {
     MakeCard(kHearts, 3, 10), MakeCard(kDiamonds, 6, 11), MakeCard(kClubs, 11, 12)};
 
 constexpr int kLimitMs = 10000;
-
-std::uint8_t Byte(int value) {
-  return static_cast<std::uint8_t>(value);
-}
 
 Packet ServerPacket(const Context& ctx, wire::Received type,
                     std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
@@ -109,33 +103,6 @@ Packet ResultPacket(const Context& ctx) {
   return packet;
 }
 
-void CheckRunning(SampleTable& table) {
-  if (table.core().ended())
-    throw std::runtime_error("the sample client ended: " + table.core().endReason());
-}
-
-void Enter(SampleTable& table, const std::function<void()>& entry) {
-  table.platform().deliver([&] { table.core().enter(entry); });
-  CheckRunning(table);
-}
-
-void Dispatch(SampleTable& table, const Packet& packet) {
-  Enter(table, [&] { DispatchPacket(table.ctx(), packet); });
-}
-
-void RunEventsUntil(SampleTable& table, const std::function<bool()>& done, const char* what) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done() || table.core().ended()) loop.quit();
-  });
-  poll.start(20);
-  QTimer::singleShot(kLimitMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  CheckRunning(table);
-  if (!done()) throw std::runtime_error(what);
-}
-
 // The user raises the card and presses the play button; the server's echo follows.
 void UserPlays(SampleTable& table, CardValue card, std::uint8_t next, std::uint8_t status = 0,
                bool points = false) {
@@ -182,7 +149,7 @@ void PlaySampleReplayHand(SampleTable& table) {
       [&] {
         return ctx.hand.g_iDealtShown == static_cast<int>(kHand.size()) && !ctx.hand.g_bDealing;
       },
-      "the deal animation did not finish");
+      kLimitMs, "the deal animation did not finish");
   Dispatch(table, ServerPacket(ctx, wire::Received::TrumpCall,
                                {{6, kTop}, {8, 1}, {13, kTop}, {14, kTop}}));
   Dispatch(table, ServerPacket(ctx, wire::Received::Kitty, {{6, kTop}, {8, 6}}));
