@@ -42,15 +42,6 @@ const std::array<CardValue, 12> kHand = {C(kSpades, 3),    C(kHearts, 5),   C(kH
 const std::array<CardValue, 6> kKitty = {C(kSpades, 9), C(kSpades, 4),    C(kClubs, 8),
                                          C(kClubs, 6),  C(kDiamonds, 11), C(kDiamonds, 6)};
 
-Packet ServerPacket(const Context& ctx, wire::Received type,
-                    std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
-  Packet packet;
-  packet.setType(static_cast<std::uint8_t>(type));
-  for (const auto& [offset, value] : bytes) packet[offset] = value;
-  packet.setU16(kSessionTag, ctx.session.SessionTag);
-  return packet;
-}
-
 // A play as (rank, suit) pairs; `last` marks the trick's fourth play, after which a new
 // trick opens.
 Packet PlayPacket(const Context& ctx, std::uint8_t player, std::uint8_t next,

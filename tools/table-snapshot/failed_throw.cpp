@@ -39,16 +39,6 @@ const std::array<CardValue, 3> kThrow = {kHand[0], kHand[3], kHand[7]};
 constexpr int kDealLimitMs = 10000;
 constexpr int kNoticeShownMs = 1000;  // the handler shows its notice for 2000
 
-// A server packet of a type with the given bytes set, carrying the client's session tag.
-Packet ServerPacket(const Context& ctx, wire::Received type,
-                    std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
-  Packet packet;
-  packet.setType(static_cast<std::uint8_t>(type));
-  for (const auto& [offset, value] : bytes) packet[offset] = value;
-  packet.setU16(kSessionTag, ctx.session.SessionTag);
-  return packet;
-}
-
 Packet DealPacket(const Context& ctx) {
   Packet packet = ServerPacket(ctx, wire::Received::Deal,
                                {{6, kUserSeat},

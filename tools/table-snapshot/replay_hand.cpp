@@ -35,15 +35,6 @@ const std::array<CardValue, 12> kHand = {
 
 constexpr int kLimitMs = 10000;
 
-Packet ServerPacket(const Context& ctx, wire::Received type,
-                    std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
-  Packet packet;
-  packet.setType(static_cast<std::uint8_t>(type));
-  for (const auto& [offset, value] : bytes) packet[offset] = value;
-  packet.setU16(kSessionTag, ctx.session.SessionTag);
-  return packet;
-}
-
 struct Play {
   std::uint8_t player, next;
   std::vector<CardValue> cards;

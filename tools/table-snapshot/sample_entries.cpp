@@ -12,6 +12,15 @@ std::uint8_t Byte(int value) {
   return static_cast<std::uint8_t>(value);
 }
 
+Packet ServerPacket(const Context& ctx, wire::Received type,
+                    std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+  Packet packet;
+  packet.setType(static_cast<std::uint8_t>(type));
+  for (const auto& [offset, value] : bytes) packet[offset] = value;
+  packet.setU16(kSessionTag, ctx.session.SessionTag);
+  return packet;
+}
+
 void CheckRunning(SampleTable& table) {
   if (table.core().ended())
     throw std::runtime_error("the sample client ended: " + table.core().endReason());
