@@ -8,6 +8,7 @@
 #include "media/result_windows.h"
 #include "media/window_conventions.h"
 #include "rules/card.h"
+#include "table/rank_text.h"
 #include "table/replay_file.h"
 #include "table/table_context.h"
 
@@ -26,23 +27,14 @@ constexpr double kHandWidth = 40, kHandHeight = 53, kHandStep = 17;
 constexpr double kPlayTops[4] = {238, 150, 62, 150};
 constexpr double kHandTop = 328;
 constexpr ui::Rgb kButtonFace{238, 226, 196};
+// Names and notes on the felt.
 constexpr ui::Rgb kFeltInk{255, 244, 200};
-constexpr ui::Rgb kGreyInk{
-    160, 150, 140};  // a step button with nowhere to go  // names and notes on the felt
+// A step button with nowhere to go.
+constexpr ui::Rgb kGreyInk{160, 150, 140};
 constexpr ui::Rgb kThrowInk{255, 190, 60};
 
 Text Decimal(long long number) {
   return fromUtf8(std::to_string(number));
-}
-
-Text RankText(int rank) {
-  switch (rank) {
-    case 11: return u"J";
-    case 12: return u"Q";
-    case 13: return u"K";
-    case 14: return u"A";
-    default: return Decimal(rank);
-  }
 }
 
 int FaceOf(const CardFace& card) {
