@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "club/account_store.h"
@@ -94,14 +95,32 @@ int initSecret(const Arguments& arguments) {
   return 0;
 }
 
+// --coins, or the coins a new account starts with.
+std::int64_t startingCoins(const Arguments& arguments) {
+  return parseNumber("--coins", arguments.value("--coins").value_or(std::to_string(kDefaultCoins)),
+                     0, kMaxCoins);
+}
+
+// --lifetime, or the lifetime of a token the lobby makes.
+std::int64_t tokenLifetime(const Arguments& arguments) {
+  const std::optional<std::string> given = arguments.value("--lifetime");
+  return given ? parseNumber("--lifetime", *given, 1, kMaxTokenLifetimeS) : club::kTokenLifetimeS;
+}
+
+std::string signedToken(const std::string& account, const std::string& table, std::int64_t now,
+                        std::int64_t lifetime, const club::TableSecret& secret) {
+  club::TableToken made = club::newToken(account, table, now);
+  made.expiresAt = now + lifetime;
+  return club::signToken(made, secret);
+}
+
 int addAccount(const Arguments& arguments) {
   const std::string& name = accountName(arguments);
   if (arguments.has("--no-password") && arguments.value("--password-file"))
     throw UsageError("--no-password and --password-file exclude each other");
   club::Account account;
   account.name = name;
-  account.coins = parseNumber(
-      "--coins", arguments.value("--coins").value_or(std::to_string(kDefaultCoins)), 0, kMaxCoins);
+  account.coins = startingCoins(arguments);
   const std::unique_ptr<AccountStore> store = openStore(arguments);
   if (store->findAccount(name)) {
     // A script that makes its account on the first run only.
@@ -127,8 +146,7 @@ int addAccounts(const Arguments& arguments) {
     throw InputError("\"" + prefix + "\" followed by a number is not an account name: 1 to " +
                      std::to_string(club::kAccountNameMaxBytes) + " letters, digits, _ or -");
   club::Account account;
-  account.coins = parseNumber(
-      "--coins", arguments.value("--coins").value_or(std::to_string(kDefaultCoins)), 0, kMaxCoins);
+  account.coins = startingCoins(arguments);
   const std::unique_ptr<AccountStore> store = openStore(arguments);
   std::int64_t added = 0;
   for (std::int64_t i = 0; i < count; ++i) {
@@ -201,28 +219,20 @@ int list(const Arguments& arguments) {
 int token(const Arguments& arguments) {
   const std::string& account = accountName(arguments);
   const std::string& table = tableId(arguments.positional(1));
-  const std::int64_t lifetime =
-      arguments.value("--lifetime")
-          ? parseNumber("--lifetime", *arguments.value("--lifetime"), 1, kMaxTokenLifetimeS)
-          : club::kTokenLifetimeS;
+  const std::int64_t lifetime = tokenLifetime(arguments);
   const club::TableSecret secret = club::TableSecret::fromFile(secretPath(arguments));
   const std::unique_ptr<AccountStore> store = openStore(arguments);
   if (!store->findAccount(account))
     throw InputError("no account " + account + " in " + storeName(arguments));
   const std::int64_t now = std::time(nullptr);
-  club::TableToken made = club::newToken(account, table, now);
-  made.expiresAt = now + lifetime;
-  std::cout << club::signToken(made, secret) << '\n';
+  std::cout << signedToken(account, table, now, lifetime, secret) << '\n';
   return 0;
 }
 
 // One token a line of FILE ("ACCOUNT TABLE"), printed as "ACCOUNT TOKEN":
 // a load run's thousand players in one call.
 int tokens(const Arguments& arguments) {
-  const std::int64_t lifetime =
-      arguments.value("--lifetime")
-          ? parseNumber("--lifetime", *arguments.value("--lifetime"), 1, kMaxTokenLifetimeS)
-          : club::kTokenLifetimeS;
+  const std::int64_t lifetime = tokenLifetime(arguments);
   const club::TableSecret secret = club::TableSecret::fromFile(secretPath(arguments));
   const std::unique_ptr<AccountStore> store = openStore(arguments);
   std::ifstream seats(arguments.positional(0));
@@ -239,9 +249,8 @@ int tokens(const Arguments& arguments) {
     if (!club::isValidAccountName(account) || !store->findAccount(account))
       throw InputError(arguments.positional(0) + " line " + std::to_string(number) +
                        ": no account " + account + " in " + storeName(arguments));
-    club::TableToken made = club::newToken(account, tableId(table), now);
-    made.expiresAt = now + lifetime;
-    std::cout << account << ' ' << club::signToken(made, secret) << '\n';
+    std::cout << account << ' ' << signedToken(account, tableId(table), now, lifetime, secret)
+              << '\n';
   }
   return 0;
 }
