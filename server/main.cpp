@@ -68,6 +68,11 @@ std::string reachableHost(const std::string& host) {
   return "127.0.0.1";
 }
 
+// The store a club server uses: --db, else the default SQLite file.
+std::string storeLocation(const ServerOptions& options) {
+  return options.db.empty() ? quorral::club::defaultStorePath() : options.db;
+}
+
 // The club's store and secret, or a line saying why the server cannot run.
 std::optional<hall::ClubSetup> openClub(const ServerOptions& options, std::uint16_t port,
                                         std::string& error) {
@@ -76,9 +81,7 @@ std::optional<hall::ClubSetup> openClub(const ServerOptions& options, std::uint1
         nullptr, quorral::club::TableSecret::fromFile(options.secretFile), unixSeconds,
         options.publicAddress.empty() ? reachableHost(options.host) + ':' + std::to_string(port)
                                       : options.publicAddress};
-    const std::string location =
-        options.db.empty() ? quorral::club::defaultStorePath() : options.db;
-    setup.store = quorral::club::openStore(location);
+    setup.store = quorral::club::openStore(storeLocation(options));
     return setup;
   } catch (const std::exception& failure) {
     error = failure.what();
@@ -149,9 +152,7 @@ int main(int argc, char* argv[]) {
   if (options.clubMode())
     printLine("quorral-server club server " + options.serverName + " run " +
               std::to_string(hall->run()) + ": " + std::to_string(hall->tableCount()) +
-              " tables, store " +
-              quorral::club::locationForDisplay(
-                  options.db.empty() ? quorral::club::defaultStorePath() : options.db));
+              " tables, store " + quorral::club::locationForDisplay(storeLocation(options)));
   frontEnd.serve(*hall);
   net::AdminConsole console([&frontEnd](const std::string& line) { frontEnd.runAdmin(line); });
   return app.exec();

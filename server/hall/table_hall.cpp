@@ -14,6 +14,9 @@ namespace quorral::server::hall {
 namespace {
 
 using session::ConnectionId;
+
+// The table's seat texts go to the store as they are.
+static_assert(session::SessionHost::kComputerSeatText == club::kComputerSeat);
 using session::Outcome;
 
 void append(Outcome& into, Outcome&& more) {
